@@ -1,0 +1,2 @@
+// Placeholder for a folder that holds no code yet.
+namespace {}

@@ -1,0 +1,121 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "support/TestDatabase.h"
+
+using db::Query;
+
+class TestDatabaseLayer : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void missingSqliteFileIsNotCreated() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Book.db"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::Database::openSqlite(path));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+
+  void fileThatIsNotADatabaseIsRefused() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Book.db"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::Database::openSqlite(path));
+  }
+
+  void passwordWithSeparatorsReachesTheServer_data() {
+    QTest::addColumn<int>("unused");
+    QTest::newRow("postgres") << 0;
+  }
+  void passwordWithSeparatorsReachesTheServer() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const QString role = QStringLiteral("lt_role_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QStringLiteral("p;w=d 'x\\\" y");
+    fixture.database().execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    QString literal = password;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    fixture.database().execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, literal));
+    db::PostgresSettings settings = fixture.postgresSettings();
+    settings.user = role;
+    settings.password = password;
+    bool connected = false;
+    try {
+      connected = db::Database::openPostgres(settings).isOpen();
+    } catch (const db::DbError& error) {
+      qWarning("%s", qPrintable(error.text()));
+    }
+    settings.password = QStringLiteral("wrong");
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::Database::openPostgres(settings));
+    fixture.database().execute(QStringLiteral("DROP ROLE %1").arg(role));
+    QVERIFY(connected);
+  }
+
+  void transactionRollsBackUnlessCommitted_data() { testsupport::addEngineRows(); }
+  void transactionRollsBackUnlessCommitted() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    try {
+      db::Transaction transaction(database);
+      Query(database, QStringLiteral("INSERT INTO Readers (Code, Name) VALUES (:c, :n)"))
+          .bind(QStringLiteral(":c"), QStringLiteral("R1"))
+          .bind(QStringLiteral(":n"), QStringLiteral("张三"))
+          .exec();
+      {
+        db::Transaction inner(database);
+        QVERIFY(!inner.isOutermost());
+        inner.commit();
+      }
+      throw db::DbError(QStringLiteral("abandoned"));
+    } catch (const db::DbError&) {
+    }
+    QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM readers")).scalar().toInt(), 0);
+    {
+      db::Transaction transaction(database);
+      Query(database, QStringLiteral("INSERT INTO Readers (Code) VALUES ('R2')")).exec();
+      transaction.commit();
+    }
+    QCOMPARE(fixture.openAnother().isOpen(), true);
+    QCOMPARE(Query(fixture.openAnother(), QStringLiteral("SELECT count(*) FROM READERS")).scalar().toInt(),
+             1);
+  }
+
+  void conditionalUpdateFailsUnlessRowsChanged_data() { testsupport::addEngineRows(); }
+  void conditionalUpdateFailsUnlessRowsChanged() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    Query(database, QStringLiteral("INSERT INTO Readers (Code, State) VALUES ('R1', 0)")).exec();
+    Query update(database, QStringLiteral("UPDATE Readers SET State = 4 WHERE Code = :code AND State = 0"));
+    update.bind(QStringLiteral(":code"), QStringLiteral("r1")).execExpecting(1);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, update.execExpecting(1));
+  }
+
+  void valuesRoundTrip_data() { testsupport::addEngineRows(); }
+  void valuesRoundTrip() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const QString name = QStringLiteral("欧阳");
+    Query(database, QStringLiteral("INSERT INTO Readers (Code, BarCode, Name, TypeId) VALUES (?, ?, ?, ?)"))
+        .add(QStringLiteral("R'1"))
+        .add(QStringLiteral("AB12"))
+        .add(name)
+        .add(QVariant(QMetaType(QMetaType::Int)))
+        .exec();
+    Query read(database, QStringLiteral("SELECT * FROM readers WHERE barcode = :b"));
+    read.bind(QStringLiteral(":b"), QStringLiteral("ab12")).exec();
+    QVERIFY(read.next());
+    QCOMPARE(read.text(QStringLiteral("NAME")), name);
+    QCOMPARE(read.text(QStringLiteral("code")), QStringLiteral("R'1"));
+    QVERIFY(read.isNull(QStringLiteral("TypeID")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"
