@@ -1,0 +1,145 @@
+#include "platform/prompt/Prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+struct Script {
+  bool active = false;
+  QList<PromptAnswer> answers;
+  QList<ShownPrompt> shown;
+};
+
+Script& script() {
+  static Script instance;
+  return instance;
+}
+
+QList<PromptAnswer> offered(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::Ok:
+      return {PromptAnswer::Ok};
+    case PromptButtons::OkCancel:
+      return {PromptAnswer::Ok, PromptAnswer::Cancel};
+    case PromptButtons::YesNo:
+      return {PromptAnswer::Yes, PromptAnswer::No};
+    case PromptButtons::YesNoCancel:
+      return {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel};
+  }
+  return {PromptAnswer::Ok};
+}
+
+QMessageBox::Icon boxIcon(PromptIcon icon) {
+  switch (icon) {
+    case PromptIcon::Information:
+      return QMessageBox::Information;
+    case PromptIcon::Question:
+      return QMessageBox::Question;
+    case PromptIcon::Warning:
+      return QMessageBox::Warning;
+    case PromptIcon::Error:
+      return QMessageBox::Critical;
+    case PromptIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString buttonText(PromptAnswer answer) {
+  switch (answer) {
+    case PromptAnswer::Ok:
+      return QStringLiteral("确定");
+    case PromptAnswer::Cancel:
+      return QStringLiteral("取消");
+    case PromptAnswer::Yes:
+      return QStringLiteral("是(&Y)");
+    case PromptAnswer::No:
+      return QStringLiteral("否(&N)");
+  }
+  return {};
+}
+
+QMessageBox::ButtonRole buttonRole(PromptAnswer answer) {
+  switch (answer) {
+    case PromptAnswer::Ok:
+      return QMessageBox::AcceptRole;
+    case PromptAnswer::Yes:
+      return QMessageBox::YesRole;
+    case PromptAnswer::No:
+      return QMessageBox::NoRole;
+    case PromptAnswer::Cancel:
+      return QMessageBox::RejectRole;
+  }
+  return QMessageBox::AcceptRole;
+}
+
+PromptAnswer showBox(const ShownPrompt& prompt, QWidget* parent) {
+  QMessageBox box(boxIcon(prompt.icon), prompt.title, prompt.text, QMessageBox::NoButton, parent);
+  const QList<PromptAnswer> answers = offered(prompt.buttons);
+  QList<QAbstractButton*> buttons;
+  for (PromptAnswer answer : answers) buttons.append(box.addButton(buttonText(answer), buttonRole(answer)));
+  box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+  box.setEscapeButton(buttons.last());
+  box.exec();
+  const auto index = buttons.indexOf(box.clickedButton());
+  return index >= 0 ? answers[index] : answers.last();
+}
+
+PromptAnswer present(const ShownPrompt& prompt, QWidget* parent) {
+  Script& scripted = script();
+  if (!scripted.active) return showBox(prompt, parent);
+  scripted.shown.append(prompt);
+  const QList<PromptAnswer> answers = offered(prompt.buttons);
+  if (answers.size() == 1) return answers.first();
+  if (scripted.answers.isEmpty()) return answers.first();
+  const PromptAnswer answer = scripted.answers.takeFirst();
+  return answers.contains(answer) ? answer : answers.last();
+}
+
+}  // namespace
+
+void Prompt::message(const QString& text, QWidget* parent) {
+  present({text, QApplication::applicationDisplayName(), PromptButtons::Ok, PromptIcon::None}, parent);
+}
+
+void Prompt::inform(const QString& text, const QString& title, PromptIcon icon, QWidget* parent) {
+  present({text, title, PromptButtons::Ok, icon}, parent);
+}
+
+PromptAnswer Prompt::ask(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                         QWidget* parent) {
+  return present({text, title, buttons, icon}, parent);
+}
+
+void Prompt::scriptAnswers(const QList<PromptAnswer>& answers) {
+  script().active = true;
+  script().answers = answers;
+  script().shown.clear();
+}
+
+void Prompt::addScriptedAnswer(PromptAnswer answer) {
+  script().active = true;
+  script().answers.append(answer);
+}
+
+QList<ShownPrompt> Prompt::takeShown() {
+  return std::exchange(script().shown, {});
+}
+
+QString Prompt::lastText() {
+  return script().shown.isEmpty() ? QString() : script().shown.last().text;
+}
+
+bool Prompt::isScripted() {
+  return script().active;
+}
+
+void Prompt::stopScripting() {
+  script() = Script();
+}
+
+}  // namespace platform

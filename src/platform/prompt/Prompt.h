@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+enum class PromptIcon { None, Information, Question, Warning, Error };
+
+// What a prompt showed, kept while answers are scripted so tests can read it back.
+struct ShownPrompt {
+  QString text;
+  QString title;
+  PromptButtons buttons = PromptButtons::Ok;
+  PromptIcon icon = PromptIcon::None;
+};
+
+// Every message and question of the program goes through here: a message box with the
+// system's own captions and Chinese button texts, or, in tests, scripted answers.
+class Prompt {
+ public:
+  // A plain message window (the title is the program's name) with an OK button.
+  static void message(const QString& text, QWidget* parent = nullptr);
+  // A message box with a title, an icon and an OK button.
+  static void inform(const QString& text, const QString& title, PromptIcon icon = PromptIcon::Information,
+                     QWidget* parent = nullptr);
+  // A question; the answer is one of the buttons offered.
+  static PromptAnswer ask(const QString& text, const QString& title, PromptButtons buttons,
+                          PromptIcon icon = PromptIcon::Question, QWidget* parent = nullptr);
+  static bool askYesNo(const QString& text, const QString& title, QWidget* parent = nullptr) {
+    return ask(text, title, PromptButtons::YesNo, PromptIcon::Question, parent) == PromptAnswer::Yes;
+  }
+
+  // Tests: from now on no window opens and every prompt is recorded; each question takes the
+  // next scripted answer, or its first button when none is left.
+  static void scriptAnswers(const QList<PromptAnswer>& answers);
+  static void addScriptedAnswer(PromptAnswer answer);
+  // Tests: everything shown since scripting began or since the last call.
+  static QList<ShownPrompt> takeShown();
+  static QString lastText();
+  static bool isScripted();
+  static void stopScripting();
+};
+
+}  // namespace platform
