@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+struct SortKey {
+  int column = -1;
+  Qt::SortOrder order = Qt::AscendingOrder;
+  bool operator==(const SortKey&) const = default;
+};
+
+// The rows a window shows: what a grid displays, a report prints and an export writes. Rows
+// are numbered as shown (after filter and sort); columns keep their field names. Sort keys and
+// filters stay in force across reloads and saves.
+class DataSetModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  virtual QString fieldName(int column) const = 0;
+  // The column's title ("display label"); the field name when none was given.
+  virtual QString displayLabel(int column) const = 0;
+  virtual void setDisplayLabel(int column, const QString& label) = 0;
+  // The column of a field, matched without regard to case; -1 when there is none.
+  int columnOf(const QString& field) const {
+    for (int column = 0; column < columnCount(); ++column)
+      if (fieldName(column).compare(field, Qt::CaseInsensitive) == 0) return column;
+    return -1;
+  }
+
+  // The stored value (not its display text) of a shown row.
+  virtual QVariant value(int row, int column) const = 0;
+  QVariant value(int row, const QString& field) const { return value(row, columnOf(field)); }
+
+  // Sorting by several columns, first key first; an empty list restores the loaded order.
+  virtual void setSortKeys(const QList<SortKey>& keys) = 0;
+  virtual QList<SortKey> sortKeys() const = 0;
+
+  // The filter row of a grid: per column, the text a shown row's display text must contain
+  // (case-insensitive); an empty map shows every row.
+  virtual void setColumnFilters(const QHash<int, QString>& filters) = 0;
+  virtual QHash<int, QString> columnFilters() const = 0;
+
+  void sort(int column, Qt::SortOrder order) override { setSortKeys({SortKey{column, order}}); }
+};
+
+}  // namespace platform
