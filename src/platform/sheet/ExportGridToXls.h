@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "platform/sheet/XlsxGridWriter.h"
+
+class QWidget;
+
+namespace platform {
+
+class DataSetModel;
+
+// The name a grid export writes to: ".xlsx" is appended unless the name already ends in it,
+// in any mix of capitals.
+QString spreadsheetFileName(const QString& chosenName);
+
+// Writes the rows to the chosen name (see spreadsheetFileName) and tells the operator
+// "导出成功！" or "导出失败！". Returns true when the file was written whole.
+bool exportGridToFile(DataSetModel& model, const QList<ExportColumn>& columns, const QString& chosenName,
+                      QWidget* parent = nullptr);
+
+// A window's export command: asks for the file name, proposing `defaultName`; cancelling
+// writes nothing and shows nothing. Returns true when a file was written.
+bool ExportGridToXls(QWidget* parent, DataSetModel& model, const QList<ExportColumn>& columns,
+                     const QString& defaultName);
+
+}  // namespace platform

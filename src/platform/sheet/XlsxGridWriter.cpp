@@ -1,0 +1,166 @@
+#include "platform/sheet/XlsxGridWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/model/DataSetModel.h"
+
+namespace platform {
+
+namespace {
+
+// The longest text a cell can hold.
+constexpr qsizetype maximumCellText = 32767;
+// Rows a sheet can hold, the title row included.
+constexpr int maximumSheetRows = 1048576;
+
+struct Formats {
+  lxw_format* date = nullptr;
+  lxw_format* dateTime = nullptr;
+};
+
+bool isNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+lxw_error writeText(lxw_worksheet* sheet, int row, int column, const QString& text) {
+  const QByteArray utf8 = text.left(maximumCellText).toUtf8();
+  return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
+}
+
+lxw_error writeMoment(lxw_worksheet* sheet, int row, int column, const QDateTime& moment,
+                      const Formats& formats) {
+  const QDate date = moment.date();
+  // Sheets count days from 1900; anything outside their calendar goes in as text.
+  if (date.year() < 1900 || date.year() > 9999)
+    return writeText(sheet, row, column, moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  const QTime time = moment.time();
+  lxw_datetime value{date.year(), date.month(),  date.day(),
+                     time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+  const bool wholeDay = time == QTime(0, 0);
+  return worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(column), &value,
+                                  wholeDay ? formats.date : formats.dateTime);
+}
+
+lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const QVariant& value,
+                    const Formats& formats) {
+  if (value.isNull() || !value.isValid()) return LXW_NO_ERROR;
+  if (isNumber(value)) {
+    const double number = value.toDouble();
+    if (!std::isfinite(number)) return LXW_NO_ERROR;
+    return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, nullptr);
+  }
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(column), value.toBool(), nullptr);
+    case QMetaType::QDate:
+      return value.toDate().isValid() ? writeMoment(sheet, row, column, value.toDate().startOfDay(), formats)
+                                      : LXW_NO_ERROR;
+    case QMetaType::QDateTime:
+      return value.toDateTime().isValid() ? writeMoment(sheet, row, column, value.toDateTime(), formats)
+                                          : LXW_NO_ERROR;
+    case QMetaType::QByteArray:
+      return LXW_NO_ERROR;  // pictures and other blobs have no place in a sheet
+    default:
+      return writeText(sheet, row, column, value.toString());
+  }
+}
+
+lxw_error writeRows(lxw_workbook* workbook, DataSetModel& model, const QList<ExportColumn>& columns) {
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+  if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+  Formats formats{workbook_add_format(workbook), workbook_add_format(workbook)};
+  format_set_num_format(formats.date, "yyyy-mm-dd");
+  format_set_num_format(formats.dateTime, "yyyy-mm-dd hh:mm:ss");
+
+  for (int index = 0; index < columns.size(); ++index)
+    if (lxw_error failed = writeText(sheet, 0, index, columns[index].title)) return failed;
+  const int rows = model.rowCount();
+  if (rows >= maximumSheetRows) return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+  for (int row = 0; row < rows; ++row)
+    for (int index = 0; index < columns.size(); ++index)
+      if (lxw_error failed =
+              writeCell(sheet, row + 1, index, model.value(row, columns[index].column), formats))
+        return failed;
+  return LXW_NO_ERROR;
+}
+
+// Creates an empty, not yet existing file in the target's folder; empty when that fails.
+QString reserveTemporaryFile(const QFileInfo& target) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString name = QStringLiteral(".%1.%2.part")
+                             .arg(target.fileName())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QFile file(target.dir().filePath(name));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return file.fileName();
+    if (!file.exists()) return {};  // not a clash of names: the folder refuses new files
+  }
+  return {};
+}
+
+QString describe(lxw_error failure) {
+  return QString::fromUtf8(lxw_strerror(failure));
+}
+
+bool fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+}  // namespace
+
+bool XlsxGridWriter::write(DataSetModel& model, const QList<ExportColumn>& columns, const QString& path,
+                           QString* error) {
+  while (model.canFetchMore(QModelIndex())) model.fetchMore(QModelIndex());
+
+  const QFileInfo target(path);
+  const QString temporary = reserveTemporaryFile(target);
+  if (temporary.isEmpty())
+    return fail(error, QStringLiteral("cannot create a file in %1").arg(target.path()));
+
+  lxw_workbook_options options{};
+  lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);
+  if (!workbook) {
+    QFile::remove(temporary);
+    return fail(error, QStringLiteral("out of memory"));
+  }
+  const lxw_error written = writeRows(workbook, model, columns);
+  // Closing writes the file; it must run even after a failure to release the workbook.
+  const lxw_error closed = workbook_close(workbook);
+  if (written != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+    QFile::remove(temporary);
+    return fail(error, describe(written != LXW_NO_ERROR ? written : closed));
+  }
+
+  if (target.exists()) QFile::setPermissions(temporary, QFile::permissions(path));
+  // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(temporary);
+    return fail(error, QStringLiteral("cannot replace %1").arg(path));
+  }
+  return true;
+}
+
+}  // namespace platform

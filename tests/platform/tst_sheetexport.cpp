@@ -1,0 +1,202 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "SheetTableModel.h"
+#include "SheetXlsxReader.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/sheet/ExportGridToXls.h"
+
+using platform::ExportColumn;
+using platform::Prompt;
+
+namespace {
+
+// Readers as a register lists them; the grid shows 编号, 姓名 and 办证日期, not 备注.
+SheetTableModel readers(int count) {
+  QList<QVariantList> rows;
+  for (int n = 1; n <= count; ++n)
+    rows.append({QStringLiteral("R%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("读者%1").arg(n),
+                 QStringLiteral("hidden"), QDate(2024, 1, 1).addDays(n), n * 1.5});
+  return SheetTableModel({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Memo"),
+                          QStringLiteral("BZRQ"), QStringLiteral("Deposit")},
+                         {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("备注"),
+                          QStringLiteral("办证日期"), QStringLiteral("押金")},
+                         rows, 256);
+}
+
+const QList<ExportColumn> shownColumns{{0, QStringLiteral("编号")},
+                                       {1, QStringLiteral("姓名")},
+                                       {3, QStringLiteral("办证日期")},
+                                       {4, QStringLiteral("押金")}};
+
+// More rows than a sheet holds, without keeping them.
+class OversizedModel : public SheetTableModel {
+ public:
+  OversizedModel() : SheetTableModel({QStringLiteral("Code")}, {QStringLiteral("编号")}, {}) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : 1048576;
+  }
+  QVariant value(int, int) const override { return QStringLiteral("x"); }
+};
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+class TestSheetExport : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Prompt::scriptAnswers({}); }
+  void cleanup() { Prompt::stopScripting(); }
+
+  void fileNameGetsTheSpreadsheetEnding_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("chinese without ending")
+        << QStringLiteral("/tmp/统计") << QStringLiteral("/tmp/统计.xlsx");
+    QTest::newRow("ending") << QStringLiteral("a.xlsx") << QStringLiteral("a.xlsx");
+    QTest::newRow("ending in capitals") << QStringLiteral("a.XlSX") << QStringLiteral("a.XlSX");
+    QTest::newRow("old ending") << QStringLiteral("a.XLS") << QStringLiteral("a.XLS.xlsx");
+    QTest::newRow("letters without point") << QStringLiteral("abcxlsx") << QStringLiteral("abcxlsx.xlsx");
+  }
+  void fileNameGetsTheSpreadsheetEnding() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(platform::spreadsheetFileName(chosen), written);
+  }
+
+  void everyRowIsWrittenWithTheShownColumns() {
+    QTemporaryDir folder;
+    SheetTableModel model = readers(1000);
+    QVERIFY(model.canFetchMore(QModelIndex()));
+
+    QVERIFY(platform::exportGridToFile(model, shownColumns, folder.filePath(QStringLiteral("读者列表"))));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("导出成功！"));
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("读者列表.xlsx")});
+
+    SheetXlsxReader sheet;
+    QVERIFY(sheet.read(folder.filePath(QStringLiteral("读者列表.xlsx"))));
+    QCOMPARE(sheet.rows().size(), 1001);
+    QStringList titles;
+    for (const SheetCell& cell : sheet.rows().first()) titles.append(cell.text);
+    QCOMPARE(titles, QStringList({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("办证日期"),
+                                  QStringLiteral("押金")}));
+    for (const QList<SheetCell>& row : sheet.rows()) QCOMPARE(row.size(), 4);
+
+    const QList<SheetCell>& last = sheet.rows().last();
+    QCOMPARE(last[0].text, QStringLiteral("R1000"));
+    QCOMPARE(last[1].text, QStringLiteral("读者1000"));
+    // 2026-09-27 is day 46292 of the sheet calendar.
+    QCOMPARE(last[2].type, QStringLiteral("n"));
+    QCOMPARE(last[2].text, QStringLiteral("46292"));
+    QCOMPARE(last[2].numberFormat, QStringLiteral("yyyy-mm-dd"));
+    QCOMPARE(last[3].type, QStringLiteral("n"));
+    QCOMPARE(last[3].text.toDouble(), 1500.0);
+  }
+
+  void emptyValuesLeaveBlankCells() {
+    QTemporaryDir folder;
+    SheetTableModel model({QStringLiteral("Code"), QStringLiteral("BZRQ")},
+                          {QStringLiteral("编号"), QStringLiteral("办证日期")},
+                          {{QStringLiteral("R1"), QVariant(QMetaType(QMetaType::QDate))}});
+    QVERIFY(platform::exportGridToFile(model, {{0, QStringLiteral("编号")}, {1, QStringLiteral("办证日期")}},
+                                       folder.filePath(QStringLiteral("a"))));
+    SheetXlsxReader sheet;
+    QVERIFY(sheet.read(folder.filePath(QStringLiteral("a.xlsx"))));
+    QCOMPARE(sheet.rows().size(), 2);
+    QCOMPARE(sheet.rows()[1].size(), 1);
+  }
+
+  void failedExportLeavesNoFile_data() {
+    QTest::addColumn<QString>("relativeTarget");
+    QTest::newRow("folder missing") << QStringLiteral("不存在/读者列表");
+    QTest::newRow("file as folder") << QStringLiteral("plain/读者列表");
+  }
+  void failedExportLeavesNoFile() {
+    QFETCH(QString, relativeTarget);
+    QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    SheetTableModel model = readers(10);
+
+    QVERIFY(!platform::exportGridToFile(model, shownColumns, folder.filePath(relativeTarget)));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("导出失败！"));
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("plain")});
+    QVERIFY(!QFile::exists(folder.filePath(relativeTarget + QStringLiteral(".xlsx"))));
+  }
+
+  void failedExportLeavesAnExistingFileIntact() {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("读者列表.xlsx"));
+    SheetTableModel earlier = readers(3);
+    QVERIFY(platform::exportGridToFile(earlier, shownColumns, target));
+    const QByteArray before = contentOf(target);
+
+    OversizedModel model;
+    QVERIFY(!platform::exportGridToFile(model, {{0, QStringLiteral("编号")}}, target));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("导出失败！"));
+    QCOMPARE(contentOf(target), before);
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("读者列表.xlsx")});
+  }
+
+  void exportReplacesAnExistingFile() {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("TSDA.xlsx"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("not a workbook");
+    old.close();
+    SheetTableModel model = readers(5);
+    QVERIFY(platform::exportGridToFile(model, shownColumns, target));
+    SheetXlsxReader sheet;
+    QVERIFY(sheet.read(target));
+    QCOMPARE(sheet.rows().size(), 6);
+  }
+
+  void saveDialogChoosesTheFile_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("save") << true;
+  }
+  void saveDialogChoosesTheFile() {
+    QFETCH(bool, accept);
+    QTemporaryDir folder;
+    SheetTableModel model = readers(2);
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      if (!accept) return dialog->reject();
+      dialog->selectFile(folder.filePath(QStringLiteral("超期借阅图书列表")));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const bool written =
+        platform::ExportGridToXls(nullptr, model, shownColumns, QStringLiteral("超期借阅图书列表"));
+    QCOMPARE(written, accept);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    if (!accept) {
+      QVERIFY(shown.isEmpty());
+      QVERIFY(filesIn(folder.path()).isEmpty());
+      return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("导出成功！"));
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("超期借阅图书列表.xlsx")});
+  }
+};
+
+QTEST_MAIN(TestSheetExport)
+#include "tst_sheetexport.moc"
