@@ -1,25 +1,16 @@
 #include "common/lookup/LookupSearch.h"
 
-#include <algorithm>
-
+#include "common/TextRoutines.h"
 #include "common/lookup/PinyinInitial.h"
 #include "platform/prompt/Prompt.h"
 
 namespace common {
 
-namespace {
-
-bool holdsDoubleByteCharacter(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
-}
-
-}  // namespace
-
 QStringList LookupSearch::items() const {
   QStringList labels;
   if (!model_) return labels;
   for (int column = 0; column < model_->columnCount(); ++column)
-    if (holdsDoubleByteCharacter(model_->displayLabel(column))) labels.append(model_->displayLabel(column));
+    if (HasDoubleByteChars(model_->displayLabel(column))) labels.append(model_->displayLabel(column));
   return labels;
 }
 
