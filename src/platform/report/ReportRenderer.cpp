@@ -28,6 +28,8 @@ QFont reportFont(const FontSpec& spec) {
   font.setPointSizeF(spec.pointSize);
   font.setBold(spec.bold);
   font.setItalic(spec.italic);
+  // Shaped Latin runs take alternate digit glyphs that the PDF's text layer cannot map back.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
 

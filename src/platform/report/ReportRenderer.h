@@ -36,6 +36,7 @@ class ReportRenderer {
                  std::optional<QList<int>> rows = std::nullopt);
 
   const ReportTemplate& reportTemplate() const { return report_; }
+  const platform::DataSetModel* model() const { return model_; }
   // Page setup chosen in the preview; the template's own page when never set.
   void setPageLayout(const QPageLayout& layout);
   QPageLayout pageLayout() const { return report_.pageLayout(); }
