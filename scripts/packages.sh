@@ -7,6 +7,7 @@ library_packages=(
   libzint-dev libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk qt6-translations-l10n
   postgresql-15 postgresql-client-15 sqlite3
+  poppler-utils zbar-tools
 )
 
 install_missing_packages() {

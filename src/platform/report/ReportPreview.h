@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPrinter>
+#include <functional>
+
+#include "platform/report/GridPrinter.h"
+#include "platform/report/ReportWindows.h"
+
+class QPrintPreviewWidget;
+class QAction;
+
+namespace platform {
+class DataSetModel;
+}
+
+namespace report {
+
+class ReportRenderer;
+
+// What the preview hands to the spreadsheet export: the rows printed and the columns of the
+// report's detail band, titled as its column header shows them.
+struct SheetExportRequest {
+  const platform::DataSetModel* model = nullptr;
+  QList<int> rows;
+  QList<GridPrintColumn> columns;
+  QString title;
+};
+using SheetExportHook = std::function<void(const SheetExportRequest& request, QWidget* parent)>;
+
+// The report's pages on screen: zoom, page setup, print, save as PDF, export to a spreadsheet
+// (through the hook the program installs), close.
+class ReportPreview : public QDialog {
+  Q_OBJECT
+
+ public:
+  ReportPreview(ReportRenderer& renderer, const QString& title, QWidget* parent = nullptr);
+  ~ReportPreview() override;
+
+  // Installed once by the program; without it the export command stays hidden.
+  static void setSheetExportHook(SheetExportHook hook);
+  // The export request for a renderer's report (its detail fields, in order across the band).
+  static SheetExportRequest sheetExportRequest(const ReportRenderer& renderer, const QString& title);
+
+  int pageCount() const;
+  // Writes the report to a PDF file; shows the failure message and returns false on error.
+  bool saveAsPdf(const QString& path);
+
+ private:
+  void buildToolBar();
+  void pageSetup();
+  void printReport();
+  void askAndSavePdf();
+  void exportToSheet();
+
+  ReportRenderer& renderer_;
+  QString title_;
+  QPrinter printer_;
+  QPrintPreviewWidget* view_ = nullptr;
+};
+
+}  // namespace report
