@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/startup/NetworkConnector.h"
 
@@ -41,6 +42,11 @@ std::optional<StartupResult> Startup::openStandalone() {
   result.programFolder = programFolder_;
   try {
     result.database = db::Database::openSqlite(QDir(programFolder_).filePath(kStandaloneFile));
+    // SQLite takes an empty file for an empty database; without tables it is none of ours.
+    if (db::Query(result.database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
+            .scalar()
+            .toInt() == 0)
+      throw db::DbError(QStringLiteral("数据库是空的"));
   } catch (const db::DbError&) {
     Prompt::message(QStringLiteral("连接桌面数据库失败！系统将退出！"));
     return std::nullopt;
