@@ -36,7 +36,6 @@ TSplashForm::TSplashForm(QWidget* parent)
 void TSplashForm::showNow() {
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   show();
-  raise();
   repaint();
   QCoreApplication::processEvents();
 }
