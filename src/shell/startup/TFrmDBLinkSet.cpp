@@ -106,6 +106,7 @@ void TFrmDBLinkSet::buildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(buttons);
+  setMinimumWidth(380);
 
   connect(cmbDBType_, &QComboBox::currentIndexChanged, this, &TFrmDBLinkSet::cmbDBTypeChange);
   connect(connectionTypes_, &QButtonGroup::buttonToggled, this, &TFrmDBLinkSet::followSelections);
