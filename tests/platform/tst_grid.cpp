@@ -399,6 +399,12 @@ class TestGrid : public QObject {
     QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
     QVERIFY(frozen->rowAt(frozen->viewport()->height() / 2) > 150);
 
+    // Frozen titles sort like the others.
+    grid->setTitleSort(DataGrid::TitleSort::SingleColumn);
+    clickTitle(grid->positionOf(QStringLiteral("Name")));
+    QCOMPARE(model->sortKeys(), keys({{Name, Qt::DescendingOrder}}));
+    QCOMPARE(view->frozenHeader()->sortIndicatorSection(), int(Name));
+
     // Widths follow both ways; hiding a frozen column leaves the others frozen.
     grid->setColumnWidth(grid->positionOf(QStringLiteral("Name")), 120);
     QCOMPARE(frozen->columnWidth(Name), 120);
