@@ -233,6 +233,10 @@ class TestGrid : public QObject {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(grid->currentRow(), 3);
     QCOMPARE(moves.last().first().toInt(), 3);
+    QSignalSpy doubleClicks(grid.get(), &DataGrid::rowDoubleClicked);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(doubleClicks.first().first().toInt(), 3);
 
     // Filtered out: the first row shown becomes current.
     grid->setFilterRowVisible(true);

@@ -58,6 +58,10 @@ DataGrid::DataGrid(QWidget* parent)
       view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
       [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
   connect(view_, &GridTableView::titleClicked, this, &DataGrid::onTitleClicked);
+  for (QAbstractItemView* rows :
+       {static_cast<QAbstractItemView*>(view_), static_cast<QAbstractItemView*>(view_->frozenView())})
+    connect(rows, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
   connect(view_->gridHeader(), &GridHeader::filterEdited, this, &DataGrid::onFilterEdited);
   connect(view_->frozenHeader(), &GridHeader::filterEdited, this, &DataGrid::onFilterEdited);
   for (QHeaderView* header :

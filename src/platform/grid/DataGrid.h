@@ -100,6 +100,8 @@ class DataGrid : public QWidget {
   void currentRowChanged(int row);
   // A click on a title button (a column that sorts), before the grid sorts.
   void titleClicked(int position);
+  // A double click on a row, frozen columns included.
+  void rowDoubleClicked(int row);
 
  private:
   struct Column {
