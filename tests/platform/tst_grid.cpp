@@ -1,0 +1,441 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "GridTestModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridHeader.h"
+#include "platform/grid/GridPresentationModel.h"
+#include "platform/grid/GridTableView.h"
+
+using platform::ColumnFooter;
+using platform::DataGrid;
+using platform::GridColumn;
+using platform::SortKey;
+
+namespace {
+
+enum Field { Code, Name, TypeId, TypeName, Price, State };
+
+const QStringList fields = {QStringLiteral("Code"),     QStringLiteral("Name"),  QStringLiteral("TypeId"),
+                            QStringLiteral("TypeName"), QStringLiteral("Price"), QStringLiteral("State")};
+
+QList<QVariantList> sampleRows() {
+  return {
+      {QStringLiteral("003"), QStringLiteral("甲乙"), 2, QStringLiteral("文学"), 2.5, 0},
+      {QStringLiteral("001"), QStringLiteral("乙丙"), 1, QStringLiteral("历史"), QVariant(), 1},
+      {QStringLiteral("005"), QStringLiteral("甲丁"), 3, QStringLiteral("艺术"), 2, 2},
+      {QStringLiteral("002"), QStringLiteral("丙"), 1, QStringLiteral("历史"), 2.345, 0},
+      {QStringLiteral("004"), QStringLiteral("乙"), 2, QStringLiteral("文学"), QString(), 0},
+  };
+}
+
+QList<GridColumn> sampleColumns() {
+  return {
+      {.field = QStringLiteral("Code"),
+       .title = QStringLiteral("编号"),
+       .footer = ColumnFooter::fixedText(QStringLiteral("合        计"))},
+      {.field = QStringLiteral("Name"), .footer = ColumnFooter::count()},
+      {.field = QStringLiteral("TypeName"),
+       .title = QStringLiteral("分类"),
+       .sortField = QStringLiteral("TypeId")},
+      {.field = QStringLiteral("Price"),
+       .title = QStringLiteral("价格"),
+       .displayFormat = QStringLiteral("0.##"),
+       .footer = ColumnFooter::sum()},
+  };
+}
+
+QList<SortKey> keys(std::initializer_list<std::pair<Field, Qt::SortOrder>> terms) {
+  QList<SortKey> result;
+  for (const auto& [field, order] : terms) result.append(SortKey{field, order});
+  return result;
+}
+
+// Types text as key presses (QTest::keyClicks takes ASCII only).
+void typeText(QWidget* editor, const QString& text) {
+  for (const QChar character : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(editor, &press);
+  }
+}
+
+QStringList columnValues(const GridTestModel& model, Field field) {
+  QStringList values;
+  for (int row = 0; row < model.rowCount(); ++row) values << model.value(row, field).toString();
+  return values;
+}
+
+}  // namespace
+
+class TestGrid : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<GridTestModel> model;
+  std::unique_ptr<DataGrid> grid;
+  std::unique_ptr<QAbstractItemModelTester> modelTester;
+  std::unique_ptr<QAbstractItemModelTester> presentationTester;
+
+  void clickTitle(int position) {
+    const int column = grid->modelColumnOf(position);
+    platform::GridTableView* view = grid->view();
+    QHeaderView* header = view->frozenColumns().contains(column)
+                              ? static_cast<QHeaderView*>(view->frozenHeader())
+                              : static_cast<QHeaderView*>(view->gridHeader());
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+  }
+
+  QLineEdit* filterEditor(int position, bool frozen) {
+    platform::GridTableView* view = grid->view();
+    return (frozen ? view->frozenHeader() : view->gridHeader())->filterEditor(grid->modelColumnOf(position));
+  }
+
+ private slots:
+  void initTestCase() {
+    // The offscreen platform warns on every window that asks for size hints.
+    static QtMessageHandler testLog = nullptr;
+    testLog =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+          if (!text.contains(QLatin1String("propagateSizeHints"))) testLog(type, context, text);
+        });
+  }
+
+  void init() {
+    model = std::make_unique<GridTestModel>(fields, sampleRows());
+    model->setDisplayLabel(Name, QStringLiteral("名称"));
+    modelTester = std::make_unique<QAbstractItemModelTester>(
+        model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid = std::make_unique<DataGrid>();
+    grid->setModel(model.get());
+    grid->setColumns(sampleColumns());
+    presentationTester = std::make_unique<QAbstractItemModelTester>(
+        grid->presentation(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid->resize(500, 260);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+  }
+  void cleanup() {
+    presentationTester.reset();
+    grid.reset();
+    modelTester.reset();
+    model.reset();
+  }
+
+  void sortListCyclesWithMarksAndColours() {
+    grid->setTitleSort(DataGrid::TitleSort::SortList);
+    const int nameColumn = grid->positionOf(QStringLiteral("Name"));
+    const int priceColumn = grid->positionOf(QStringLiteral("Price"));
+
+    clickTitle(nameColumn);
+    QCOMPARE(model->sortKeys(), keys({{Name, Qt::AscendingOrder}}));
+    QCOMPARE(columnValues(*model, Name), QStringList({"丙", "乙", "乙丙", "甲丁", "甲乙"}));
+    QCOMPARE(grid->columnCaption(nameColumn), QStringLiteral("名称△"));
+    QCOMPARE(grid->presentation()->headerData(Name, Qt::Horizontal).toString(), QStringLiteral("名称△"));
+    QCOMPARE(grid->presentation()->index(0, Name).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(0, 0x40, 0));
+
+    clickTitle(priceColumn);
+    clickTitle(nameColumn);
+    QCOMPARE(model->sortKeys(), keys({{Name, Qt::DescendingOrder}, {Price, Qt::AscendingOrder}}));
+    QCOMPARE(grid->columnCaption(nameColumn), QStringLiteral("名称▽"));
+    QCOMPARE(grid->columnCaption(priceColumn), QStringLiteral("价格△"));
+    QCOMPARE(grid->presentation()->index(0, Name).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(0, 0, 0x80));
+    QCOMPARE(grid->columnTitle(nameColumn), QStringLiteral("名称"));
+
+    clickTitle(nameColumn);
+    QCOMPARE(model->sortKeys(), keys({{Price, Qt::AscendingOrder}}));
+    QCOMPARE(grid->columnCaption(nameColumn), QStringLiteral("名称"));
+    QCOMPARE(grid->presentation()->index(0, Name).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(Qt::black));
+    QCOMPARE(grid->view()->gridHeader()->sortIndicatorSection(), -1);
+  }
+
+  void singleColumnSortFollowsTheArrow_data() {
+    QTest::addColumn<bool>("movesArrows");
+    QTest::addColumn<QList<Qt::SortOrder>>("orders");
+    QTest::newRow("arrows move") << true
+                                 << QList<Qt::SortOrder>{Qt::DescendingOrder, Qt::AscendingOrder,
+                                                         Qt::DescendingOrder};
+    QTest::newRow("arrows fixed") << false
+                                  << QList<Qt::SortOrder>{Qt::DescendingOrder, Qt::DescendingOrder,
+                                                          Qt::DescendingOrder};
+  }
+  void singleColumnSortFollowsTheArrow() {
+    QFETCH(bool, movesArrows);
+    QFETCH(QList<Qt::SortOrder>, orders);
+    grid->setTitleSort(DataGrid::TitleSort::SingleColumn);
+    grid->setMovesSortArrows(movesArrows);
+    QSignalSpy clicks(grid.get(), &DataGrid::titleClicked);
+    clickTitle(grid->positionOf(QStringLiteral("Code")));  // replaced by the clicks below
+    const int priceColumn = grid->positionOf(QStringLiteral("Price"));
+    for (Qt::SortOrder order : orders) {
+      clickTitle(priceColumn);
+      QCOMPARE(model->sortKeys(), keys({{Price, order}}));
+      const QHeaderView* header = grid->view()->gridHeader();
+      QCOMPARE(header->sortIndicatorSection(), movesArrows ? int(Price) : -1);
+      if (movesArrows) QCOMPARE(header->sortIndicatorOrder(), order);
+      QCOMPARE(grid->columnCaption(priceColumn), QStringLiteral("价格"));
+    }
+    QCOMPARE(clicks.size(), orders.size() + 1);
+  }
+
+  void titlesThatCannotSortChangeNothing_data() {
+    QTest::addColumn<GridColumn>("column");
+    QTest::newRow("no title button") << GridColumn{.field = QStringLiteral("Name"), .titleButton = false};
+    QTest::newRow("look-up on two key fields")
+        << GridColumn{.field = QStringLiteral("TypeName"), .sortField = QStringLiteral("TypeId;Code")};
+    QTest::newRow("sort field missing")
+        << GridColumn{.field = QStringLiteral("Name"), .sortField = QStringLiteral("Nope")};
+  }
+  void titlesThatCannotSortChangeNothing() {
+    QFETCH(GridColumn, column);
+    grid->setColumns({GridColumn{.field = QStringLiteral("Code")}, column});
+    grid->setTitleSort(DataGrid::TitleSort::SortList);
+    const QString before = grid->columnCaption(1);
+    clickTitle(1);
+    QCOMPARE(model->sortCalls(), 0);
+    QCOMPARE(grid->columnCaption(1), before);
+    QCOMPARE(grid->titleSortState().tag(grid->modelColumnOf(1)), 0);
+  }
+
+  void lookUpColumnSortsByItsKey() {
+    grid->setTitleSort(DataGrid::TitleSort::SortList);
+    const int typeColumn = grid->positionOf(QStringLiteral("TypeName"));
+    clickTitle(typeColumn);
+    QCOMPARE(model->sortKeys(), keys({{TypeId, Qt::AscendingOrder}}));
+    QCOMPARE(grid->columnCaption(typeColumn), QStringLiteral("分类△"));
+  }
+
+  void currentRowFollowsItsRecord() {
+    QSignalSpy moves(grid.get(), &DataGrid::currentRowChanged);
+    const int record = 2;  // "005"
+    grid->setCurrentRow(model->shownRowOfLoaded(record));
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(grid->currentRow(), 2);
+
+    grid->setTitleSort(DataGrid::TitleSort::SingleColumn);
+    clickTitle(grid->positionOf(QStringLiteral("Code")));  // descending: "005" first
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(model->loadedRow(grid->currentRow()), record);
+
+    // A click on a cell moves the current row and tells the followers.
+    platform::GridTableView* view = grid->view();
+    const QRect cell = view->visualRect(grid->presentation()->index(3, Price));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(grid->currentRow(), 3);
+    QCOMPARE(moves.last().first().toInt(), 3);
+    QSignalSpy doubleClicks(grid.get(), &DataGrid::rowDoubleClicked);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(doubleClicks.size(), 1);
+    QCOMPARE(doubleClicks.first().first().toInt(), 3);
+
+    // Filtered out: the first row shown becomes current.
+    grid->setFilterRowVisible(true);
+    grid->setFilterText(grid->positionOf(QStringLiteral("Code")), QStringLiteral("00"));
+    grid->setFilterText(grid->positionOf(QStringLiteral("Name")), QStringLiteral("甲"));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(grid->currentRow(), 0);
+
+    model->reload(sampleRows());
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(moves.last().first().toInt(), 0);
+  }
+
+  void footersIgnoreEmptyCellsAndFollowTheFilter() {
+    const int codeColumn = grid->positionOf(QStringLiteral("Code"));
+    const int nameColumn = grid->positionOf(QStringLiteral("Name"));
+    const int priceColumn = grid->positionOf(QStringLiteral("Price"));
+    QVERIFY(grid->hasFooter());
+    QCOMPARE(grid->footerText(codeColumn), QStringLiteral("合        计"));
+    QCOMPARE(grid->footerText(priceColumn), QStringLiteral("6.85"));  // 2.5 + 2 + 2.345
+    QCOMPARE(grid->footerText(nameColumn), QStringLiteral("5"));
+    QCOMPARE(grid->footerText(grid->positionOf(QStringLiteral("TypeName"))), QString());
+
+    grid->setFilterRowVisible(true);
+    QLineEdit* nameFilter = filterEditor(nameColumn, false);
+    QVERIFY(nameFilter->isVisible());
+    typeText(nameFilter, QStringLiteral("乙"));
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(grid->footerText(priceColumn), QStringLiteral("2.5"));
+    QCOMPARE(grid->footerText(nameColumn), QStringLiteral("3"));
+
+    model->setStoredValue(0, Price, 10);
+    QCOMPARE(grid->footerText(priceColumn), QStringLiteral("10"));
+
+    const QList<platform::VisibleColumn> printed = grid->visibleColumns();
+    QCOMPARE(printed.size(), 4);
+    QCOMPARE(printed[0].footer, QStringLiteral("合        计"));
+    QCOMPARE(printed[3].footer, QStringLiteral("10"));
+  }
+
+  void filterRowHandsTypedTextToTheModel() {
+    const int nameColumn = grid->positionOf(QStringLiteral("Name"));
+    const int codeColumn = grid->positionOf(QStringLiteral("Code"));
+    const int titleHeight = grid->view()->gridHeader()->sizeHint().height();
+    QVERIFY(!filterEditor(nameColumn, false)->isVisible());
+
+    grid->setFrozenColumnCount(1);
+    grid->setFilterRowVisible(true);
+    QVERIFY(grid->view()->gridHeader()->sizeHint().height() > titleHeight);
+    // The frozen column's box lives in the frozen view only.
+    QVERIFY(filterEditor(codeColumn, true)->isVisible());
+    QVERIFY(!filterEditor(codeColumn, false)->isVisible());
+
+    typeText(filterEditor(codeColumn, true), QStringLiteral("00"));
+    typeText(filterEditor(nameColumn, false), QStringLiteral("乙"));
+    QCOMPARE(model->columnFilters(), (QHash<int, QString>{{Code, "00"}, {Name, "乙"}}));
+    QCOMPARE(grid->filterText(codeColumn), QStringLiteral("00"));
+    QCOMPARE(model->rowCount(), 3);
+
+    filterEditor(nameColumn, false)->clear();
+    typeText(filterEditor(nameColumn, false), QStringLiteral("丙"));
+    QCOMPARE(model->columnFilters(), (QHash<int, QString>{{Code, "00"}, {Name, "丙"}}));
+
+    grid->setFilterRowVisible(false);
+    QVERIFY(model->columnFilters().isEmpty());
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(grid->view()->gridHeader()->sizeHint().height(), titleHeight);
+
+    grid->setFilterRowVisible(true);
+    QCOMPARE(model->columnFilters(), (QHash<int, QString>{{Code, "00"}, {Name, "丙"}}));
+    QCOMPARE(filterEditor(nameColumn, false)->text(), QStringLiteral("丙"));
+  }
+
+  void numbersShowInTheColumnFormat() {
+    const int priceColumn = grid->positionOf(QStringLiteral("Price"));
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row) shown << grid->cellText(row, priceColumn);
+    QCOMPARE(shown, QStringList({"2.5", "", "2", "2.35", ""}));
+    QCOMPARE(grid->cellText(0, grid->positionOf(QStringLiteral("Code"))), QStringLiteral("003"));
+
+    grid->setDisplayFormat(priceColumn, QStringLiteral("0.00"));
+    QCOMPARE(grid->cellText(2, priceColumn), QStringLiteral("2.00"));
+    QCOMPARE(grid->footerText(priceColumn), QStringLiteral("6.85"));
+    grid->setDisplayFormat(priceColumn, QString());
+    QCOMPARE(grid->cellText(3, priceColumn), QStringLiteral("2.345"));
+  }
+
+  void columnSettingsRoundTrip() {
+    grid->setTitleSort(DataGrid::TitleSort::SortList);
+    grid->moveColumn(grid->positionOf(QStringLiteral("Price")), 0);
+    grid->setColumnVisible(grid->positionOf(QStringLiteral("Name")), false);
+    grid->setColumnWidth(grid->positionOf(QStringLiteral("TypeName")), 150);
+    grid->setColumnTitle(grid->positionOf(QStringLiteral("Code")), QStringLiteral("图书编号△"));
+    clickTitle(grid->positionOf(QStringLiteral("Code")));
+
+    const int codeColumn = grid->positionOf(QStringLiteral("Code"));
+    QCOMPARE(grid->columnTitle(codeColumn), QStringLiteral("图书编号"));
+    QCOMPARE(grid->columnCaption(codeColumn), QStringLiteral("图书编号△"));
+    QStringList order;
+    for (const GridColumn& column : grid->columns()) order << column.field;
+    QCOMPARE(order, QStringList({"Price", "Code", "Name", "TypeName"}));
+    QCOMPARE(grid->view()->horizontalHeader()->logicalIndex(0), int(Price));
+    QVERIFY(grid->view()->isColumnHidden(Name));
+    QVERIFY(grid->view()->isColumnHidden(State));
+
+    QList<QString> printed;
+    for (const platform::VisibleColumn& column : grid->visibleColumns())
+      printed << QStringLiteral("%1:%2:%3").arg(column.field, column.title).arg(column.width);
+    QCOMPARE(printed.size(), 3);
+    QCOMPARE(printed[1], QStringLiteral("Code:图书编号:%1").arg(grid->view()->columnWidth(Code)));
+    QCOMPARE(printed[2], QStringLiteral("TypeName:分类:150"));
+
+    const QList<GridColumn> saved = grid->columns();
+    DataGrid copy;
+    copy.setModel(model.get());
+    copy.setColumns(saved);
+    QCOMPARE(copy.columns(), saved);
+    for (int visual = 0; visual < fields.size(); ++visual)
+      QCOMPARE(copy.view()->horizontalHeader()->logicalIndex(visual),
+               grid->view()->horizontalHeader()->logicalIndex(visual));
+
+    // A hidden column keeps its width for when it shows again.
+    const int nameColumn = grid->positionOf(QStringLiteral("Name"));
+    grid->setColumnWidth(nameColumn, 77);
+    QCOMPARE(grid->columnWidth(nameColumn), 77);
+    grid->setColumnVisible(nameColumn, true);
+    QCOMPARE(grid->view()->columnWidth(Name), 77);
+  }
+
+  void frozenColumnsStayInStepWithTheRows() {
+    QList<QVariantList> rows;
+    for (int i = 0; i < 200; ++i)
+      rows.append({QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("名%1").arg(i), i % 3,
+                   QStringLiteral("类"), i * 1.5, 0});
+    model->reload(rows);
+    grid->setFrozenColumnCount(2);
+    for (int position = 0; position < grid->columnCount(); ++position) grid->setColumnWidth(position, 200);
+    QApplication::processEvents();
+
+    platform::GridTableView* view = grid->view();
+    QTableView* frozen = view->frozenView();
+    QVERIFY(frozen->isVisible());
+    QCOMPARE(view->frozenColumns(), QList<int>({Code, Name}));
+    for (int column = 0; column < fields.size(); ++column)
+      QCOMPARE(frozen->isColumnHidden(column), column != Code && column != Name);
+    QCOMPARE(frozen->width(), 400);
+
+    view->verticalScrollBar()->setValue(120);
+    QCOMPARE(frozen->verticalScrollBar()->value(), 120);
+    QCOMPARE(frozen->rowAt(1), view->rowAt(1));
+    frozen->verticalScrollBar()->setValue(30);
+    QCOMPARE(view->verticalScrollBar()->value(), 30);
+
+    // Sideways scrolling moves the other columns beneath, not the frozen ones.
+    const int codeLeft = view->shownColumnPosition(Code);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QVERIFY(view->horizontalScrollBar()->value() > 0);
+    QCOMPARE(view->shownColumnPosition(Code), codeLeft);
+
+    // The current row moves to a frozen cell far down: the rows scroll, the columns stay.
+    const int sideways = view->horizontalScrollBar()->value();
+    grid->setCurrentRow(190);
+    QCOMPARE(view->horizontalScrollBar()->value(), sideways);
+    QCOMPARE(frozen->verticalScrollBar()->value(), view->verticalScrollBar()->value());
+    QVERIFY(frozen->rowAt(frozen->viewport()->height() / 2) > 150);
+
+    // Frozen titles sort like the others.
+    grid->setTitleSort(DataGrid::TitleSort::SingleColumn);
+    clickTitle(grid->positionOf(QStringLiteral("Name")));
+    QCOMPARE(model->sortKeys(), keys({{Name, Qt::DescendingOrder}}));
+    QCOMPARE(view->frozenHeader()->sortIndicatorSection(), int(Name));
+
+    // Widths follow both ways; hiding a frozen column leaves the others frozen.
+    grid->setColumnWidth(grid->positionOf(QStringLiteral("Name")), 120);
+    QCOMPARE(frozen->columnWidth(Name), 120);
+    QCOMPARE(frozen->width(), 320);
+    grid->setColumnVisible(grid->positionOf(QStringLiteral("Code")), false);
+    QCOMPARE(view->frozenColumns(), QList<int>({Name}));
+    grid->setFrozenColumnCount(0);
+    QVERIFY(!frozen->isVisible());
+  }
+
+  void rowColoursAndLegend() {
+    const QColor lost(192, 220, 192);
+    grid->setRowColourRule([this, lost](int row) {
+      return model->value(row, State).toInt() == 1 ? lost : QColor(255, 251, 240);
+    });
+    grid->setLegend({{QStringLiteral("正常"), QColor(255, 251, 240)}, {QStringLiteral("挂失"), lost}});
+    QCOMPARE(grid->presentation()->index(1, Code).data(Qt::BackgroundRole).value<QColor>(), lost);
+    QCOMPARE(grid->presentation()->index(0, Code).data(Qt::BackgroundRole).value<QColor>(),
+             QColor(255, 251, 240));
+
+    QVERIFY(grid->legend()->isVisible());
+    const QList<QLabel*> boxes = grid->legend()->boxes();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1]->text(), QStringLiteral("挂失"));
+    QCOMPARE(boxes[1]->palette().color(QPalette::Window), lost);
+  }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
