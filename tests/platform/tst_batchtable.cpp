@@ -112,8 +112,8 @@ class TestBatchTable : public QObject {
     QCOMPARE(table.data(table.index(0, table.columnOf(QStringLiteral("InDate")))).toString(),
              QStringLiteral("2024-03-05"));
     QCOMPARE(platform::FieldByDisplayName(&table, QStringLiteral("单价")), price);
-    QCOMPARE(platform::FieldByDisplayName(&table, QStringLiteral("Code")),
-             table.columnOf(QStringLiteral("Code")));
+    const int code = table.columnOf(QStringLiteral("Code"));
+    QCOMPARE(platform::FieldByDisplayName(&table, table.fieldName(code)), code);
     QCOMPARE(platform::FieldByDisplayName(&table, QStringLiteral("书")), -1);
     table.setDisplayLabel(QStringLiteral("Code"), QStringLiteral("书名"));
     QCOMPARE(platform::FieldByDisplayName(&table, QStringLiteral("书名")),
