@@ -88,7 +88,26 @@ FieldKind kindOfField(const QSqlField& field) {
   }
 }
 
+int digitsAt(const QString& text, int from, int count) {
+  int number = 0;
+  for (int i = from; i < from + count; ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < u'0' || c > u'9') return -1;
+    number = number * 10 + (c - u'0');
+  }
+  return number;
+}
+
 QDate parseDate(const QString& text) {
+  // The stored form ("2024-03-05", maybe with a time after it) without a format parser: a
+  // register reads a hundred thousand of them.
+  if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-') &&
+      (text.size() == 10 || text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year >= 0 && month >= 0 && day >= 0) return QDate(year, month, day);
+  }
   const QString trimmed = text.trimmed();
   for (const QString& pattern :
        {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
@@ -244,41 +263,56 @@ struct BatchTable::Column {
     const int type = value.typeId();
     switch (kind) {
       case FieldKind::Integer:
-        if (isIntegerType(type)) return appendValue(QVariant(value.toLongLong()));
+        if (isIntegerType(type)) return appendInteger(value.toLongLong());
         if (type == QMetaType::Double || type == QMetaType::Float) {
           const double real = value.toDouble();
-          if (real == std::floor(real) && std::fabs(real) < 9e15) return appendValue(QVariant(qint64(real)));
+          if (real == std::floor(real) && std::fabs(real) < 9e15) return appendInteger(qint64(real));
           promote(FieldKind::Real);
           return appendLoaded(value);
         } else {
           bool ok = false;
           const qint64 number = value.toString().toLongLong(&ok);
-          if (ok) return appendValue(QVariant(number));
+          if (ok) return appendInteger(number);
           promote(FieldKind::Text);
           return appendLoaded(value);
         }
       case FieldKind::Real: {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (ok) return appendValue(QVariant(number));
-        promote(FieldKind::Text);
-        return appendLoaded(value);
+        if (!ok) {
+          promote(FieldKind::Text);
+          return appendLoaded(value);
+        }
+        nulls.push_back(false);
+        reals.push_back(number);
+        return;
       }
       case FieldKind::Date: {
         const QDate date =
             type == QMetaType::QString ? parseDate(value.toString()) : db::dateFromValue(value);
-        return appendValue(date.isValid() ? QVariant(date) : QVariant(metaTypeOf(kind)));
+        if (!date.isValid()) return appendNull();
+        return appendInteger(date.toJulianDay());
       }
       case FieldKind::DateTime: {
         const QDateTime moment =
             type == QMetaType::QDateTime ? value.toDateTime() : parseDateTime(value.toString());
-        return appendValue(moment.isValid() ? QVariant(moment) : QVariant(metaTypeOf(kind)));
+        if (!moment.isValid()) return appendNull();
+        return appendInteger(encodeDateTime(moment));
       }
       case FieldKind::Text:
-        return appendValue(QVariant(value.toString()));
+        nulls.push_back(false);
+        texts.push_back(value.toString());
+        return;
       case FieldKind::Blob:
-        return appendValue(QVariant(value.toByteArray()));
+        nulls.push_back(false);
+        blobs.push_back(value.toByteArray());
+        return;
     }
+  }
+
+  void appendInteger(qint64 number) {
+    nulls.push_back(false);
+    integers.push_back(number);
   }
 
   void appendValue(const QVariant& value) {
