@@ -223,6 +223,33 @@ class TestBatchTable : public QObject {
     QCOMPARE(nameOf(database, QStringLiteral("N1")), QStringLiteral("改名"));
   }
 
+  // The book archive: a new book's stock counters start at the schema's 0, not null.
+  void newBookTakesTheArchiveDefaults_data() { testsupport::addEngineRows(); }
+  void newBookTakesTheArchiveDefaults() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    BatchTable books(database);
+    books.setTable(QStringLiteral("TSDA"), QStringLiteral("ID"));
+    books.setDateColumns({QStringLiteral("CBRQ"), QStringLiteral("RKRQ")});
+    books.open(QStringLiteral("SELECT * FROM TSDA ORDER BY Code"));
+    const int row = books.appendRow({{QStringLiteral("Code"), QStringLiteral("TS0001")},
+                                     {QStringLiteral("Name"), QStringLiteral("红楼梦")},
+                                     {QStringLiteral("TSJG"), QStringLiteral("35.5")},
+                                     {QStringLiteral("RKRQ"), QStringLiteral("2024-03-05")}});
+    QVERIFY2(books.save(), qPrintable(books.lastError()));
+    Query stored(database, QStringLiteral("SELECT KCZL, JYSL, STATE, TSJG, RKRQ FROM TSDA WHERE Code = ?"));
+    stored.add(QStringLiteral("TS0001")).exec();
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(QStringLiteral("KCZL")).toInt(), 0);
+    QVERIFY(!stored.isNull(QStringLiteral("KCZL")));
+    QCOMPARE(stored.value(QStringLiteral("JYSL")).toInt(), 0);
+    QCOMPARE(stored.value(QStringLiteral("STATE")).toInt(), 0);
+    QCOMPARE(stored.real(QStringLiteral("TSJG")), 35.5);
+    QCOMPARE(stored.date(QStringLiteral("RKRQ")), QDate(2024, 3, 5));
+    QCOMPARE(books.value(row, QStringLiteral("KCZL")), QVariant(qint64(0)));
+    QVERIFY(!books.value(row, QStringLiteral("ID")).isNull());
+  }
+
   void failedSaveKeepsEveryRowForTheNextSave_data() { testsupport::addEngineRows(); }
   void failedSaveKeepsEveryRowForTheNextSave() {
     LIBRARY_TEST_DATABASE(fixture);
