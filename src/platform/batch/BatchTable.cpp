@@ -1070,15 +1070,15 @@ void BatchTable::writeSlot(int slot, Written* written) {
       parameters->append(originals.value(column));
     }
   };
-  auto run = [&](const QString& statement, const QVariantList& parameters, bool expectOne) {
-    db::Query query(database_, statement);
+  // One prepared statement per text for the whole save: a thousand edits of the same column
+  // cost one preparation, not a thousand (each is a round trip on PostgreSQL).
+  auto run = [&](const QString& statement, const QVariantList& parameters, bool expectOne) -> db::Query& {
+    std::shared_ptr<db::Query>& prepared = statements_[statement];
+    if (!prepared) prepared = std::make_shared<db::Query>(database_, statement);
+    db::Query& query = *prepared;
     for (const QVariant& parameter : parameters) query.add(parameter);
-    if (!expectOne) {
-      query.exec();
-      return query;
-    }
     query.exec();
-    if (query.rowsAffected() != 1)
+    if (expectOne && query.rowsAffected() != 1)
       throw db::DbError(
           QStringLiteral("%1 中键值为 %2 的记录已被其他工作站修改或删除").arg(table_, key.toString()));
     return query;
@@ -1144,7 +1144,7 @@ void BatchTable::writeSlot(int slot, Written* written) {
                                    .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
   QString statement = QStringLiteral("INSERT INTO ") + table_ + values;
   if (!returned.isEmpty()) statement += QStringLiteral(" RETURNING ") + returned.join(QStringLiteral(", "));
-  db::Query query = run(statement, parameters, false);
+  db::Query& query = run(statement, parameters, false);
   if (returned.isEmpty()) return;
   if (!query.next()) throw db::DbError(QStringLiteral("%1 新增的记录没有返回键值").arg(table_));
   for (int i = 0; i < readBack.size(); ++i) {
@@ -1187,8 +1187,10 @@ void BatchTable::writePending() {
     }
   } catch (...) {
     written_.clear();
+    statements_.clear();
     throw;
   }
+  statements_.clear();
 }
 
 void BatchTable::acceptWritten() {

@@ -14,6 +14,10 @@
 #include "platform/db/Database.h"
 #include "platform/model/DataSetModel.h"
 
+namespace db {
+class Query;
+}
+
 namespace platform {
 
 // What a column holds. Taken from the driver's record types; on SQLite dates are text, so date
@@ -221,6 +225,7 @@ class BatchTable : public DataSetModel {
   RowFilter rowFilter_;
 
   std::vector<Written> written_;
+  QHash<QString, std::shared_ptr<db::Query>> statements_;  // while writing
   QString lastError_;
 };
 
