@@ -1,0 +1,240 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Database.h"
+#include "platform/model/DataSetModel.h"
+
+namespace db {
+class Query;
+}
+
+namespace platform {
+
+// What a column holds. Taken from the driver's record types; on SQLite dates are text, so date
+// columns are declared by the caller (setDateColumns) before opening.
+enum class FieldKind { Text, Integer, Real, Date, DateTime, Blob };
+
+// Where a shown row stands with regard to the database.
+enum class RowState { Unchanged, Inserted, Modified };
+
+class BatchTable;
+
+// Read access to one row, handed to row filters and calculated columns.
+class RowValues {
+ public:
+  QVariant value(int column) const;
+  QVariant value(const QString& field) const;
+
+ private:
+  friend class BatchTable;
+  RowValues(const BatchTable* table, int slot) : table_(table), slot_(slot) {}
+  const BatchTable* table_;
+  int slot_;
+};
+
+// The rows of a register or document window, read whole from one SELECT and kept in memory
+// column by column. Edits, new rows and deletions stay pending until save() writes them all in
+// one transaction:
+//  - a new row is inserted with only the columns that were set, so the database's defaults
+//    apply; its key and the defaulted columns are read back;
+//  - an edited row updates only its changed columns and is located by its key and the original
+//    values of those columns, so a row changed meanwhile by another workstation fails the save;
+//  - a deleted row is located by its key (and the original values of columns edited before);
+//    deleting a row that was never saved writes nothing.
+// Any failure rolls the whole save back and every row stays pending, so the next save writes
+// all of them again. Sort, filters and the current row survive a save and a reload.
+class BatchTable : public DataSetModel {
+  Q_OBJECT
+
+ public:
+  using RowId = int;  // identifies a row for as long as the rows are not reloaded
+  using RowFilter = std::function<bool(const RowValues&)>;
+  using Calculation = std::function<QVariant(const RowValues&)>;
+
+  explicit BatchTable(const db::Database& database, QObject* parent = nullptr);
+  ~BatchTable() override;
+
+  // --- set-up, before open() ---
+  // The table that save() writes and its key column. Without one the rows are read-only.
+  void setTable(const QString& table, const QString& keyColumn);
+  QString table() const { return table_; }
+  QString keyColumn() const { return keyColumn_; }
+  // Query windows: nothing can be edited, added or deleted.
+  void setReadOnly(bool readOnly);
+  bool isReadOnly() const;
+  // Columns holding calendar dates (read and written as QDate) or dates with a time of day.
+  // PostgreSQL date and timestamp columns are dates without a declaration; SQLite keeps dates
+  // as text and needs one.
+  void setDateColumns(const QStringList& fields);
+  void setDateTimeColumns(const QStringList& fields);
+
+  // --- loading ---
+  // Reads every row of the statement; parameters are bound by name (":name" → value).
+  // Throws db::DbError; the rows held before are then kept.
+  void open(const QString& statement, const QVariantHash& parameters = {});
+  // Reads the rows again with the last statement, dropping pending rows; sort, filters and the
+  // current row (by key) stay. Throws db::DbError.
+  void reload();
+  void close();
+  bool isOpen() const { return open_; }
+  QString statement() const { return statement_; }
+  const db::Database& database() const { return database_; }
+
+  // --- columns ---
+  // A column computed from the row's other values; read-only, never written.
+  int addCalculatedColumn(const QString& field, const QString& label, const Calculation& calculation);
+  bool isCalculated(int column) const;
+  FieldKind fieldKind(int column) const;
+  QString fieldName(int column) const override;
+  QString displayLabel(int column) const override;
+  void setDisplayLabel(int column, const QString& label) override;
+  void setDisplayLabel(const QString& field, const QString& label) {
+    setDisplayLabel(columnOf(field), label);
+  }
+  // How numbers and dates show: "0.##" for money, a QDate pattern for dates.
+  void setDisplayFormat(int column, const QString& format);
+  void setDisplayFormat(const QString& field, const QString& format) {
+    setDisplayFormat(columnOf(field), format);
+  }
+  QString displayFormat(int column) const;
+
+  // --- shown rows (after filter and sort) ---
+  using DataSetModel::value;
+  QVariant value(int row, int column) const override;
+  QString displayText(int row, int column) const;
+  RowState rowState(int row) const;
+  // Sets a value, converted to the column's kind (a date or number may come as text; an empty
+  // text is null). Returns false, sets lastError() and changes nothing when the value does
+  // not fit the column or the row cannot be edited.
+  bool setValue(int row, int column, const QVariant& value);
+  bool setValue(int row, const QString& field, const QVariant& value) {
+    return setValue(row, columnOf(field), value);
+  }
+  // Appends a pending row holding `values` (field → value) and makes it current; returns its
+  // row, or -1 (lastError()) when a value does not fit or the rows are read-only.
+  int appendRow(const QVariantHash& values = {});
+  // Marks the row deleted (a row never saved just goes); the next row becomes current.
+  bool deleteRow(int row);
+
+  // --- row identity and the current row ---
+  RowId rowId(int row) const;
+  int rowOf(RowId id) const;  // -1 when the row is not shown
+  int currentRow() const;
+  RowId currentRowId() const { return currentId_; }
+  void setCurrentRow(int row);
+
+  // --- sort and filter (never a new query) ---
+  void setSortKeys(const QList<SortKey>& keys) override;
+  QList<SortKey> sortKeys() const override { return sortKeys_; }
+  void setColumnFilters(const QHash<int, QString>& filters) override;
+  QHash<int, QString> columnFilters() const override { return columnFilters_; }
+  // A window's own filter (a reader's history rows, a class's children); empty: every row.
+  void setRowFilter(const RowFilter& filter);
+  bool hasRowFilter() const { return bool(rowFilter_); }
+
+  // --- pending rows ---
+  // Whether any row, shown or filtered out, is added, changed or deleted.
+  bool hasPendingChanges() const { return !pending_.isEmpty(); }
+  // Forgets every pending change: edits return to their original values, new rows go,
+  // deleted rows come back.
+  void cancelPendingChanges();
+  // Writes every pending row in one transaction, runs `inSameTransaction` (posting
+  // statements) before the commit, and on success clears the pending state. On failure
+  // everything is rolled back, the rows stay pending, lastError() says why and false returns.
+  bool save(const std::function<void()>& inSameTransaction = {});
+  // Several tables written in one transaction, in the given order.
+  static bool saveTogether(const QList<BatchTable*>& tables, const std::function<void()>& inSameTransaction,
+                           QString* error);
+  // The two halves of a save, for a caller that runs the transaction itself: writePending()
+  // inside it (throws db::DbError), acceptWritten() after its commit. Without acceptWritten()
+  // the rows stay pending and the next write sends them all again.
+  void writePending();
+  void acceptWritten();
+  QString lastError() const { return lastError_; }
+
+  // --- QAbstractItemModel ---
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Values typed into a cell; a value that does not fit is refused with a message.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  // Another row became current (or none: -1), as the window's editors and detail lists follow.
+  void currentRowChanged(int row);
+
+ private:
+  friend class RowValues;
+  struct Column;
+  enum class SlotState : quint8 { Unchanged, Inserted, Modified, Deleted, Gone };
+  struct Written;
+
+  QVariant stored(int slot, int column) const;
+  void store(int slot, int column, const QVariant& value);
+  bool storedEquals(int slot, int column, const QVariant& value) const;
+  QString textOf(int slot, int column) const;
+  bool convert(int column, const QVariant& input, QVariant* output);
+  bool editSlot(int slot, int column, const QVariant& converted);
+  void setSlotState(int slot, SlotState state);
+  int appendSlot();
+  bool shownByFilters(int slot) const;
+  std::vector<int> arrangedSlots() const;
+  void rearrange();
+  void rebuildPositions() const;
+  void moveCurrentTo(int slot);
+  int slotOfKey(const QVariant& key) const;
+  void load(const QString& statement, const QVariantHash& parameters);
+  void writeSlot(int slot, Written* written);
+  bool requireWritable();
+
+  db::Database database_;
+  QString table_;
+  QString keyColumn_;
+  bool readOnly_ = false;
+  QStringList dateColumns_;
+  QStringList dateTimeColumns_;
+  QString statement_;
+  QVariantHash parameters_;
+  bool open_ = false;
+
+  std::vector<std::unique_ptr<Column>> columns_;
+  int keyIndex_ = -1;
+  std::vector<SlotState> states_;
+  QHash<int, QHash<int, QVariant>> originals_;  // slot → column → value as loaded
+  QHash<int, QSet<int>> setColumns_;            // new slot → columns given a value
+  QSet<int> pending_;
+  std::vector<int> shown_;              // slots in view order
+  mutable std::vector<int> positions_;  // slot → view row, -1 hidden
+  mutable bool positionsValid_ = false;
+  RowId currentId_ = -1;
+
+  QList<SortKey> sortKeys_;
+  QHash<int, QString> columnFilters_;
+  RowFilter rowFilter_;
+
+  std::vector<Written> written_;
+  QHash<QString, std::shared_ptr<db::Query>> statements_;  // while writing
+  QString lastError_;
+};
+
+// True when the table holds pending rows, and whenever that cannot be told (no table, or one
+// not open), so that a window asks rather than loses work.
+bool HasPendingChanges(const BatchTable* table);
+
+// The first column, in field order, whose display label (its field name when it has none) is
+// exactly `displayName`; -1 when none is.
+int FieldByDisplayName(const DataSetModel* model, const QString& displayName);
+
+}  // namespace platform
