@@ -53,6 +53,10 @@ void runScript(const db::Database& database, const QStringList& statements) {
 }
 
 void createSqliteFile(const QString& path) {
+  createSqliteFile(path, completeScript(db::Dialect::Sqlite));
+}
+
+void createSqliteFile(const QString& path, const QStringList& statements) {
   const QFileInfo target(path);
   if (target.exists()) throw db::DbError(QStringLiteral("文件已经存在：%1").arg(path));
   if (!target.absoluteDir().exists())
@@ -67,7 +71,7 @@ void createSqliteFile(const QString& path) {
     {
       db::Database database = db::Database::openSqlite(building);
       database.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-      runScript(database, completeScript(db::Dialect::Sqlite));
+      runScript(database, statements);
       database.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
       database.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
     }
@@ -89,6 +93,10 @@ bool postgresDatabaseExists(const db::PostgresSettings& settings) {
 }
 
 void createPostgresDatabase(const db::PostgresSettings& settings) {
+  createPostgresDatabase(settings, completeScript(db::Dialect::Postgres));
+}
+
+void createPostgresDatabase(const db::PostgresSettings& settings, const QStringList& statements) {
   if (settings.database.isEmpty()) throw db::DbError(QStringLiteral("没有指定数据库名称"));
   db::Database server = db::Database::openPostgres(maintenanceSettings(settings));
   {
@@ -101,7 +109,7 @@ void createPostgresDatabase(const db::PostgresSettings& settings) {
                      .arg(quotedIdentifier(settings.database)));
   try {
     db::Database database = db::Database::openPostgres(settings);
-    runScript(database, completeScript(db::Dialect::Postgres));
+    runScript(database, statements);
   } catch (...) {
     try {
       server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedIdentifier(settings.database)));

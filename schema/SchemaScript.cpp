@@ -48,9 +48,13 @@ QString postgresColumn(const Column& column) {
     case ColumnKind::DateTime:
       return name + QStringLiteral(" timestamp(0) without time zone");
     case ColumnKind::Text:
+      // Byte order, as SQLite's NOCASE: both editions sort alike whatever the server's locale,
+      // and a range ending in "~" covers every code with a given prefix.
       if (column.width > 0)
-        return name + QStringLiteral(" citext CHECK (char_length(%1) <= %2)").arg(name).arg(column.width);
-      return name + QStringLiteral(" citext");
+        return name + QStringLiteral(" citext COLLATE \"C\" CHECK (char_length(%1) <= %2)")
+                          .arg(name)
+                          .arg(column.width);
+      return name + QStringLiteral(" citext COLLATE \"C\"");
     case ColumnKind::Blob:
       return name + QStringLiteral(" bytea");
   }
