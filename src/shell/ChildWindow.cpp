@@ -1,6 +1,7 @@
 #include "shell/ChildWindow.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 
 #include "platform/prompt/Prompt.h"
 
@@ -30,6 +31,8 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
   if (closeApproved_ || mayClose()) {
     closeApproved_ = true;
     event->accept();
+    // Closed from within (its own close button): the frame around it goes too.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
   } else {
     event->ignore();
   }

@@ -30,13 +30,20 @@ ChildWindow* WindowRegistry::open(const QString& entry) {
 }
 
 ChildWindow* WindowRegistry::openChild(const QString& entry) const {
-  return instances_.value(key(entry));
+  ChildWindow* child = instances_.value(key(entry));
+  return child && isOpen(child) ? child : nullptr;
+}
+
+bool WindowRegistry::isOpen(ChildWindow* child) const {
+  // A closed window may still wait for its deletion; it counts as gone.
+  auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  return frame && area_->subWindowList().contains(frame);
 }
 
 QList<ChildWindow*> WindowRegistry::openChildren() const {
   QList<ChildWindow*> children;
   for (const QPointer<ChildWindow>& child : openingOrder_)
-    if (child) children << child.data();
+    if (child && isOpen(child)) children << child.data();
   return children;
 }
 

@@ -40,6 +40,7 @@ class WindowRegistry : public QObject {
 
  private:
   static QString key(const QString& entry) { return entry.toLower(); }
+  bool isOpen(ChildWindow* child) const;
   ChildWindow* showChild(const QString& entry);
   void runDialog(const QString& entry);
 
