@@ -6,10 +6,9 @@
 
 #include "platform/db/Database.h"
 #include "shell/SystemParameters.h"
+#include "shell/startup/Edition.h"
 
 namespace shell {
-
-enum class Edition { Standalone, Network };
 
 // The values every window reads: the connection, the current operator, the system parameters
 // and the report variables. There is one set per program (current()); the main window fills it.
