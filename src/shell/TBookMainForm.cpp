@@ -64,6 +64,7 @@ TBookMainForm::TBookMainForm(const db::Database& database, Edition edition, cons
   values_.edition = edition;
   values_.ReportUnitName = reportUnitName;
   setWindowTitle(reportUnitName + QStringLiteral("图书管理系统"));
+  setWindowState(Qt::WindowMaximized);
 
   area_ = new BackgroundMdiArea(this);
   area_->setObjectName(QStringLiteral("MainImage"));
