@@ -151,6 +151,7 @@ class TestCounters : public QObject {
     QFETCH(int, expected);
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
+    database.execute(QStringLiteral("DELETE FROM CZRYB"));
     if (highestId > 0)
       for (int id : {2, highestId})
         Query(database, QStringLiteral("INSERT INTO CZRYB (Id, Code, Name) VALUES (?, ?, ?)"))
@@ -202,6 +203,7 @@ class TestCounters : public QObject {
     database.execute(QStringLiteral("DROP TABLE AutoCode"));
     QVERIFY_THROWS_EXCEPTION(db::DbError, common::NextDocumentNumber(database, QStringLiteral("TSJY")));
     QCOMPARE(database.transactionDepth(), 0);
+    database.execute(QStringLiteral("DELETE FROM CZRYB"));
     QCOMPARE(common::NextRecordId(database, QStringLiteral("CZRYB")), 1);
   }
 
@@ -220,6 +222,7 @@ class TestCounters : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, name);
     LIBRARY_TEST_DATABASE(fixture);
+    fixture.database().execute(QStringLiteral("DELETE FROM CZRYB"));
     constexpr int kEach = 500;
     Drawer first;
     Drawer second;
