@@ -1,0 +1,46 @@
+#include "shell/EnterMovesFocus.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace shell {
+
+EnterMovesFocus::EnterMovesFocus(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
+
+void EnterMovesFocus::install(QWidget* dialog) {
+  auto* filter = new EnterMovesFocus(dialog);
+  dialog->installEventFilter(filter);
+  for (QWidget* child : dialog->findChildren<QWidget*>()) {
+    child->installEventFilter(filter);
+    if (auto* button = qobject_cast<QPushButton*>(child)) {
+      button->setAutoDefault(false);
+      button->setDefault(false);
+    }
+  }
+}
+
+bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  QWidget* focused = dialog_->focusWidget();
+  if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+    button->click();
+    return true;
+  }
+  if (!focused || (watched != focused && watched != dialog_)) return false;
+  for (QWidget* next = focused->nextInFocusChain(); next && next != focused;
+       next = next->nextInFocusChain()) {
+    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(dialog_) &&
+        dialog_->isAncestorOf(next)) {
+      next->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+#include "shell/PasswordChange.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/prompt/Prompt.h"
+
+namespace shell {
+
+using platform::Prompt;
+using platform::PromptIcon;
+
+PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const QString& newPassword,
+                                               const QString& repeated) {
+  const QString warning = QStringLiteral("警告");
+  if (oldPassword.trimmed() != values_.OperatorPassword) {
+    Prompt::inform(QStringLiteral("输入的原有密码不正确"), warning, PromptIcon::Warning);
+    return Outcome::WrongOldPassword;
+  }
+  const QString password = newPassword.trimmed();
+  if (password != repeated.trimmed()) {
+    Prompt::inform(QStringLiteral("两次输入的新密码不相同！"), warning, PromptIcon::Warning);
+    return Outcome::NewPasswordsDiffer;
+  }
+  try {
+    db::Transaction transaction(values_.database);
+    db::Query(values_.database, QStringLiteral("UPDATE CZRYB SET Pass = :pass WHERE Id = :id"))
+        .bind(QStringLiteral(":pass"), password)
+        .bind(QStringLiteral(":id"), values_.OperatorId)
+        .execExpecting(1);
+    transaction.commit();
+  } catch (const db::DbError&) {
+    Prompt::inform(QStringLiteral("密码修改失败！"), warning, PromptIcon::Warning);
+    return Outcome::Failed;
+  }
+  values_.OperatorPassword = password;
+  Prompt::inform(QStringLiteral("密码修改成功！"), QStringLiteral("提示"), PromptIcon::Information);
+  return Outcome::Changed;
+}
+
+}  // namespace shell

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/ProgramValues.h"
+
+namespace shell {
+
+// The current operator's password change: the old password must be the one of the login, the
+// new one typed twice alike; the operator's row is updated by its id.
+class PasswordChange {
+ public:
+  enum class Outcome {
+    Changed,
+    WrongOldPassword,    // the three fields are emptied
+    NewPasswordsDiffer,  // the three fields are emptied
+    Failed               // nothing changed; the dialog stays
+  };
+
+  explicit PasswordChange(ProgramValues& values) : values_(values) {}
+
+  Outcome submit(const QString& oldPassword, const QString& newPassword, const QString& repeated);
+
+ private:
+  ProgramValues& values_;
+};
+
+}  // namespace shell
