@@ -1,9 +1,11 @@
 #include <QApplication>
-#include <QMainWindow>
 #include <memory>
 #include <optional>
 
+#include "admin/TCZRYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
+#include "shell/ConfigIniFile.h"
+#include "shell/TBookMainForm.h"
 #include "shell/startup/SingleInstanceGuard.h"
 #include "shell/startup/Startup.h"
 #include "shell/startup/TFrmDBLinkSet.h"
@@ -31,9 +33,10 @@ int main(int argc, char* argv[]) {
   splash.reset();
   if (!started) return 1;
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("图书管理系统"));
-  window.resize(1024, 700);
-  window.show();
+  // The library's name heads the caption, the status bar and every report ("dwmc").
+  const QString unitName = shell::ConfigIniFile().read(QStringLiteral("UnitName"));
+  shell::TBookMainForm mainForm(started->database, started->edition, unitName);
+  admin::TCZRYGLForm::registerWith(mainForm);
+  mainForm.showMaximized();
   return QApplication::exec();
 }
