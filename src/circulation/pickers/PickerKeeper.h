@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "shell/ProgramValues.h"
+
+namespace circulation {
+
+// The outermost window above a widget: for any window of the program, the main window.
+QWidget* programWindowOf(QWidget* widget);
+
+// The one picker of its kind in the program, shared by every window that uses it. The first
+// call makes it on the program's connection as a child of the caller's main window, so it
+// lives until the program ends and goes before the connection does; later calls return it.
+template <class Picker>
+Picker& keptPicker(QWidget* caller) {
+  static QPointer<Picker> kept;
+  if (!kept) kept = new Picker(shell::ProgramValues::current().database, programWindowOf(caller));
+  return *kept;
+}
+
+}  // namespace circulation

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include "platform/batch/BatchTable.h"
+
+namespace circulation {
+
+// A column a picker shows. Its title is also the field's display label, which is what the
+// find dialog offers.
+struct PickerColumn {
+  QString field;
+  QString title;
+  Qt::Alignment alignment = {};
+  QString displayFormat;
+};
+
+// A field computed from the row's other values.
+struct PickerCalculatedField {
+  QString field;
+  QString title;
+  platform::BatchTable::Calculation calculation;
+};
+
+// What one picker lists: the statement that reads its rows and the columns it shows.
+struct PickerListing {
+  QString name;  // the list's own name
+  QString statement;
+  QStringList dateColumns;
+  QList<PickerCalculatedField> calculated;
+  QList<PickerColumn> columns;  // in the order shown
+
+  // Every reader, by number, with the category's name and the state's caption. The photo,
+  // password and home telephone are not shown and not read.
+  static PickerListing readers();
+  // Every book, by class and barcode.
+  static PickerListing books();
+  // Every periodical issue, by barcode, year and issue.
+  static PickerListing periodicals();
+};
+
+}  // namespace circulation

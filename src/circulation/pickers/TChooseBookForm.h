@@ -1,0 +1,19 @@
+#pragma once
+
+#include "circulation/pickers/PickerForm.h"
+
+namespace circulation {
+
+// "选择图书": every book, for the book desk, the book reservations and the book withdrawal.
+// Callers read "id" from the chosen row and read the book again for its present counters.
+class TChooseBookForm : public PickerForm {
+  Q_OBJECT
+
+ public:
+  explicit TChooseBookForm(const db::Database& database, QWidget* parent = nullptr);
+
+  // The program's one book picker; `caller` is any widget of the calling window.
+  static TChooseBookForm& instance(QWidget* caller);
+};
+
+}  // namespace circulation

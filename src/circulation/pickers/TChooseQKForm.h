@@ -1,0 +1,19 @@
+#pragma once
+
+#include "circulation/pickers/PickerForm.h"
+
+namespace circulation {
+
+// "选择期刊": every periodical issue, for the periodical desk, the periodical reservations,
+// the periodical withdrawal and the binding. Callers read "id" from the chosen row.
+class TChooseQKForm : public PickerForm {
+  Q_OBJECT
+
+ public:
+  explicit TChooseQKForm(const db::Database& database, QWidget* parent = nullptr);
+
+  // The program's one periodical picker; `caller` is any widget of the calling window.
+  static TChooseQKForm& instance(QWidget* caller);
+};
+
+}  // namespace circulation

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "circulation/pickers/PickerForm.h"
+
+namespace circulation {
+
+// "选择读者": every reader, coloured by state, for the lending desks and the reservation
+// windows. Callers read "id" and "State" from the chosen row; the state is the one read when
+// the picker was made, so a caller that acts on it reads the reader again by id.
+class TChooseReaderForm : public PickerForm {
+  Q_OBJECT
+
+ public:
+  explicit TChooseReaderForm(const db::Database& database, QWidget* parent = nullptr);
+
+  // The program's one reader picker; `caller` is any widget of the calling window.
+  static TChooseReaderForm& instance(QWidget* caller);
+};
+
+}  // namespace circulation
