@@ -28,10 +28,11 @@ PickerListing PickerListing::readers() {
       "t.Name AS TypeName "
       "FROM Readers r LEFT JOIN ReaderType t ON t.ID = r.TypeId ORDER BY r.Code");
   listing.dateColumns = {QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")};
-  listing.calculated = {{QStringLiteral("StateName"), QStringLiteral("状态"), [](const platform::RowValues& row) {
-                           const QString name = ReaderStates::name(row.value(QStringLiteral("State")));
-                           return name.isEmpty() ? QVariant() : QVariant(name);
-                         }}};
+  listing.calculated = {
+      {QStringLiteral("StateName"), QStringLiteral("状态"), [](const platform::RowValues& row) {
+         const QString name = ReaderStates::name(row.value(QStringLiteral("State")));
+         return name.isEmpty() ? QVariant() : QVariant(name);
+       }}};
   listing.columns = {{QStringLiteral("Code"), QStringLiteral("编号")},
                      {QStringLiteral("Name"), QStringLiteral("姓名")},
                      {QStringLiteral("Sex"), QStringLiteral("性别"), Qt::AlignCenter},
