@@ -13,6 +13,7 @@ QWidget* programWindowOf(QWidget* widget);
 // The one picker of its kind in the program, shared by every window that uses it. The first
 // call makes it on the program's connection as a child of the caller's main window, so it
 // lives until the program ends and goes before the connection does; later calls return it.
+// `caller` is any widget of the calling window; without one the picker would have no owner.
 template <class Picker>
 Picker& keptPicker(QWidget* caller) {
   static QPointer<Picker> kept;
