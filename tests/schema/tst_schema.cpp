@@ -617,7 +617,7 @@ class TestSchema : public QObject {
         {"books of a subtree",
          "SELECT Name FROM TSDA WHERE TypeCode >= ? AND TypeCode < ?",
          {"0001", "0001~"},
-         "ix_tsda_typecode"},
+         "ix_tsda_typecode_barcode"},
         {"book barcode", "SELECT Name FROM TSDA WHERE BarCode = ?", {"ab12"}, "ix_tsda_barcode"},
         {"reader barcode", "SELECT Name FROM Readers WHERE BarCode = ?", {"ab12"}, "ix_readers_barcode"},
         {"loans of a reader",
