@@ -1,0 +1,77 @@
+#include "common/NumberRoutines.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace common {
+
+namespace {
+
+// Significant decimal digits a double is taken to stand for.
+constexpr int kSignificantDigits = 15;
+
+qint64 powerOfTen(int exponent) {
+  qint64 result = 1;
+  for (int i = 0; i < exponent; ++i) result *= 10;
+  return result;
+}
+
+}  // namespace
+
+bool IsIntegerText(const QString& text) {
+  bool ok = false;
+  text.trimmed().toInt(&ok, 10);
+  return ok;
+}
+
+bool IsFloatText(const QString& text) {
+  QLocale locale = QLocale::c();
+  locale.setNumberOptions(QLocale::RejectGroupSeparator);
+  bool ok = false;
+  const double value = locale.toDouble(text.trimmed(), &ok);
+  return ok && std::isfinite(value);
+}
+
+double FloatTextValue(const QString& text) {
+  return IsFloatText(text) ? QLocale::c().toDouble(text.trimmed()) : 0.0;
+}
+
+double RoundHalfUp(int digits, double x) {
+  if (!std::isfinite(x) || x == 0.0) return x;
+  // "d.dddddddddddddde±XX": the magnitude as an integer of 15 digits and a power of ten.
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(x));
+  qint64 mantissa = buffer[0] - '0';
+  for (int i = 2; i <= kSignificantDigits; ++i) mantissa = mantissa * 10 + (buffer[i] - '0');
+  const int exponent = std::atoi(buffer + kSignificantDigits + 2);
+
+  const int dropped = (kSignificantDigits - 1) - exponent - digits;
+  if (dropped <= 0) return x;  // nothing beyond the requested decimals
+  const bool negative = x < 0;
+  qint64 kept = 0;
+  if (dropped <= kSignificantDigits) {
+    const qint64 divisor = powerOfTen(dropped);
+    kept = mantissa / divisor;
+    const qint64 twiceRest = 2 * (mantissa % divisor);
+    // Half up means towards plus infinity: an exact half raises a positive magnitude only.
+    if (twiceRest > divisor || (twiceRest == divisor && !negative)) ++kept;
+  }
+  if (kept == 0) return 0.0;
+  const double magnitude = digits >= 0 ? static_cast<double>(kept) / std::pow(10.0, digits)
+                                       : static_cast<double>(kept) * std::pow(10.0, -digits);
+  return negative ? -magnitude : magnitude;
+}
+
+QString FormatRounded(int digits, double x) {
+  const double rounded = RoundHalfUp(digits, x);
+  if (!std::isfinite(rounded)) return QString();
+  QString text = QString::number(rounded, 'g', kSignificantDigits);
+  if (text.contains(QLatin1Char('e'))) text = QString::number(rounded, 'f', std::fabs(rounded) < 1 ? 2 : 0);
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point >= 0) text.truncate(point + 3);
+  return text;
+}
+
+}  // namespace common
