@@ -1,5 +1,6 @@
 #include "circulation/desk/LendingDesk.h"
 
+#include "circulation/desk/DeskStatements.h"
 #include "circulation/desk/LoanRefused.h"
 #include "common/Counters.h"
 #include "common/NumberRoutines.h"
@@ -41,9 +42,7 @@ void LendingDesk::identifyReader(const QString& column, const QString& typed, Ty
   // An empty box would find the readers whose code was left empty: it finds no one.
   if (text.isEmpty()) return clearReader(box);
 
-  db::Query query(
-      database_,
-      QStringLiteral("SELECT ID, State FROM Readers WHERE %1 = :text ORDER BY ID LIMIT 2").arg(column));
+  db::Query query(database_, deskStatements::readersBy(column));
   query.bind(QStringLiteral(":text"), text).exec();
   if (!query.next()) return clearReader(box);
   const int id = query.integer(QStringLiteral("ID"));
@@ -62,7 +61,7 @@ void LendingDesk::identifyReader(const QString& column, const QString& typed, Ty
 
 void LendingDesk::chooseReader(int readerId) {
   // The picker's list may be old: the reader's state is read again.
-  db::Query query(database_, QStringLiteral("SELECT State FROM Readers WHERE ID = :id"));
+  db::Query query(database_, deskStatements::readerState());
   query.bind(QStringLiteral(":id"), readerId).exec();
   if (query.next()) {
     const int state = query.integer(QStringLiteral("State"));
@@ -123,20 +122,15 @@ int LendingDesk::readerRenewalLimit() const {
 }
 
 ListQuery LendingDesk::readerQuery() const {
-  return {QStringLiteral(
-              "SELECT a.*, b.Name as TypeName, b.TSTS, b.TSSL, b.QKTS, b.QKSL, b.TSXJCS, b.QKXJCS "
-              "FROM Readers a LEFT JOIN ReaderType b ON a.TypeId = b.Id WHERE a.Id = :id ORDER BY a.Code"),
+  return {deskStatements::reader(),
           {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
           {QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")}};
 }
 
 ListQuery LendingDesk::loanList(const QString& stateCondition) const {
-  return {
-      QStringLiteral("SELECT a.*, %1 FROM %2 a, %3 b WHERE a.%4 = b.Id AND a.%5 AND a.ReaderId = :id "
-                     "ORDER BY a.JYRQ, a.Id")
-          .arg(kind_.listItemColumns, kind_.loanTable, kind_.archiveTable, kind_.itemColumn, stateCondition),
-      {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
-      kLoanDateColumns};
+  return {deskStatements::loanList(kind_, stateCondition),
+          {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
+          kLoanDateColumns};
 }
 
 ListQuery LendingDesk::currentLoansQuery() const {
@@ -180,9 +174,7 @@ QList<LoanRow> LendingDesk::lostItems() const {
 }
 
 int LendingDesk::currentLoanCount() const {
-  db::Query query(
-      database_,
-      QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :reader AND STATE < 2").arg(kind_.loanTable));
+  db::Query query(database_, deskStatements::currentLoanCount(kind_));
   return query.bind(QStringLiteral(":reader"), reader_->id).scalar().toInt();
 }
 
@@ -217,10 +209,7 @@ void LendingDesk::chooseItem(int itemId) {
 }
 
 std::optional<ItemPanel> LendingDesk::readItem(const QString& column, const QVariant& value) const {
-  const QString issue = kind_.hasIssueColumns ? QStringLiteral("QKND, QKQH, ") : QString();
-  db::Query query(database_, QStringLiteral("SELECT ID, Code, BarCode, Name, %1KCZL, JYSL, YYSL FROM %2 "
-                                            "WHERE %3 = :value ORDER BY ID LIMIT 1")
-                                 .arg(issue, kind_.archiveTable, column));
+  db::Query query(database_, deskStatements::itemBy(kind_, column));
   query.bind(QStringLiteral(":value"), value).exec();
   if (!query.next()) return std::nullopt;
   ItemPanel panel;
@@ -359,9 +348,7 @@ DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
   const int limit = readerRenewalLimit();
   const ListsToReload current{true, false};
   try {
-    db::Query loan(database_,
-                   QStringLiteral("SELECT YQCS FROM %1 WHERE Id = :id AND ReaderId = :reader AND STATE < 2")
-                       .arg(kind_.loanTable));
+    db::Query loan(database_, deskStatements::currentLoanRenewals(kind_));
     loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
     if (!loan.next()) return failed(kind_.renewFailedMessage, current);
     if (loan.integer(QStringLiteral("YQCS")) >= limit) return refused(deskText::tooManyRenewals);

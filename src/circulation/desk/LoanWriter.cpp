@@ -1,5 +1,6 @@
 #include "circulation/desk/LoanWriter.h"
 
+#include "circulation/desk/DeskStatements.h"
 #include "circulation/desk/LoanRefused.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -27,10 +28,7 @@ LoanWriter::LoanWriter(const db::Database& database, const LendingDeskKind& kind
 void LoanWriter::lockReader(int readerId) const {
   // Loans of one reader are counted under the reader row's lock, so two desks lending to the
   // same reader take turns. SQLite transactions already hold the whole database.
-  const QString statement = database_.isPostgres()
-                                ? QStringLiteral("SELECT ID FROM Readers WHERE ID = :id FOR UPDATE")
-                                : QStringLiteral("SELECT ID FROM Readers WHERE ID = :id");
-  db::Query query(database_, statement);
+  db::Query query(database_, deskStatements::lockReader(database_.dialect()));
   query.bind(QStringLiteral(":id"), readerId).exec();
   if (!query.next()) throw LoanRefused(LoanRefused::Reason::NoReader);
 }
@@ -39,27 +37,18 @@ int LoanWriter::lend(const NewLoan& loan) {
   db::Transaction transaction(database_);
   lockReader(loan.readerId);
 
-  db::Query stock(database_,
-                  QStringLiteral("UPDATE %1 SET JYSL = coalesce(JYSL, 0) + 1, JYCS = coalesce(JYCS, 0) + 1 "
-                                 "WHERE ID = :id AND coalesce(JYSL, 0) < coalesce(KCZL, 0)")
-                      .arg(kind_.archiveTable));
+  db::Query stock(database_, deskStatements::lendCopy(kind_));
   stock.bind(QStringLiteral(":id"), loan.itemId).exec();
   if (stock.rowsAffected() != 1) throw LoanRefused(LoanRefused::Reason::NoFreeCopy);
 
   // Counted after the reader's lock is held: no other desk can add a loan for this reader
   // before this transaction ends.
-  db::Query count(
-      database_,
-      QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :reader AND STATE < 2").arg(kind_.loanTable));
+  db::Query count(database_, deskStatements::currentLoanCount(kind_));
   const int current = count.bind(QStringLiteral(":reader"), loan.readerId).scalar().toInt();
   count.raw().finish();
   if (current >= loan.loanLimit) throw LoanRefused(LoanRefused::Reason::OverLoanLimit);
 
-  db::Query insert(database_,
-                   QStringLiteral("INSERT INTO %1 (Code, JYRQ, JYJBR, %2, ReaderId, JYYJ, YHRQ, STATE) "
-                                  "VALUES (:code, :lentOn, :operator, :item, :reader, :deposit, :due, 0) "
-                                  "RETURNING Id")
-                       .arg(kind_.loanTable, kind_.itemColumn));
+  db::Query insert(database_, deskStatements::insertLoan(kind_));
   insert.bind(QStringLiteral(":code"), loan.number)
       .bind(QStringLiteral(":lentOn"), loan.lentOn)
       .bind(QStringLiteral(":operator"), loan.operatorName)
@@ -77,11 +66,7 @@ int LoanWriter::lend(const NewLoan& loan) {
 
 void LoanWriter::renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by) {
   db::Transaction transaction(database_);
-  db::Query query(database_, QStringLiteral("UPDATE %1 SET YQCS = coalesce(YQCS, 0) + 1, YQRQ = :today, "
-                                            "YQJBR = :operator, YHRQ = :due, STATE = 1 "
-                                            "WHERE Id = :id AND ReaderId = :reader AND STATE < 2 "
-                                            "AND coalesce(YQCS, 0) < :limit")
-                                 .arg(kind_.loanTable));
+  db::Query query(database_, deskStatements::renew(kind_));
   query.bind(QStringLiteral(":today"), by.today)
       .bind(QStringLiteral(":operator"), by.operatorName)
       .bind(QStringLiteral(":due"), newDue)
@@ -94,8 +79,7 @@ void LoanWriter::renew(int loanId, int readerId, int renewalLimit, const QDate& 
 }
 
 int LoanWriter::itemOfLoan(int loanId, int readerId) const {
-  db::Query query(database_, QStringLiteral("SELECT %1 FROM %2 WHERE Id = :id AND ReaderId = :reader")
-                                 .arg(kind_.itemColumn, kind_.loanTable));
+  db::Query query(database_, deskStatements::itemOfLoan(kind_));
   query.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), readerId).exec();
   if (!query.next()) throw LoanRefused(LoanRefused::Reason::NotCurrent);
   return query.value(0).toInt();
@@ -103,9 +87,7 @@ int LoanWriter::itemOfLoan(int loanId, int readerId) const {
 
 void LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, int toState,
                            const QString& amounts, const QVariantHash& values, const Signature& by) const {
-  db::Query query(database_, QStringLiteral("UPDATE %1 SET GHRQ = :today, GHJBR = :operator, %2, STATE = %3 "
-                                            "WHERE Id = :id AND ReaderId = :reader AND %4")
-                                 .arg(kind_.loanTable, amounts, QString::number(toState), fromState));
+  db::Query query(database_, deskStatements::closeLoan(kind_, amounts, toState, fromState));
   query.bind(QStringLiteral(":today"), by.today)
       .bind(QStringLiteral(":operator"), by.operatorName)
       .bind(QStringLiteral(":id"), loanId)
@@ -116,8 +98,7 @@ void LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, i
 }
 
 void LoanWriter::changeCounters(int itemId, const QString& assignments) const {
-  db::Query query(database_,
-                  QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id").arg(kind_.archiveTable, assignments));
+  db::Query query(database_, deskStatements::changeCounters(kind_, assignments));
   query.bind(QStringLiteral(":id"), itemId).execExpecting(1);
 }
 
