@@ -17,7 +17,35 @@ namespace bench {
 
 namespace {
 
-enum Stream : quint64 { kReaders = 1, kBooks = 2, kLoans = 3 };
+enum Stream : quint64 { kReaders = 1, kBooks = 2, kLoans = 3, kIssues = 4, kIssueLoans = 5 };
+
+// Books or periodical issues: their archive, their loans and their own random streams.
+struct Holdings {
+  bool periodicals = false;
+  qint64 items = 0;
+  qint64 loans = 0;
+  quint64 itemStream = kBooks;
+  quint64 loanStream = kLoans;
+  QString archive;
+  QString loanTable;
+  QString itemColumn;
+};
+
+Holdings booksOf(const LibrarySize& size) {
+  return {false,
+          size.books,
+          size.loans,
+          kBooks,
+          kLoans,
+          QStringLiteral("TSDA"),
+          QStringLiteral("TSJYJL"),
+          QStringLiteral("TSID")};
+}
+
+Holdings issuesOf(const LibrarySize& size) {
+  return {true,        size.periodicals,       size.periodicalLoans,     kIssues,
+          kIssueLoans, QStringLiteral("QKDA"), QStringLiteral("QKJYJL"), QStringLiteral("QKID")};
+}
 
 // Writes rows in big transactions through one prepared statement: one row a statement on
 // SQLite, many rows a statement on PostgreSQL (where each statement is a round trip).
@@ -89,11 +117,11 @@ struct LoanPlan {
   int renewals = 0;
 };
 
-LoanPlan planLoan(const LibrarySize& size, qint64 index) {
-  Random random(size.seed, kLoans, static_cast<quint64>(index));
+LoanPlan planLoan(const LibrarySize& size, const Holdings& holdings, qint64 index) {
+  Random random(size.seed, holdings.loanStream, static_cast<quint64>(index));
   LoanPlan plan;
   plan.reader = 1 + random.below(size.readers);
-  plan.book = 1 + random.below(size.books);
+  plan.book = 1 + random.below(holdings.items);
   const qint64 kind = random.below(100);
   plan.state = kind < 4 ? 0 : kind < 6 ? 1 : kind < 7 ? 3 : kind < 8 ? 4 : 2;
   plan.lentDaysAgo =
@@ -102,8 +130,8 @@ LoanPlan planLoan(const LibrarySize& size, qint64 index) {
   return plan;
 }
 
-int copiesHeld(const LibrarySize& size, qint64 book) {
-  return 1 + static_cast<int>(Random(size.seed, kBooks, static_cast<quint64>(book)).below(5));
+int copiesHeld(const LibrarySize& size, const Holdings& holdings, qint64 item) {
+  return 1 + static_cast<int>(Random(size.seed, holdings.itemStream, static_cast<quint64>(item)).below(5));
 }
 
 QVariant dateValue(const db::Database& database, const QDate& date) {
@@ -155,41 +183,64 @@ void addReaders(const db::Database& database, const LibrarySize& size, const QDa
   rows.finish();
 }
 
-void addBooks(const db::Database& database, const LibrarySize& size, const std::vector<quint16>& lent,
-              const std::vector<quint32>& timesLent, const QDate& today) {
-  BulkInserter rows(
-      database, QStringLiteral("TSDA"),
-      {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("BarCode"), QStringLiteral("ISBN"),
-       QStringLiteral("TypeCode"), QStringLiteral("Name"), QStringLiteral("ZZMC"), QStringLiteral("CBSMC"),
-       QStringLiteral("TSJG"), QStringLiteral("RKRQ"), QStringLiteral("KCZL"), QStringLiteral("JYSL"),
-       QStringLiteral("YYSL"), QStringLiteral("JYCS"), QStringLiteral("STATE")});
-  for (qint64 n = 1; n <= size.books; ++n) {
-    Random random(size.seed, kBooks, static_cast<quint64>(n));
-    const int held = copiesHeld(size, n);
+void addItems(const db::Database& database, const LibrarySize& size, const Holdings& holdings,
+              const std::vector<quint16>& lent, const std::vector<quint32>& timesLent, const QDate& today) {
+  const QStringList bookColumns{QStringLiteral("ISBN"), QStringLiteral("TypeCode"), QStringLiteral("ZZMC"),
+                                QStringLiteral("TSJG")};
+  const QStringList issueColumns{QStringLiteral("ISSN"), QStringLiteral("TypeName"), QStringLiteral("QKND"),
+                                 QStringLiteral("QKQH")};
+  BulkInserter rows(database, holdings.archive,
+                    QStringList{QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("BarCode"),
+                                QStringLiteral("Name"), QStringLiteral("CBSMC"), QStringLiteral("RKRQ"),
+                                QStringLiteral("KCZL"), QStringLiteral("JYSL"), QStringLiteral("YYSL"),
+                                QStringLiteral("JYCS"), QStringLiteral("STATE")} +
+                        (holdings.periodicals ? issueColumns : bookColumns));
+  for (qint64 n = 1; n <= holdings.items; ++n) {
+    Random random(size.seed, holdings.itemStream, static_cast<quint64>(n));
+    const int held = copiesHeld(size, holdings, n);
     random.next();  // the draw copiesHeld used
-    rows.add({n, QStringLiteral("T%1").arg(n, 9, 10, QLatin1Char('0')), bookBarCode(n),
-              QStringLiteral("978%1").arg(random.below(10000000000LL), 10, 10, QLatin1Char('0')),
-              QStringLiteral("%1").arg(random.below(22) + 1, 2, 10, QLatin1Char('0')),
-              QStringLiteral("图书%1").arg(n), QStringLiteral("作者%1").arg(random.below(50000)),
-              QStringLiteral("出版社%1").arg(random.below(800)), static_cast<double>(10 + random.below(90)),
-              dateValue(database, today.addDays(-random.below(3650))), held, lent[static_cast<size_t>(n)], 0,
-              timesLent[static_cast<size_t>(n)], 0});
+    QVariantList row{n,
+                     QStringLiteral("%1%2")
+                         .arg(holdings.periodicals ? QLatin1Char('Q') : QLatin1Char('T'))
+                         .arg(n, 9, 10, QLatin1Char('0')),
+                     holdings.periodicals ? issueBarCode(n) : bookBarCode(n),
+                     QStringLiteral("%1%2")
+                         .arg(holdings.periodicals ? QStringLiteral("期刊") : QStringLiteral("图书"))
+                         .arg(n),
+                     QStringLiteral("出版社%1").arg(random.below(800)),
+                     dateValue(database, today.addDays(-random.below(3650))),
+                     held,
+                     lent[static_cast<size_t>(n)],
+                     0,
+                     timesLent[static_cast<size_t>(n)],
+                     0};
+    if (holdings.periodicals)
+      row << QStringLiteral("%1-%2")
+                 .arg(random.below(9000) + 1000)
+                 .arg(random.below(10000), 4, 10, QLatin1Char('0'))
+          << QStringLiteral("期刊类%1").arg(random.below(40)) << QString::number(2015 + random.below(10))
+          << QString::number(1 + random.below(12));
+    else
+      row << QStringLiteral("978%1").arg(random.below(10000000000LL), 10, 10, QLatin1Char('0'))
+          << QStringLiteral("%1").arg(random.below(22) + 1, 2, 10, QLatin1Char('0'))
+          << QStringLiteral("作者%1").arg(random.below(50000)) << static_cast<double>(10 + random.below(90));
+    rows.add(row);
   }
   rows.finish();
 }
 
-void addLoans(const db::Database& database, const LibrarySize& size, const std::vector<int>& state,
-              const QDate& today) {
+void addLoans(const db::Database& database, const LibrarySize& size, const Holdings& holdings,
+              const std::vector<int>& state, const QDate& today) {
   BulkInserter rows(
-      database, QStringLiteral("TSJYJL"),
+      database, holdings.loanTable,
       {QStringLiteral("Id"), QStringLiteral("Code"), QStringLiteral("JYRQ"), QStringLiteral("JYJBR"),
-       QStringLiteral("TSID"), QStringLiteral("ReaderId"), QStringLiteral("JYYJ"), QStringLiteral("YHRQ"),
+       holdings.itemColumn, QStringLiteral("ReaderId"), QStringLiteral("JYYJ"), QStringLiteral("YHRQ"),
        QStringLiteral("GHRQ"), QStringLiteral("GHJBR"), QStringLiteral("CQFK"), QStringLiteral("YQCS"),
        QStringLiteral("STATE")});
   const QVariant noDate = dateValue(database, QDate());
   const QVariant operatorName = QStringLiteral("系统管理员");
-  for (qint64 i = 0; i < size.loans; ++i) {
-    const LoanPlan plan = planLoan(size, i);
+  for (qint64 i = 0; i < holdings.loans; ++i) {
+    const LoanPlan plan = planLoan(size, holdings, i);
     const int loanState = state[static_cast<size_t>(i)];
     const QDate lentOn = today.addDays(-plan.lentDaysAgo);
     const QDate due = lentOn.addDays(30 * (1 + plan.renewals));
@@ -239,6 +290,10 @@ QString bookBarCode(qint64 n) {
   return QStringLiteral("B%1").arg(n, 10, 10, QLatin1Char('0'));
 }
 
+QString issueBarCode(qint64 n) {
+  return QStringLiteral("Q%1").arg(n, 10, 10, QLatin1Char('0'));
+}
+
 void generateLibrary(const db::Database& database, const LibrarySize& size, const QDate& today,
                      const std::function<void(const QString&)>& progress) {
   if (database.dialect() == db::Dialect::Sqlite) {
@@ -246,31 +301,31 @@ void generateLibrary(const db::Database& database, const LibrarySize& size, cons
     database.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     database.execute(QStringLiteral("PRAGMA cache_size = -1000000"));
   }
-  // First pass: which loans stay current, so that no book lends more copies than it holds.
-  std::vector<quint16> lent(static_cast<size_t>(size.books + 1), 0);
-  std::vector<quint32> timesLent(static_cast<size_t>(size.books + 1), 0);
-  std::vector<int> states(static_cast<size_t>(size.loans), 2);
-  timed(progress, QStringLiteral("plan"), [&] {
-    for (qint64 i = 0; i < size.loans; ++i) {
-      const LoanPlan plan = planLoan(size, i);
-      const auto book = static_cast<size_t>(plan.book);
-      ++timesLent[book];
-      int state = plan.state;
-      if (state < 2 && lent[book] >= copiesHeld(size, plan.book)) state = 2;
-      if (state < 2) ++lent[book];
-      // A lost copy left the holdings (and a found one came back): counted as returned here.
-      states[static_cast<size_t>(i)] = state;
-    }
-  });
   timed(progress, QStringLiteral("categories"), [&] { addCategories(database); });
   timed(progress, QStringLiteral("%1 readers").arg(size.readers), [&] { addReaders(database, size, today); });
-  timed(progress, QStringLiteral("%1 books").arg(size.books),
-        [&] { addBooks(database, size, lent, timesLent, today); });
-  timed(progress, QStringLiteral("%1 loans").arg(size.loans),
-        [&] { addLoans(database, size, states, today); });
+  for (const Holdings& holdings : {booksOf(size), issuesOf(size)}) {
+    // First pass: which loans stay current, so that no item lends more copies than it holds.
+    // A lost copy is left in the holdings and a found one never counted twice.
+    std::vector<quint16> lent(static_cast<size_t>(holdings.items + 1), 0);
+    std::vector<quint32> timesLent(static_cast<size_t>(holdings.items + 1), 0);
+    std::vector<int> states(static_cast<size_t>(holdings.loans), 2);
+    for (qint64 i = 0; i < holdings.loans; ++i) {
+      const LoanPlan plan = planLoan(size, holdings, i);
+      const auto item = static_cast<size_t>(plan.book);
+      ++timesLent[item];
+      int state = plan.state;
+      if (state < 2 && lent[item] >= copiesHeld(size, holdings, plan.book)) state = 2;
+      if (state < 2) ++lent[item];
+      states[static_cast<size_t>(i)] = state;
+    }
+    timed(progress, QStringLiteral("%1 %2").arg(holdings.items).arg(holdings.archive),
+          [&] { addItems(database, size, holdings, lent, timesLent, today); });
+    timed(progress, QStringLiteral("%1 %2").arg(holdings.loans).arg(holdings.loanTable),
+          [&] { addLoans(database, size, holdings, states, today); });
+  }
   timed(progress, QStringLiteral("statistics"), [&] {
     if (database.isPostgres()) {
-      for (const char* table : {"ReaderType", "Readers", "TSDA", "TSJYJL"})
+      for (const char* table : {"ReaderType", "Readers", "TSDA", "TSJYJL", "QKDA", "QKJYJL"})
         database.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), "
                                         "(SELECT max(Id) FROM %1))")
                              .arg(QLatin1String(table)));
@@ -296,6 +351,10 @@ LibraryOptions parseLibraryOptions(const QStringList& arguments) {
       options.size.readers = value.toLongLong();
     else if (name == QLatin1String("--loans"))
       options.size.loans = value.toLongLong();
+    else if (name == QLatin1String("--periodicals"))
+      options.size.periodicals = value.toLongLong();
+    else if (name == QLatin1String("--periodical-loans"))
+      options.size.periodicalLoans = value.toLongLong();
     else if (name == QLatin1String("--seed"))
       options.size.seed = value.toULongLong();
     else {
@@ -305,6 +364,13 @@ LibraryOptions parseLibraryOptions(const QStringList& arguments) {
     ++i;
   }
   return options;
+}
+
+db::Database connectLibrary(const LibraryOptions& options) {
+  if (options.engine == db::Dialect::Sqlite) return db::Database::openSqlite(options.file);
+  db::PostgresSettings settings = testsupport::testServer();
+  settings.database = options.database;
+  return db::Database::openPostgres(settings);
 }
 
 db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress) {
