@@ -1,0 +1,393 @@
+#include "LargeLibrary.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "schema/DatabaseCreator.h"
+#include "support/TestDatabase.h"
+
+namespace bench {
+
+namespace {
+
+enum Stream : quint64 { kReaders = 1, kBooks = 2, kLoans = 3, kIssues = 4, kIssueLoans = 5 };
+
+// Books or periodical issues: their archive, their loans and their own random streams.
+struct Holdings {
+  bool periodicals = false;
+  qint64 items = 0;
+  qint64 loans = 0;
+  quint64 itemStream = kBooks;
+  quint64 loanStream = kLoans;
+  QString archive;
+  QString loanTable;
+  QString itemColumn;
+};
+
+Holdings booksOf(const LibrarySize& size) {
+  return {false,
+          size.books,
+          size.loans,
+          kBooks,
+          kLoans,
+          QStringLiteral("TSDA"),
+          QStringLiteral("TSJYJL"),
+          QStringLiteral("TSID")};
+}
+
+Holdings issuesOf(const LibrarySize& size) {
+  return {true,        size.periodicals,       size.periodicalLoans,     kIssues,
+          kIssueLoans, QStringLiteral("QKDA"), QStringLiteral("QKJYJL"), QStringLiteral("QKID")};
+}
+
+// Writes rows in big transactions through one prepared statement: one row a statement on
+// SQLite, many rows a statement on PostgreSQL (where each statement is a round trip).
+class BulkInserter {
+ public:
+  BulkInserter(const db::Database& database, const QString& table, const QStringList& columns)
+      : database_(database), table_(table), columns_(columns) {
+    rowsPerStatement_ = database.isPostgres() ? 1000 : 1;
+    rowsPerTransaction_ = database.isPostgres() ? 20000 : 200000;
+    full_ = prepare(rowsPerStatement_);
+  }
+  void add(const QVariantList& row) {
+    if (!transaction_) transaction_ = std::make_unique<db::Transaction>(database_);
+    pending_ += row;
+    if (pending_.size() == rowsPerStatement_ * columns_.size()) write(*full_);
+    if (++inTransaction_ >= rowsPerTransaction_) commit();
+  }
+
+  // Writes what is left; without it the last rows are rolled back.
+  void finish() {
+    if (!pending_.isEmpty()) {
+      auto last = prepare(static_cast<int>(pending_.size() / columns_.size()));
+      write(*last);
+    }
+    commit();
+  }
+
+ private:
+  std::unique_ptr<QSqlQuery> prepare(int rows) const {
+    QString group = QStringLiteral("(") +
+                    QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                    QStringLiteral(")");
+    const QString statement =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(table_, columns_.join(QLatin1Char(',')), QStringList(rows, group).join(QLatin1Char(',')));
+    auto query = std::make_unique<QSqlQuery>(database_.connection());
+    if (!query->prepare(statement)) throw db::DbError(db::describe(query->lastError()));
+    return query;
+  }
+  void write(QSqlQuery& query) {
+    for (int i = 0; i < pending_.size(); ++i) query.bindValue(i, pending_.at(i));
+    if (!query.exec()) throw db::DbError(db::describe(query.lastError()));
+    pending_.clear();
+  }
+  void commit() {
+    if (!pending_.isEmpty()) return;
+    if (transaction_) transaction_->commit();
+    transaction_.reset();
+    inTransaction_ = 0;
+  }
+
+  db::Database database_;
+  QString table_;
+  QStringList columns_;
+  int rowsPerStatement_ = 1;
+  int rowsPerTransaction_ = 1;
+  std::unique_ptr<QSqlQuery> full_;
+  std::unique_ptr<db::Transaction> transaction_;
+  QVariantList pending_;
+  int inTransaction_ = 0;
+};
+
+// One loan as the generator decides it; the same for the counting pass and the writing pass.
+struct LoanPlan {
+  qint64 reader = 0;
+  qint64 book = 0;
+  int state = 2;
+  int lentDaysAgo = 0;
+  int renewals = 0;
+};
+
+LoanPlan planLoan(const LibrarySize& size, const Holdings& holdings, qint64 index) {
+  Random random(size.seed, holdings.loanStream, static_cast<quint64>(index));
+  LoanPlan plan;
+  plan.reader = 1 + random.below(size.readers);
+  plan.book = 1 + random.below(holdings.items);
+  const qint64 kind = random.below(100);
+  plan.state = kind < 4 ? 0 : kind < 6 ? 1 : kind < 7 ? 3 : kind < 8 ? 4 : 2;
+  plan.lentDaysAgo =
+      plan.state < 2 ? static_cast<int>(random.below(60)) : static_cast<int>(random.below(1095));
+  plan.renewals = plan.state == 1 ? 1 : 0;
+  return plan;
+}
+
+int copiesHeld(const LibrarySize& size, const Holdings& holdings, qint64 item) {
+  return 1 + static_cast<int>(Random(size.seed, holdings.itemStream, static_cast<quint64>(item)).below(5));
+}
+
+QVariant dateValue(const db::Database& database, const QDate& date) {
+  return db::dateParameter(database.dialect(), date);
+}
+
+QVariant nullInt() {
+  return QVariant(QMetaType(QMetaType::Int));
+}
+
+// Categories 1 (installed) to 5: loan days, items and renewals for books and periodicals alike.
+void addCategories(const db::Database& database) {
+  const int rules[][3] = {{30, 5, 2}, {60, 10, 3}, {15, 2, 0}, {30, 3, 1}};
+  int id = 2;
+  for (const auto& rule : rules) {
+    db::Query query(
+        database, QStringLiteral("INSERT INTO ReaderType (ID, Name, TSTS, TSSL, QKTS, QKSL, TSXJCS, QKXJCS) "
+                                 "VALUES (:id, :name, :d, :n, :qd, :qn, :r, :qr)"));
+    query.bind(QStringLiteral(":id"), id)
+        .bind(QStringLiteral(":name"), QStringLiteral("读者类别%1").arg(id))
+        .bind(QStringLiteral(":d"), rule[0])
+        .bind(QStringLiteral(":n"), rule[1])
+        .bind(QStringLiteral(":qd"), rule[0])
+        .bind(QStringLiteral(":qn"), rule[1])
+        .bind(QStringLiteral(":r"), rule[2])
+        .bind(QStringLiteral(":qr"), rule[2])
+        .exec();
+    ++id;
+  }
+}
+
+void addReaders(const db::Database& database, const LibrarySize& size, const QDate& today) {
+  BulkInserter rows(
+      database, QStringLiteral("Readers"),
+      {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("BarCode"), QStringLiteral("TypeId"),
+       QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("GZDW"), QStringLiteral("BZRQ"),
+       QStringLiteral("EndRQ"), QStringLiteral("YJJE"), QStringLiteral("TSCS"), QStringLiteral("QKCS"),
+       QStringLiteral("State")});
+  for (qint64 n = 1; n <= size.readers; ++n) {
+    Random random(size.seed, kReaders, static_cast<quint64>(n));
+    const qint64 stateRoll = random.below(100);
+    const int state = stateRoll < 95 ? 0 : static_cast<int>(1 + random.below(4));
+    const QDate issued = today.addDays(-random.below(2000));
+    rows.add({n, QStringLiteral("R%1").arg(n, 8, 10, QLatin1Char('0')), readerBarCode(n), 1 + random.below(5),
+              QStringLiteral("读者%1").arg(n), random.below(2) ? QStringLiteral("男") : QStringLiteral("女"),
+              QStringLiteral("单位%1").arg(random.below(500)), dateValue(database, issued),
+              dateValue(database, issued.addYears(3)), 100.0, 0, 0, state});
+  }
+  rows.finish();
+}
+
+void addItems(const db::Database& database, const LibrarySize& size, const Holdings& holdings,
+              const std::vector<quint16>& lent, const std::vector<quint32>& timesLent, const QDate& today) {
+  const QStringList bookColumns{QStringLiteral("ISBN"), QStringLiteral("TypeCode"), QStringLiteral("ZZMC"),
+                                QStringLiteral("TSJG")};
+  const QStringList issueColumns{QStringLiteral("ISSN"), QStringLiteral("TypeName"), QStringLiteral("QKND"),
+                                 QStringLiteral("QKQH")};
+  BulkInserter rows(database, holdings.archive,
+                    QStringList{QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("BarCode"),
+                                QStringLiteral("Name"), QStringLiteral("CBSMC"), QStringLiteral("RKRQ"),
+                                QStringLiteral("KCZL"), QStringLiteral("JYSL"), QStringLiteral("YYSL"),
+                                QStringLiteral("JYCS"), QStringLiteral("STATE")} +
+                        (holdings.periodicals ? issueColumns : bookColumns));
+  for (qint64 n = 1; n <= holdings.items; ++n) {
+    Random random(size.seed, holdings.itemStream, static_cast<quint64>(n));
+    const int held = copiesHeld(size, holdings, n);
+    random.next();  // the draw copiesHeld used
+    QVariantList row{n,
+                     QStringLiteral("%1%2")
+                         .arg(holdings.periodicals ? QLatin1Char('Q') : QLatin1Char('T'))
+                         .arg(n, 9, 10, QLatin1Char('0')),
+                     holdings.periodicals ? issueBarCode(n) : bookBarCode(n),
+                     QStringLiteral("%1%2")
+                         .arg(holdings.periodicals ? QStringLiteral("期刊") : QStringLiteral("图书"))
+                         .arg(n),
+                     QStringLiteral("出版社%1").arg(random.below(800)),
+                     dateValue(database, today.addDays(-random.below(3650))),
+                     held,
+                     lent[static_cast<size_t>(n)],
+                     0,
+                     timesLent[static_cast<size_t>(n)],
+                     0};
+    if (holdings.periodicals)
+      row << QStringLiteral("%1-%2")
+                 .arg(random.below(9000) + 1000)
+                 .arg(random.below(10000), 4, 10, QLatin1Char('0'))
+          << QStringLiteral("期刊类%1").arg(random.below(40)) << QString::number(2015 + random.below(10))
+          << QString::number(1 + random.below(12));
+    else
+      row << QStringLiteral("978%1").arg(random.below(10000000000LL), 10, 10, QLatin1Char('0'))
+          << QStringLiteral("%1").arg(random.below(22) + 1, 2, 10, QLatin1Char('0'))
+          << QStringLiteral("作者%1").arg(random.below(50000)) << static_cast<double>(10 + random.below(90));
+    rows.add(row);
+  }
+  rows.finish();
+}
+
+void addLoans(const db::Database& database, const LibrarySize& size, const Holdings& holdings,
+              const std::vector<int>& state, const QDate& today) {
+  BulkInserter rows(
+      database, holdings.loanTable,
+      {QStringLiteral("Id"), QStringLiteral("Code"), QStringLiteral("JYRQ"), QStringLiteral("JYJBR"),
+       holdings.itemColumn, QStringLiteral("ReaderId"), QStringLiteral("JYYJ"), QStringLiteral("YHRQ"),
+       QStringLiteral("GHRQ"), QStringLiteral("GHJBR"), QStringLiteral("CQFK"), QStringLiteral("YQCS"),
+       QStringLiteral("STATE")});
+  const QVariant noDate = dateValue(database, QDate());
+  const QVariant operatorName = QStringLiteral("系统管理员");
+  for (qint64 i = 0; i < holdings.loans; ++i) {
+    const LoanPlan plan = planLoan(size, holdings, i);
+    const int loanState = state[static_cast<size_t>(i)];
+    const QDate lentOn = today.addDays(-plan.lentDaysAgo);
+    const QDate due = lentOn.addDays(30 * (1 + plan.renewals));
+    const bool closed = loanState >= 2;
+    const QDate closedOn = lentOn.addDays(qMin<qint64>(plan.lentDaysAgo, 1 + (i % 40)));
+    rows.add({i + 1, QStringLiteral("L%1").arg(i + 1, 10, 10, QLatin1Char('0')), dateValue(database, lentOn),
+              operatorName, plan.book, plan.reader, 0.0, dateValue(database, due),
+              closed ? dateValue(database, closedOn) : noDate,
+              closed ? operatorName : QVariant(QMetaType(QMetaType::QString)),
+              loanState == 2 || loanState == 4 ? QVariant(0.0) : QVariant(QMetaType(QMetaType::Double)),
+              plan.renewals ? QVariant(plan.renewals) : nullInt(), loanState});
+  }
+  rows.finish();
+}
+
+void timed(const std::function<void(const QString&)>& progress, const QString& what,
+           const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  progress(
+      QStringLiteral("%1: %2 s").arg(what).arg(static_cast<double>(timer.elapsed()) / 1000.0, 0, 'f', 1));
+}
+
+}  // namespace
+
+Random::Random(quint64 seed, quint64 stream, quint64 index)
+    : state_(seed ^ (stream * 0x9E3779B97F4A7C15ULL) ^ (index * 0xD1B54A32D192ED03ULL)) {}
+
+// splitmix64: the same numbers on every platform.
+quint64 Random::next() {
+  quint64 z = (state_ += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+QDate libraryToday() {
+  return QDate(2024, 3, 5);
+}
+
+QString readerBarCode(qint64 n) {
+  return QStringLiteral("D%1").arg(n, 9, 10, QLatin1Char('0'));
+}
+
+QString bookBarCode(qint64 n) {
+  return QStringLiteral("B%1").arg(n, 10, 10, QLatin1Char('0'));
+}
+
+QString issueBarCode(qint64 n) {
+  return QStringLiteral("Q%1").arg(n, 10, 10, QLatin1Char('0'));
+}
+
+void generateLibrary(const db::Database& database, const LibrarySize& size, const QDate& today,
+                     const std::function<void(const QString&)>& progress) {
+  if (database.dialect() == db::Dialect::Sqlite) {
+    database.execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    database.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    database.execute(QStringLiteral("PRAGMA cache_size = -1000000"));
+  }
+  timed(progress, QStringLiteral("categories"), [&] { addCategories(database); });
+  timed(progress, QStringLiteral("%1 readers").arg(size.readers), [&] { addReaders(database, size, today); });
+  for (const Holdings& holdings : {booksOf(size), issuesOf(size)}) {
+    // First pass: which loans stay current, so that no item lends more copies than it holds.
+    // A lost copy is left in the holdings and a found one never counted twice.
+    std::vector<quint16> lent(static_cast<size_t>(holdings.items + 1), 0);
+    std::vector<quint32> timesLent(static_cast<size_t>(holdings.items + 1), 0);
+    std::vector<int> states(static_cast<size_t>(holdings.loans), 2);
+    for (qint64 i = 0; i < holdings.loans; ++i) {
+      const LoanPlan plan = planLoan(size, holdings, i);
+      const auto item = static_cast<size_t>(plan.book);
+      ++timesLent[item];
+      int state = plan.state;
+      if (state < 2 && lent[item] >= copiesHeld(size, holdings, plan.book)) state = 2;
+      if (state < 2) ++lent[item];
+      states[static_cast<size_t>(i)] = state;
+    }
+    timed(progress, QStringLiteral("%1 %2").arg(holdings.items).arg(holdings.archive),
+          [&] { addItems(database, size, holdings, lent, timesLent, today); });
+    timed(progress, QStringLiteral("%1 %2").arg(holdings.loans).arg(holdings.loanTable),
+          [&] { addLoans(database, size, holdings, states, today); });
+  }
+  timed(progress, QStringLiteral("statistics"), [&] {
+    if (database.isPostgres()) {
+      for (const char* table : {"ReaderType", "Readers", "TSDA", "TSJYJL", "QKDA", "QKJYJL"})
+        database.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), "
+                                        "(SELECT max(Id) FROM %1))")
+                             .arg(QLatin1String(table)));
+    }
+    database.execute(QStringLiteral("ANALYZE"));
+  });
+}
+
+LibraryOptions parseLibraryOptions(const QStringList& arguments) {
+  LibraryOptions options;
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& name = arguments.at(i);
+    const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+    if (name == QLatin1String("--engine"))
+      options.engine = value == QLatin1String("postgres") ? db::Dialect::Postgres : db::Dialect::Sqlite;
+    else if (name == QLatin1String("--file"))
+      options.file = value;
+    else if (name == QLatin1String("--database"))
+      options.database = value;
+    else if (name == QLatin1String("--books"))
+      options.size.books = value.toLongLong();
+    else if (name == QLatin1String("--readers"))
+      options.size.readers = value.toLongLong();
+    else if (name == QLatin1String("--loans"))
+      options.size.loans = value.toLongLong();
+    else if (name == QLatin1String("--periodicals"))
+      options.size.periodicals = value.toLongLong();
+    else if (name == QLatin1String("--periodical-loans"))
+      options.size.periodicalLoans = value.toLongLong();
+    else if (name == QLatin1String("--seed"))
+      options.size.seed = value.toULongLong();
+    else {
+      options.rest << name;
+      continue;
+    }
+    ++i;
+  }
+  return options;
+}
+
+db::Database connectLibrary(const LibraryOptions& options) {
+  if (options.engine == db::Dialect::Sqlite) return db::Database::openSqlite(options.file);
+  db::PostgresSettings settings = testsupport::testServer();
+  settings.database = options.database;
+  return db::Database::openPostgres(settings);
+}
+
+db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress) {
+  if (options.engine == db::Dialect::Sqlite) {
+    if (QFileInfo::exists(options.file)) return db::Database::openSqlite(options.file);
+    schema::createSqliteFile(options.file);
+    db::Database database = db::Database::openSqlite(options.file);
+    generateLibrary(database, options.size, libraryToday(), progress);
+    return database;
+  }
+  db::PostgresSettings settings = testsupport::testServer();
+  settings.database = options.database;
+  if (schema::postgresDatabaseExists(settings)) return db::Database::openPostgres(settings);
+  schema::createPostgresDatabase(settings);
+  db::Database database = db::Database::openPostgres(settings);
+  generateLibrary(database, options.size, libraryToday(), progress);
+  return database;
+}
+
+}  // namespace bench

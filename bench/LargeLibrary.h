@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "platform/db/Database.h"
+
+// A large library made from a seed, for the benchmarks: the same seed and sizes give the same
+// rows on either engine.
+namespace bench {
+
+struct LibrarySize {
+  qint64 books = 1000000;
+  qint64 readers = 200000;
+  qint64 loans = 5000000;
+  qint64 periodicals = 100000;
+  qint64 periodicalLoans = 500000;
+  quint64 seed = 20240305;
+};
+
+// Where the library lives and how large it is, from the command line:
+// --engine sqlite|postgres, --file PATH (SQLite), --database NAME (PostgreSQL, on the server
+// LIBRARY_TEST_PG_* name), --books N, --readers N, --loans N, --periodicals N,
+// --periodical-loans N, --seed N.
+struct LibraryOptions {
+  db::Dialect engine = db::Dialect::Sqlite;
+  QString file = QStringLiteral("large-library.db");
+  QString database = QStringLiteral("library_bench");
+  LibrarySize size;
+  QStringList rest;  // arguments not taken here
+};
+LibraryOptions parseLibraryOptions(const QStringList& arguments);
+
+// Opens the library, generating it first when it does not exist yet. `progress` hears what is
+// being done. Throws db::DbError.
+db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress);
+
+// Another connection to an existing library (a second workstation). Throws db::DbError.
+db::Database connectLibrary(const LibraryOptions& options);
+
+// Fills a database freshly made by the schema tool. Today is the day the loans run up to.
+void generateLibrary(const db::Database& database, const LibrarySize& size, const QDate& today,
+                     const std::function<void(const QString&)>& progress);
+
+// The day every generated library is made for.
+QDate libraryToday();
+// The barcodes the generator gives reader number n and book number n (both from 1).
+QString readerBarCode(qint64 n);
+QString bookBarCode(qint64 n);
+QString issueBarCode(qint64 n);
+
+// A deterministic stream of numbers: one per (seed, stream, index).
+class Random {
+ public:
+  Random(quint64 seed, quint64 stream, quint64 index);
+  quint64 next();
+  qint64 below(qint64 bound) { return static_cast<qint64>(next() % static_cast<quint64>(bound)); }
+
+ private:
+  quint64 state_;
+};
+
+}  // namespace bench

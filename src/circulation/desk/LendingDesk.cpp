@@ -1,0 +1,403 @@
+#include "circulation/desk/LendingDesk.h"
+
+#include "circulation/desk/DeskStatements.h"
+#include "circulation/desk/LoanRefused.h"
+#include "common/Counters.h"
+#include "common/NumberRoutines.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+namespace circulation {
+
+namespace {
+
+const QStringList kLoanDateColumns{QStringLiteral("JYRQ"), QStringLiteral("YHRQ"), QStringLiteral("GHRQ"),
+                                   QStringLiteral("YQRQ")};
+
+// Before any reader: the lists are opened for a reader that cannot exist.
+constexpr int kNoReader = -1;
+
+}  // namespace
+
+LendingDesk::LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts)
+    : database_(database),
+      kind_(kind),
+      prompts_(prompts ? prompts : &defaultPrompts_),
+      writer_(database, kind) {}
+
+// ---------------------------------------------------------------- the reader
+
+void LendingDesk::findReaderByBarCode(const QString& typed) {
+  identifyReader(QStringLiteral("BarCode"), typed, TypedBox::BarCode, kind_.duplicateBarCodeMessage);
+}
+
+void LendingDesk::findReaderByCode(const QString& typed) {
+  identifyReader(QStringLiteral("Code"), typed, TypedBox::Code, deskText::duplicateCode);
+}
+
+void LendingDesk::identifyReader(const QString& column, const QString& typed, TypedBox box,
+                                 const QString& duplicateMessage) {
+  (box == TypedBox::BarCode ? readerBarCodeBox_ : readerCodeBox_) = typed;
+  const QString text = typed.trimmed();
+  // An empty box would find the readers whose code was left empty: it finds no one.
+  if (text.isEmpty()) return clearReader(box);
+
+  db::Query query(database_, deskStatements::readersBy(column));
+  query.bind(QStringLiteral(":text"), text).exec();
+  if (!query.next()) return clearReader(box);
+  const int id = query.integer(QStringLiteral("ID"));
+  const int state = query.integer(QStringLiteral("State"));
+  const bool duplicate = query.next();
+  query.raw().finish();
+
+  if (state > 0) {
+    const QString message = deskText::readerStateMessage(state);
+    if (!message.isEmpty()) prompts_->message(message);
+    return clearReader(box);
+  }
+  if (!loadReader(id)) return clearReader(box);
+  if (duplicate) prompts_->message(duplicateMessage);
+}
+
+void LendingDesk::chooseReader(int readerId) {
+  // The picker's list may be old: the reader's state is read again.
+  db::Query query(database_, deskStatements::readerState());
+  query.bind(QStringLiteral(":id"), readerId).exec();
+  if (query.next()) {
+    const int state = query.integer(QStringLiteral("State"));
+    if (state > 0) {
+      const QString message = deskText::readerStateMessage(state);
+      if (!message.isEmpty()) prompts_->message(message);
+      return;
+    }
+  }
+  query.raw().finish();
+  if (!loadReader(readerId)) {
+    reader_.reset();
+    readerBarCodeBox_.clear();
+    readerCodeBox_.clear();
+    dueDateBox_ = QDate();
+  }
+}
+
+bool LendingDesk::loadReader(int readerId) {
+  db::Query query(database_, readerQuery().statement);
+  query.bind(QStringLiteral(":id"), readerId).exec();
+  if (!query.next()) return false;
+  ReaderRow row;
+  row.id = query.integer(QStringLiteral("ID"));
+  row.code = query.text(QStringLiteral("Code"));
+  row.barCode = query.text(QStringLiteral("BarCode"));
+  row.state = query.integer(QStringLiteral("State"));
+  row.record = query.raw().record();
+  reader_ = row;
+  readerBarCodeBox_ = row.barCode;
+  readerCodeBox_ = row.code;
+  dueDateBox_ = context_.today.addDays(readerLoanDays());
+  return true;
+}
+
+void LendingDesk::clearReader(TypedBox typedBox) {
+  reader_.reset();
+  (typedBox == TypedBox::BarCode ? readerCodeBox_ : readerBarCodeBox_).clear();
+  dueDateBox_ = QDate();
+}
+
+int LendingDesk::ruleOrDefault(const QString& column, int fallback) const {
+  if (!reader_) return fallback;
+  const QVariant value = reader_->value(column);
+  return value.isNull() ? fallback : value.toInt();
+}
+
+int LendingDesk::readerLoanDays() const {
+  return ruleOrDefault(kind_.loanDaysColumn, kind_.defaultLoanDays);
+}
+
+int LendingDesk::readerLoanLimit() const {
+  return ruleOrDefault(kind_.loanLimitColumn, kind_.defaultLoanLimit);
+}
+
+int LendingDesk::readerRenewalLimit() const {
+  return ruleOrDefault(kind_.renewalLimitColumn, kind_.defaultRenewals);
+}
+
+ListQuery LendingDesk::readerQuery() const {
+  return {deskStatements::reader(),
+          {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
+          {QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")}};
+}
+
+ListQuery LendingDesk::loanList(const QString& stateCondition) const {
+  return {deskStatements::loanList(kind_, stateCondition),
+          {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
+          kLoanDateColumns};
+}
+
+ListQuery LendingDesk::currentLoansQuery() const {
+  return loanList(QStringLiteral("State < 2"));
+}
+
+ListQuery LendingDesk::lostItemsQuery() const {
+  return loanList(QStringLiteral("State = 3"));
+}
+
+QList<LoanRow> LendingDesk::readLoans(const ListQuery& list) const {
+  db::Query query(database_, list.statement);
+  for (auto value = list.parameters.cbegin(); value != list.parameters.cend(); ++value)
+    query.bind(value.key(), value.value());
+  query.exec();
+  const QString prefix = kind_.hasIssueColumns ? QStringLiteral("QK") : QStringLiteral("Ts");
+  QList<LoanRow> rows;
+  while (query.next()) {
+    LoanRow row;
+    row.id = query.integer(QStringLiteral("Id"));
+    row.code = query.text(QStringLiteral("Code"));
+    row.itemId = query.integer(kind_.itemColumn);
+    row.lentOn = query.date(QStringLiteral("JYRQ"));
+    row.due = query.date(QStringLiteral("YHRQ"));
+    row.renewals = query.integer(QStringLiteral("YQCS"));
+    row.state = query.integer(QStringLiteral("STATE"));
+    row.itemCode = query.text(prefix + QStringLiteral("Code"));
+    row.itemBarCode = query.text(prefix + QStringLiteral("BarCode"));
+    row.itemName = query.text(prefix + QStringLiteral("Name"));
+    rows.append(row);
+  }
+  return rows;
+}
+
+QList<LoanRow> LendingDesk::currentLoans() const {
+  return readLoans(currentLoansQuery());
+}
+
+QList<LoanRow> LendingDesk::lostItems() const {
+  return readLoans(lostItemsQuery());
+}
+
+int LendingDesk::currentLoanCount() const {
+  db::Query query(database_, deskStatements::currentLoanCount(kind_));
+  return query.bind(QStringLiteral(":reader"), reader_->id).scalar().toInt();
+}
+
+// ---------------------------------------------------------------- the item
+
+void LendingDesk::findItemByBarCode(const QString& typed) {
+  identifyItem(QStringLiteral("BarCode"), typed, TypedBox::BarCode);
+}
+
+void LendingDesk::findItemByCode(const QString& typed) {
+  identifyItem(QStringLiteral("Code"), typed, TypedBox::Code);
+}
+
+void LendingDesk::identifyItem(const QString& column, const QString& typed, TypedBox box) {
+  const QString text = typed.trimmed();
+  std::optional<ItemPanel> found;
+  if (!text.isEmpty()) found = readItem(column, text);
+  if (found) {
+    item_ = *found;
+    return;
+  }
+  ItemPanel empty;
+  empty.selectedId = -1;
+  (box == TypedBox::BarCode ? empty.barCode : empty.code) = typed;
+  item_ = empty;
+}
+
+void LendingDesk::chooseItem(int itemId) {
+  const std::optional<ItemPanel> found = readItem(QStringLiteral("ID"), itemId);
+  if (!found) return prompts_->message(kind_.itemVanishedMessage);
+  item_ = *found;
+}
+
+std::optional<ItemPanel> LendingDesk::readItem(const QString& column, const QVariant& value) const {
+  db::Query query(database_, deskStatements::itemBy(kind_, column));
+  query.bind(QStringLiteral(":value"), value).exec();
+  if (!query.next()) return std::nullopt;
+  ItemPanel panel;
+  panel.selectedId = query.integer(QStringLiteral("ID"));
+  panel.barCode = query.text(QStringLiteral("BarCode"));
+  panel.code = query.text(QStringLiteral("Code"));
+  panel.name = query.text(QStringLiteral("Name"));
+  if (kind_.hasIssueColumns) {
+    panel.issueYear = query.text(QStringLiteral("QKND"));
+    panel.issueNumber = query.text(QStringLiteral("QKQH"));
+  }
+  panel.copiesHeld = query.integer(QStringLiteral("KCZL"));
+  panel.copiesLent = query.integer(QStringLiteral("JYSL"));
+  panel.copiesReserved = query.integer(QStringLiteral("YYSL"));
+  panel.countsShown = true;
+  return panel;
+}
+
+void LendingDesk::refreshItemCounts() {
+  if (item_.selectedId <= 0) return;
+  const std::optional<ItemPanel> now = readItem(QStringLiteral("ID"), item_.selectedId);
+  if (!now) return;
+  item_.copiesHeld = now->copiesHeld;
+  item_.copiesLent = now->copiesLent;
+  item_.copiesReserved = now->copiesReserved;
+}
+
+// ---------------------------------------------------------------- proposals
+
+void LendingDesk::proposeFromCurrentLoan(const QDate& due) {
+  if (!due.isValid()) {
+    renewalDateBox_ = QDate();
+    fineBox_.clear();
+    return;
+  }
+  renewalDateBox_ = due.addDays(readerLoanDays());
+  const qint64 daysLate = due.daysTo(context_.today);
+  fineBox_ = daysLate > 0 ? common::FormatRounded(2, static_cast<double>(daysLate) * context_.finePerDay)
+                          : QString();
+}
+
+// ---------------------------------------------------------------- operations
+
+Signature LendingDesk::signature() const {
+  return {context_.operatorName, context_.today};
+}
+
+DeskOutcome LendingDesk::refused(const QString& message) {
+  if (!message.isEmpty()) prompts_->message(message);
+  return {DeskOutcome::Kind::Refused, message, {}, {}};
+}
+
+DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
+  DeskOutcome outcome{DeskOutcome::Kind::Failed, message, reload, {}};
+  // A loan that changed elsewhere leaves the list stale: it is shown as it now stands.
+  if (reloader_ && (reload.currentLoans || reload.lostItems)) {
+    try {
+      reloader_(reload);
+    } catch (const db::DbError& error) {
+      outcome.reloadError = error.text();
+    }
+  }
+  prompts_->message(message);
+  return outcome;
+}
+
+// After the commit: the operation stands whatever the reload does, so a reload that fails is
+// reported beside the success message, never as the operation's failure.
+DeskOutcome LendingDesk::finish(DeskOutcome outcome) {
+  try {
+    if (reloader_) reloader_(outcome.reload);
+  } catch (const db::DbError& error) {
+    outcome.reloadError = error.text();
+  }
+  prompts_->message(outcome.message);
+  if (!outcome.reloadError.isEmpty()) prompts_->message(outcome.reloadError);
+  return outcome;
+}
+
+DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) {
+  if (!reader_) return {};
+  const int limit = readerLoanLimit();
+  if (item_.selectedId <= 0) return refused(kind_.selectItemMessage);
+  const QString limitMessage = kind_.limitMessagePrefix + QString::number(limit) + kind_.limitMessageSuffix;
+
+  QString number;
+  try {
+    // The counts shown may be old: the checks use the item as it stands now.
+    refreshItemCounts();
+    if (item_.copiesLent >= item_.copiesHeld) return refused(kind_.allLentMessage);
+    if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld &&
+        !prompts_->askYesNo(kind_.allReservedQuestion, deskText::questionTitle))
+      return {DeskOutcome::Kind::Refused, {}, {}, {}};
+    if (currentLoanCount() >= limit) return refused(limitMessage);
+    number = common::NextDocumentNumber(database_, kind_.numberSeries);
+  } catch (const db::DbError&) {
+    return failed(deskText::lendFailed);
+  }
+
+  NewLoan loan;
+  loan.number = number;
+  loan.lentOn = context_.today;
+  loan.operatorName = context_.operatorName;
+  loan.itemId = item_.selectedId;
+  loan.readerId = reader_->id;
+  loan.deposit = common::FloatTextValue(depositText);
+  loan.due = dueDate.isValid() ? dueDate : context_.today.addDays(kind_.defaultLoanDays);
+  loan.loanLimit = limit;
+  try {
+    writer_.lend(loan);
+  } catch (const LoanRefused& refusal) {
+    switch (refusal.reason()) {
+      case LoanRefused::Reason::NoFreeCopy:
+        refreshItemCounts();
+        return refused(kind_.allLentMessage);
+      case LoanRefused::Reason::OverLoanLimit:
+        return refused(limitMessage);
+      default:
+        return failed(deskText::lendFailed);
+    }
+  } catch (const db::DbError&) {
+    return failed(deskText::lendFailed);
+  }
+
+  DeskOutcome outcome{DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}};
+  try {
+    refreshItemCounts();
+  } catch (const db::DbError& error) {
+    outcome.reloadError = error.text();
+  }
+  return finish(outcome);
+}
+
+DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
+  if (!reader_ || loanId <= 0) return {};
+  const int limit = readerRenewalLimit();
+  const ListsToReload current{true, false};
+  try {
+    db::Query loan(database_, deskStatements::currentLoanRenewals(kind_));
+    loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
+    if (!loan.next()) return failed(kind_.renewFailedMessage, current);
+    if (loan.integer(QStringLiteral("YQCS")) >= limit) return refused(deskText::tooManyRenewals);
+  } catch (const db::DbError&) {
+    return failed(kind_.renewFailedMessage);
+  }
+  const QDate due = newDueDate.isValid() ? newDueDate : context_.today.addDays(kind_.renewalFallbackDays);
+  try {
+    writer_.renew(loanId, reader_->id, limit, due, signature());
+  } catch (const LoanRefused&) {
+    return failed(kind_.renewFailedMessage, current);
+  } catch (const db::DbError&) {
+    return failed(kind_.renewFailedMessage);
+  }
+  return finish({DeskOutcome::Kind::Done, kind_.renewDoneMessage, current, {}});
+}
+
+template <typename Write>
+DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage,
+                                          const QString& failedMessage, ListsToReload reload, Write write) {
+  if (!reader_ || loanId <= 0) return {};
+  try {
+    write();
+  } catch (const LoanRefused&) {
+    return failed(failedMessage, reload);
+  } catch (const db::DbError&) {
+    return failed(failedMessage);
+  }
+  return finish({DeskOutcome::Kind::Done, doneMessage, reload, {}});
+}
+
+DeskOutcome LendingDesk::returnLoan(int loanId, const QString& fineText, const QString& damageText) {
+  return closingOperation(loanId, kind_.returnDoneMessage, kind_.returnFailedMessage, {true, false}, [&] {
+    writer_.giveBack(loanId, reader_->id, common::FloatTextValue(fineText),
+                     common::FloatTextValue(damageText), signature());
+  });
+}
+
+DeskOutcome LendingDesk::reportLost(int loanId, const QString& compensationText) {
+  return closingOperation(loanId, kind_.lossDoneMessage, kind_.lossFailedMessage, {true, true}, [&] {
+    writer_.reportLost(loanId, reader_->id, common::FloatTextValue(compensationText), signature());
+  });
+}
+
+DeskOutcome LendingDesk::recordFound(int lostLoanId, const QString& fineText, const QString& damageText) {
+  return closingOperation(lostLoanId, kind_.foundDoneMessage, kind_.foundFailedMessage, {false, true}, [&] {
+    writer_.recordFound(lostLoanId, reader_->id, common::FloatTextValue(fineText),
+                        common::FloatTextValue(damageText), signature());
+  });
+}
+
+}  // namespace circulation

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "circulation/desk/DeskPrompts.h"
+#include "circulation/desk/DeskRows.h"
+#include "circulation/desk/LendingDeskKind.h"
+#include "circulation/desk/LoanWriter.h"
+#include "platform/db/Database.h"
+
+namespace circulation {
+
+// The database side of a lending desk (books or periodicals): the reader and item it has
+// identified, what its boxes show and propose, and the five operations. The window shows this
+// state, hands in what the operator typed and reopens the lists the desk names.
+class LendingDesk {
+ public:
+  // Reopens the lists named; may throw (db::DbError). Set by the window.
+  using ListReloader = std::function<void(const ListsToReload&)>;
+
+  LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts = nullptr);
+
+  const LendingDeskKind& kind() const { return kind_; }
+  void setContext(const DeskContext& context) { context_ = context; }
+  const DeskContext& context() const { return context_; }
+  void setListReloader(ListReloader reloader) { reloader_ = std::move(reloader); }
+
+  // --- the reader ---
+  // Leaving "读者条码" / "读者编号" with `typed` in it, and a reader chosen in the picker.
+  void findReaderByBarCode(const QString& typed);
+  void findReaderByCode(const QString& typed);
+  void chooseReader(int readerId);
+
+  bool hasReader() const { return reader_.has_value(); }
+  const ReaderRow& reader() const { return *reader_; }
+  int readerLoanDays() const;
+  int readerLoanLimit() const;
+  int readerRenewalLimit() const;
+  QString readerBarCodeBox() const { return readerBarCodeBox_; }
+  QString readerCodeBox() const { return readerCodeBox_; }
+  QDate dueDateBox() const { return dueDateBox_; }  // invalid: the box is empty
+
+  // The reader panel's row and the reader's two lists (empty without a reader).
+  ListQuery readerQuery() const;
+  ListQuery currentLoansQuery() const;
+  ListQuery lostItemsQuery() const;
+  QList<LoanRow> currentLoans() const;
+  QList<LoanRow> lostItems() const;
+
+  // --- the item of the lending panel ---
+  void findItemByBarCode(const QString& typed);
+  void findItemByCode(const QString& typed);
+  void chooseItem(int itemId);
+  const ItemPanel& item() const { return item_; }
+
+  // --- proposals, from the due date of the current loan (invalid: the list has no row) ---
+  void proposeFromCurrentLoan(const QDate& due);
+  QDate renewalDateBox() const { return renewalDateBox_; }
+  QString fineBox() const { return fineBox_; }
+
+  // --- operations; each shows its own messages ---
+  // "借阅确认": the deposit box's text and the due-date box (invalid when it holds no date).
+  DeskOutcome lend(const QString& depositText, const QDate& dueDate);
+  // "续借确认" on the current loan, with the renewal box.
+  DeskOutcome renew(int loanId, const QDate& newDueDate);
+  // "归还确认" on the current loan, with the fine and damage boxes.
+  DeskOutcome returnLoan(int loanId, const QString& fineText, const QString& damageText);
+  // "丢失确认" on the current loan, with the compensation box.
+  DeskOutcome reportLost(int loanId, const QString& compensationText);
+  // "找回确认" on the current row of the lost-item list, with the found panel's boxes.
+  DeskOutcome recordFound(int lostLoanId, const QString& fineText, const QString& damageText);
+
+ private:
+  enum class TypedBox { BarCode, Code };
+  void identifyReader(const QString& column, const QString& typed, TypedBox box,
+                      const QString& duplicateMessage);
+  bool loadReader(int readerId);
+  void clearReader(TypedBox typedBox);
+  int ruleOrDefault(const QString& column, int fallback) const;
+
+  void identifyItem(const QString& column, const QString& typed, TypedBox box);
+  std::optional<ItemPanel> readItem(const QString& column, const QVariant& value) const;
+  void refreshItemCounts();
+
+  ListQuery loanList(const QString& stateCondition) const;
+  QList<LoanRow> readLoans(const ListQuery& list) const;
+  int currentLoanCount() const;
+  Signature signature() const;
+
+  DeskOutcome finish(DeskOutcome outcome);
+  DeskOutcome refused(const QString& message);
+  DeskOutcome failed(const QString& message, ListsToReload reload = {});
+  template <typename Write>
+  DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,
+                               ListsToReload reload, Write write);
+
+  db::Database database_;
+  const LendingDeskKind& kind_;
+  DeskPrompts defaultPrompts_;
+  DeskPrompts* prompts_;
+  LoanWriter writer_;
+  DeskContext context_;
+  ListReloader reloader_;
+
+  std::optional<ReaderRow> reader_;
+  QString readerBarCodeBox_;
+  QString readerCodeBox_;
+  QDate dueDateBox_;
+  ItemPanel item_;
+  QDate renewalDateBox_;
+  QString fineBox_;
+};
+
+}  // namespace circulation

@@ -1,0 +1,133 @@
+#include "circulation/desk/LoanWriter.h"
+
+#include "circulation/desk/DeskStatements.h"
+#include "circulation/desk/LoanRefused.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace circulation {
+
+namespace {
+
+constexpr auto kCurrent = "STATE < 2";
+constexpr auto kLost = "STATE = 3";
+
+// A counter lowered by one, never below zero.
+QString lowered(db::Dialect dialect, const QString& column) {
+  return QStringLiteral("%1 = %2").arg(
+      column,
+      db::sql::greatest(dialect, QStringLiteral("coalesce(%1, 0) - 1").arg(column), QStringLiteral("0")));
+}
+
+}  // namespace
+
+LoanWriter::LoanWriter(const db::Database& database, const LendingDeskKind& kind)
+    : database_(database), kind_(kind) {}
+
+void LoanWriter::lockReader(int readerId) const {
+  // Loans of one reader are counted under the reader row's lock, so two desks lending to the
+  // same reader take turns. SQLite transactions already hold the whole database.
+  db::Query query(database_, deskStatements::lockReader(database_.dialect()));
+  query.bind(QStringLiteral(":id"), readerId).exec();
+  if (!query.next()) throw LoanRefused(LoanRefused::Reason::NoReader);
+}
+
+int LoanWriter::lend(const NewLoan& loan) {
+  db::Transaction transaction(database_);
+  lockReader(loan.readerId);
+
+  db::Query stock(database_, deskStatements::lendCopy(kind_));
+  stock.bind(QStringLiteral(":id"), loan.itemId).exec();
+  if (stock.rowsAffected() != 1) throw LoanRefused(LoanRefused::Reason::NoFreeCopy);
+
+  // Counted after the reader's lock is held: no other desk can add a loan for this reader
+  // before this transaction ends.
+  db::Query count(database_, deskStatements::currentLoanCount(kind_));
+  const int current = count.bind(QStringLiteral(":reader"), loan.readerId).scalar().toInt();
+  count.raw().finish();
+  if (current >= loan.loanLimit) throw LoanRefused(LoanRefused::Reason::OverLoanLimit);
+
+  db::Query insert(database_, deskStatements::insertLoan(kind_));
+  insert.bind(QStringLiteral(":code"), loan.number)
+      .bind(QStringLiteral(":lentOn"), loan.lentOn)
+      .bind(QStringLiteral(":operator"), loan.operatorName)
+      .bind(QStringLiteral(":item"), loan.itemId)
+      .bind(QStringLiteral(":reader"), loan.readerId)
+      .bind(QStringLiteral(":deposit"), loan.deposit)
+      .bind(QStringLiteral(":due"), loan.due)
+      .exec();
+  if (!insert.next()) throw db::DbError(QStringLiteral("借阅记录未能写入"));
+  const int id = insert.value(0).toInt();
+  insert.raw().finish();
+  transaction.commit();
+  return id;
+}
+
+void LoanWriter::renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by) {
+  db::Transaction transaction(database_);
+  db::Query query(database_, deskStatements::renew(kind_));
+  query.bind(QStringLiteral(":today"), by.today)
+      .bind(QStringLiteral(":operator"), by.operatorName)
+      .bind(QStringLiteral(":due"), newDue)
+      .bind(QStringLiteral(":id"), loanId)
+      .bind(QStringLiteral(":reader"), readerId)
+      .bind(QStringLiteral(":limit"), renewalLimit)
+      .exec();
+  if (query.rowsAffected() != 1) throw LoanRefused(LoanRefused::Reason::NotCurrent);
+  transaction.commit();
+}
+
+int LoanWriter::itemOfLoan(int loanId, int readerId) const {
+  db::Query query(database_, deskStatements::itemOfLoan(kind_));
+  query.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), readerId).exec();
+  if (!query.next()) throw LoanRefused(LoanRefused::Reason::NotCurrent);
+  return query.value(0).toInt();
+}
+
+void LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, int toState,
+                           const QString& amounts, const QVariantHash& values, const Signature& by) const {
+  db::Query query(database_, deskStatements::closeLoan(kind_, amounts, toState, fromState));
+  query.bind(QStringLiteral(":today"), by.today)
+      .bind(QStringLiteral(":operator"), by.operatorName)
+      .bind(QStringLiteral(":id"), loanId)
+      .bind(QStringLiteral(":reader"), readerId);
+  for (auto value = values.cbegin(); value != values.cend(); ++value) query.bind(value.key(), value.value());
+  query.exec();
+  if (query.rowsAffected() != 1) throw LoanRefused(LoanRefused::Reason::NotCurrent);
+}
+
+void LoanWriter::changeCounters(int itemId, const QString& assignments) const {
+  db::Query query(database_, deskStatements::changeCounters(kind_, assignments));
+  query.bind(QStringLiteral(":id"), itemId).execExpecting(1);
+}
+
+void LoanWriter::giveBack(int loanId, int readerId, double fine, double damage, const Signature& by) {
+  db::Transaction transaction(database_);
+  const int item = itemOfLoan(loanId, readerId);
+  closeLoan(loanId, readerId, QLatin1String(kCurrent), 2, QStringLiteral("SHPC = :damage, CQFK = :fine"),
+            {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
+  changeCounters(item, lowered(database_.dialect(), QStringLiteral("JYSL")));
+  transaction.commit();
+}
+
+void LoanWriter::reportLost(int loanId, int readerId, double compensation, const Signature& by) {
+  db::Transaction transaction(database_);
+  const int item = itemOfLoan(loanId, readerId);
+  closeLoan(loanId, readerId, QLatin1String(kCurrent), 3, QStringLiteral("SHPC = :compensation"),
+            {{QStringLiteral(":compensation"), compensation}}, by);
+  changeCounters(item, lowered(database_.dialect(), QStringLiteral("JYSL")) + QStringLiteral(", ") +
+                           lowered(database_.dialect(), QStringLiteral("KCZL")));
+  transaction.commit();
+}
+
+void LoanWriter::recordFound(int loanId, int readerId, double fine, double damage, const Signature& by) {
+  db::Transaction transaction(database_);
+  const int item = itemOfLoan(loanId, readerId);
+  closeLoan(loanId, readerId, QLatin1String(kLost), 4, QStringLiteral("SHPC = :damage, CQFK = :fine"),
+            {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
+  changeCounters(item, QStringLiteral("KCZL = coalesce(KCZL, 0) + 1"));
+  transaction.commit();
+}
+
+}  // namespace circulation

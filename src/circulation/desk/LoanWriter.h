@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantHash>
+
+#include "circulation/desk/LendingDeskKind.h"
+#include "platform/db/Database.h"
+
+namespace circulation {
+
+// A loan about to be written.
+struct NewLoan {
+  QString number;  // drawn before the transaction
+  QDate lentOn;
+  QString operatorName;
+  int itemId = 0;
+  int readerId = 0;
+  double deposit = 0;
+  QDate due;
+  int loanLimit = 0;  // current loans the reader may hold
+};
+
+// Who closes a loan, and when.
+struct Signature {
+  QString operatorName;
+  QDate today;
+};
+
+// The statements of the lending desks, each operation in one transaction. Every condition
+// that another workstation could change meanwhile (free copies, the reader's loan count, the
+// loan's state) is part of the statement that writes, so two desks cannot both pass it; a
+// statement that changes no row rolls everything back and throws LoanRefused. Database
+// failures throw db::DbError, also with everything rolled back.
+class LoanWriter {
+ public:
+  LoanWriter(const db::Database& database, const LendingDeskKind& kind);
+
+  // Writes the loan in state 0 and counts it on the item. Returns the loan's Id.
+  int lend(const NewLoan& loan);
+  // Moves a current loan (state 0 or 1) of the reader to state 1 with a new due date, unless
+  // it has been renewed `renewalLimit` times already.
+  void renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by);
+  // Takes a current loan back (state 2).
+  void giveBack(int loanId, int readerId, double fine, double damage, const Signature& by);
+  // Records a current loan as lost (state 3); the item loses a copy.
+  void reportLost(int loanId, int readerId, double compensation, const Signature& by);
+  // Records a lost loan (state 3) as found (state 4); the item regains the copy.
+  void recordFound(int loanId, int readerId, double fine, double damage, const Signature& by);
+
+ private:
+  int itemOfLoan(int loanId, int readerId) const;
+  void lockReader(int readerId) const;
+  // Moves the loan from the state `fromState` allows to `toState`, writing `amounts`
+  // ("SHPC = :shpc, ...") beside the closing date and operator.
+  void closeLoan(int loanId, int readerId, const QString& fromState, int toState, const QString& amounts,
+                 const QVariantHash& values, const Signature& by) const;
+  void changeCounters(int itemId, const QString& assignments) const;
+
+  db::Database database_;
+  const LendingDeskKind& kind_;
+};
+
+}  // namespace circulation
