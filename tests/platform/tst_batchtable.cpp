@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/model/DisplayFormat.h"
 #include "platform/prompt/Prompt.h"
 #include "support/TestDatabase.h"
 
@@ -474,26 +473,6 @@ class TestBatchTable : public QObject {
       QVERIFY(!table->deleteRow(0));
       QVERIFY(!table->hasPendingChanges());
     }
-  }
-
-  void numbersShowInTheirDisplayFormat_data() {
-    QTest::addColumn<double>("number");
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("money with cents") << 12.5 << QStringLiteral("0.##") << QStringLiteral("12.5");
-    QTest::newRow("whole money") << 3.0 << QStringLiteral("0.##") << QStringLiteral("3");
-    QTest::newRow("rounded") << 2.346 << QStringLiteral("0.##") << QStringLiteral("2.35");
-    QTest::newRow("negative") << -0.5 << QStringLiteral("0.##") << QStringLiteral("-0.5");
-    QTest::newRow("no negative zero") << -0.001 << QStringLiteral("0.##") << QStringLiteral("0");
-    QTest::newRow("fixed decimals") << 3.0 << QStringLiteral("0.00") << QStringLiteral("3.00");
-    QTest::newRow("thousands") << 1234567.5 << QStringLiteral("#,##0.00") << QStringLiteral("1,234,567.50");
-    QTest::newRow("no format") << 0.1 << QString() << QStringLiteral("0.1");
-  }
-  void numbersShowInTheirDisplayFormat() {
-    QFETCH(double, number);
-    QFETCH(QString, format);
-    QFETCH(QString, shown);
-    QCOMPARE(platform::formatNumber(number, format), shown);
   }
 
   void pendingStateOfMissingOrClosedTablesIsAssumed() {

@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/model/DisplayFormat.h"
+#include "platform/model/NumericValue.h"
 #include "platform/prompt/Prompt.h"
 
 namespace platform {
@@ -50,29 +51,14 @@ QMetaType metaTypeOf(FieldKind kind) {
   return QMetaType(QMetaType::QString);
 }
 
-bool isIntegerType(int type) {
-  switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-    case QMetaType::Bool:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-      return true;
-    default:
-      return false;
-  }
+// Booleans are stored as the whole numbers the engines give them as.
+bool isWholeNumberType(int type) {
+  return isIntegerType(type) || type == QMetaType::Bool;
 }
 
 FieldKind kindOfField(const QSqlField& field) {
   const int type = field.metaType().id();
-  if (isIntegerType(type)) return FieldKind::Integer;
+  if (isWholeNumberType(type)) return FieldKind::Integer;
   switch (type) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -139,6 +125,69 @@ bool isBlankText(const QVariant& value) {
   return value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
 }
 
+// A value typed or given for a column, as the column's kind holds it; nothing when it does
+// not fit (a fraction for an integer, a word for a date).
+std::optional<QVariant> valueOfKind(FieldKind kind, const QVariant& input) {
+  const int type = input.typeId();
+  const QString text = input.toString().trimmed();
+  switch (kind) {
+    case FieldKind::Text:
+      return QVariant(input.toString());
+    case FieldKind::Integer: {
+      bool ok = false;
+      qint64 number = 0;
+      if (isWholeNumberType(type)) {
+        number = input.toLongLong(&ok);
+      } else if (isNumberType(type)) {
+        const double real = input.toDouble();
+        ok = std::isfinite(real) && real == std::floor(real) && std::fabs(real) < 9e15;
+        number = ok ? qint64(real) : 0;
+      } else {
+        number = text.toLongLong(&ok);
+      }
+      return ok ? std::optional(QVariant(number)) : std::nullopt;
+    }
+    case FieldKind::Real: {
+      bool ok = false;
+      const double number =
+          isWholeNumberType(type) || isNumberType(type) ? input.toDouble(&ok) : text.toDouble(&ok);
+      return ok && std::isfinite(number) ? std::optional(QVariant(number)) : std::nullopt;
+    }
+    case FieldKind::Date: {
+      const QDate date = type == QMetaType::QDate       ? input.toDate()
+                         : type == QMetaType::QDateTime ? input.toDateTime().date()
+                                                        : parseDate(text);
+      return date.isValid() ? std::optional(QVariant(date)) : std::nullopt;
+    }
+    case FieldKind::DateTime: {
+      const QDateTime moment = type == QMetaType::QDateTime ? input.toDateTime()
+                               : type == QMetaType::QDate   ? input.toDate().startOfDay()
+                                                            : parseDateTime(text);
+      return moment.isValid() ? std::optional(QVariant(moment)) : std::nullopt;
+    }
+    case FieldKind::Blob:
+      return type == QMetaType::QByteArray ? std::optional(input) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+QString refusalText(FieldKind kind, const QString& label, const QVariant& input) {
+  switch (kind) {
+    case FieldKind::Integer:
+      return QStringLiteral("%1：“%2”不是有效的整数").arg(label, input.toString());
+    case FieldKind::Real:
+      return QStringLiteral("%1：“%2”不是有效的数字").arg(label, input.toString());
+    case FieldKind::Date:
+    case FieldKind::DateTime:
+      return QStringLiteral("%1：“%2”不是有效的日期").arg(label, input.toString());
+    case FieldKind::Blob:
+      return QStringLiteral("%1：不能写入文字").arg(label);
+    case FieldKind::Text:
+      break;
+  }
+  return {};
+}
+
 // Null-safe equality in a WHERE clause: a column that was null must still be null.
 QString sameAs(db::Dialect dialect, const QString& expression) {
   return dialect == db::Dialect::Sqlite ? expression + QStringLiteral(" IS ?")
@@ -153,6 +202,7 @@ struct BatchTable::Column {
   QString name;
   QString label;
   QString format;
+  DisplayFormat numberFormat;  // the format read as a number format, once
   FieldKind kind = FieldKind::Text;
   bool inTable = true;  // written by save()
   Calculation calculation;
@@ -263,7 +313,7 @@ struct BatchTable::Column {
     const int type = value.typeId();
     switch (kind) {
       case FieldKind::Integer:
-        if (isIntegerType(type)) return appendInteger(value.toLongLong());
+        if (isWholeNumberType(type)) return appendInteger(value.toLongLong());
         if (type == QMetaType::Double || type == QMetaType::Float) {
           const double real = value.toDouble();
           if (real == std::floor(real) && std::fabs(real) < 9e15) return appendInteger(qint64(real));
@@ -411,6 +461,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
       if (!previous->calculated() && previous->name.compare(column->name, Qt::CaseInsensitive) == 0) {
         column->label = previous->label;
         column->format = previous->format;
+        column->numberFormat = previous->numberFormat;
       }
     columns.push_back(std::move(column));
   }
@@ -432,6 +483,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
       column->name = previous->name;
       column->label = previous->label;
       column->format = previous->format;
+      column->numberFormat = previous->numberFormat;
       column->kind = previous->kind;
       column->inTable = false;
       column->calculation = previous->calculation;
@@ -562,6 +614,7 @@ void BatchTable::setDisplayLabel(int column, const QString& label) {
 void BatchTable::setDisplayFormat(int column, const QString& format) {
   if (column < 0 || column >= int(columns_.size())) return;
   columns_[size_t(column)]->format = format;
+  columns_[size_t(column)]->numberFormat = DisplayFormat(format);
   if (!shown_.empty())
     emit dataChanged(index(0, column), index(int(shown_.size()) - 1, column), {Qt::DisplayRole});
 }
@@ -596,7 +649,7 @@ QString BatchTable::textOf(int slot, int column) const {
   const Column& c = *columns_[size_t(column)];
   switch (value.typeId()) {
     case QMetaType::Double:
-      return formatNumber(value.toDouble(), c.format);
+      return c.numberFormat.format(value.toDouble());
     case QMetaType::QDate:
       return value.toDate().toString(c.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : c.format);
     case QMetaType::QDateTime:
@@ -605,8 +658,8 @@ QString BatchTable::textOf(int slot, int column) const {
     case QMetaType::QByteArray:
       return {};
     default:
-      if (isIntegerType(value.typeId()) && !c.format.isEmpty())
-        return formatNumber(value.toDouble(), c.format);
+      if (isWholeNumberType(value.typeId()) && !c.format.isEmpty())
+        return c.numberFormat.format(value.toDouble());
       return value.toString();
   }
 }
@@ -634,91 +687,18 @@ RowState BatchTable::rowState(int row) const {
 }
 
 bool BatchTable::convert(int column, const QVariant& input, QVariant* output) {
-  const Column& c = *columns_[size_t(column)];
-  const QString label = displayLabel(column);
-  const FieldKind kind = c.kind;
+  const FieldKind kind = columns_[size_t(column)]->kind;
   if (input.isNull() || (kind != FieldKind::Text && isBlankText(input))) {
     *output = QVariant(metaTypeOf(kind));
     return true;
   }
-  const int type = input.typeId();
-  const QString text = input.toString().trimmed();
-  switch (kind) {
-    case FieldKind::Text:
-      *output = QVariant(input.toString());
-      return true;
-    case FieldKind::Integer: {
-      bool ok = false;
-      qint64 number = 0;
-      if (isIntegerType(type)) {
-        number = input.toLongLong(&ok);
-      } else if (type == QMetaType::Double || type == QMetaType::Float) {
-        const double real = input.toDouble();
-        ok = std::isfinite(real) && real == std::floor(real) && std::fabs(real) < 9e15;
-        number = ok ? qint64(real) : 0;
-      } else {
-        number = text.toLongLong(&ok);
-      }
-      if (!ok) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的整数").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(number);
-      return true;
-    }
-    case FieldKind::Real: {
-      bool ok = false;
-      double number = 0;
-      if (isIntegerType(type) || type == QMetaType::Double || type == QMetaType::Float)
-        number = input.toDouble(&ok);
-      else
-        number = text.toDouble(&ok);
-      if (!ok || !std::isfinite(number)) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的数字").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(number);
-      return true;
-    }
-    case FieldKind::Date: {
-      QDate date;
-      if (type == QMetaType::QDate)
-        date = input.toDate();
-      else if (type == QMetaType::QDateTime)
-        date = input.toDateTime().date();
-      else
-        date = parseDate(text);
-      if (!date.isValid()) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的日期").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(date);
-      return true;
-    }
-    case FieldKind::DateTime: {
-      QDateTime moment;
-      if (type == QMetaType::QDateTime)
-        moment = input.toDateTime();
-      else if (type == QMetaType::QDate)
-        moment = input.toDate().startOfDay();
-      else
-        moment = parseDateTime(text);
-      if (!moment.isValid()) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的日期").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(moment);
-      return true;
-    }
-    case FieldKind::Blob:
-      if (type != QMetaType::QByteArray) {
-        lastError_ = QStringLiteral("%1：不能写入文字").arg(label);
-        return false;
-      }
-      *output = input;
-      return true;
+  const std::optional<QVariant> converted = valueOfKind(kind, input);
+  if (!converted) {
+    lastError_ = refusalText(kind, displayLabel(column), input);
+    return false;
   }
-  return false;
+  *output = *converted;
+  return true;
 }
 
 bool BatchTable::requireWritable() {
