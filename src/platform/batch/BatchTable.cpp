@@ -6,10 +6,12 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -74,26 +76,8 @@ FieldKind kindOfField(const QSqlField& field) {
   }
 }
 
-int digitsAt(const QString& text, int from, int count) {
-  int number = 0;
-  for (int i = from; i < from + count; ++i) {
-    const char16_t c = text.at(i).unicode();
-    if (c < u'0' || c > u'9') return -1;
-    number = number * 10 + (c - u'0');
-  }
-  return number;
-}
-
 QDate parseDate(const QString& text) {
-  // The stored form ("2024-03-05", maybe with a time after it) without a format parser: a
-  // register reads a hundred thousand of them.
-  if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-') &&
-      (text.size() == 10 || text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    if (year >= 0 && month >= 0 && day >= 0) return QDate(year, month, day);
-  }
+  if (const std::optional<QDate> stored = storedDate(text.utf16(), text.size())) return *stored;
   const QString trimmed = text.trimmed();
   for (const QString& pattern :
        {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
@@ -119,6 +103,22 @@ QDateTime parseDateTime(const QString& text) {
   if (iso.isValid()) return iso;
   const QDate date = parseDate(trimmed);
   return date.isValid() ? date.startOfDay() : QDateTime();
+}
+
+// UTF-8 text in a string of its own length: QString::fromUtf8 keeps room for the worst case,
+// three times what Chinese text needs, for as long as the rows are held.
+QString exactText(QByteArrayView utf8) {
+  constexpr qsizetype bufferSize = 512;
+  if (utf8.size() >= bufferSize) {
+    QString text = QString::fromUtf8(utf8);
+    text.squeeze();
+    return text;
+  }
+  thread_local QStringDecoder decoder(
+      QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QChar buffer[bufferSize];
+  const QChar* end = decoder.appendToBuffer(buffer, utf8);
+  return QString(buffer, end - buffer);
 }
 
 bool isBlankText(const QVariant& value) {
@@ -365,6 +365,54 @@ struct BatchTable::Column {
     integers.push_back(number);
   }
 
+  // A cell read straight from the engine; the usual kinds of cells are stored without a
+  // QVariant, the others as the driver gives them.
+  void appendRaw(const RawResult& result, int index) {
+    const RawCell cell = result.cell(index);
+    if (cell.type == RawCell::Type::Null) return appendNull();
+    switch (kind) {
+      case FieldKind::Integer:
+        if (cell.type == RawCell::Type::Integer) return appendInteger(cell.integer);
+        break;
+      case FieldKind::Real:
+        if (cell.type == RawCell::Type::Integer || cell.type == RawCell::Type::Real) {
+          nulls.push_back(false);
+          reals.push_back(cell.type == RawCell::Type::Integer ? double(cell.integer) : cell.real);
+          return;
+        }
+        break;
+      case FieldKind::Text:
+        if (cell.type == RawCell::Type::Text) {
+          nulls.push_back(false);
+          texts.push_back(exactText(cell.text));
+          return;
+        }
+        break;
+      case FieldKind::Date:
+        if (cell.type == RawCell::Type::Moment) return appendInteger(cell.integer);
+        if (cell.type == RawCell::Type::Text) {
+          if (const std::optional<QDate> date = storedDate(cell.text.data(), cell.text.size()))
+            return date->isValid() ? appendInteger(date->toJulianDay()) : appendNull();
+        }
+        break;
+      case FieldKind::DateTime:
+        if (cell.type == RawCell::Type::Moment) return appendInteger(cell.integer * msecsPerDay + cell.msecs);
+        break;
+      case FieldKind::Blob:
+        break;
+    }
+    appendLoaded(result.value(index));
+  }
+
+  // Gives back what growing the vectors reserved beyond the rows.
+  void shrink() {
+    integers.shrink_to_fit();
+    reals.shrink_to_fit();
+    texts.shrink_to_fit();
+    blobs.shrink_to_fit();
+    nulls.shrink_to_fit();
+  }
+
   void appendValue(const QVariant& value) {
     appendNull();
     set(nulls.size() - 1, value);
@@ -471,10 +519,12 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   QSqlQuery& raw = query.raw();
   if (raw.size() > 0)
     for (auto& column : columns) column->reserve(size_t(raw.size()));
-  while (raw.next()) {
-    for (int i = 0; i < count; ++i) columns[size_t(i)]->appendLoaded(raw.value(i));
+  RawResult result(raw);
+  while (result.next()) {
+    for (int i = 0; i < count; ++i) columns[size_t(i)]->appendRaw(result, i);
     ++rows;
   }
+  for (auto& column : columns) column->shrink();
 
   // Complete: the new rows replace the old ones.
   for (auto& previous : columns_)
