@@ -1,5 +1,6 @@
 // How a register of 100,000 book-like rows with 40 columns behaves in the batch table: opening,
-// sorting, filtering, footer sums and saving 1,000 edited rows, on SQLite and (when
+// sorting, filtering, footer sums, saving 1,000 edited rows and exporting every row to a
+// spreadsheet, on SQLite and (when
 // LIBRARY_TEST_PG_* name a reachable server) on PostgreSQL.
 //
 //   build/bench/bench_register [rows]
@@ -7,6 +8,8 @@
 #include <malloc.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/sheet/XlsxGridWriter.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -21,9 +25,11 @@ namespace {
 using platform::BatchTable;
 using platform::SortKey;
 
-// Heap in use, which (unlike the resident size) falls when memory is given back.
+// Heap in use, which (unlike the resident size) falls when memory is given back; large blocks
+// live outside the heap, mapped on their own.
 size_t heapInUse() {
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 void report(const char* what, qint64 milliseconds, const QString& detail = {}) {
@@ -138,6 +144,17 @@ void measure(db::Database& database, int rows) {
   report("save 1,000 edited rows", saving,
          saved ? QStringLiteral("saved") : QStringLiteral("failed: ") + table.lastError());
   report("reload (sort kept)", timed([&] { table.reload(); }));
+
+  QTemporaryDir folder;
+  QList<platform::ExportColumn> columns;
+  for (int column = 0; column < table.columnCount(); ++column)
+    columns.append({column, table.displayLabel(column)});
+  const QString sheet = folder.filePath(QStringLiteral("register.xlsx"));
+  bool exported = false;
+  const qint64 exporting = timed([&] { exported = platform::XlsxGridWriter::write(table, columns, sheet); });
+  report("export every row to .xlsx", exporting,
+         exported ? QStringLiteral("%1 MiB file").arg(double(QFileInfo(sheet).size()) / (1 << 20), 0, 'f', 1)
+                  : QStringLiteral("failed"));
 }
 
 }  // namespace

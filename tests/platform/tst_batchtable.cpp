@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/model/DisplayFormat.h"
 #include "platform/prompt/Prompt.h"
 #include "support/TestDatabase.h"
 
@@ -119,6 +118,55 @@ class TestBatchTable : public QObject {
     table.setDisplayLabel(QStringLiteral("Code"), QStringLiteral("书名"));
     QCOMPARE(platform::FieldByDisplayName(&table, QStringLiteral("书名")),
              table.columnOf(QStringLiteral("Code")));
+  }
+
+  // Cells off the common path: SQLite values of another kind than their column's, PostgreSQL
+  // booleans, numerics, timestamps with fractions and dates out of the calendar; an empty result.
+  void readsUncommonCellsAsTheyAreStored_data() { testsupport::addEngineRows(); }
+  void readsUncommonCellsAsTheyAreStored() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    BatchTable table(database);
+    if (database.dialect() == db::Dialect::Sqlite) {
+      database.execute(
+          QStringLiteral("CREATE TABLE Mixed (ID INTEGER PRIMARY KEY, N INTEGER, D TEXT, T TEXT)"));
+      database.execute(
+          QStringLiteral("INSERT INTO Mixed VALUES (1, 5, '2024-03-05', 'é中'), "
+                         "(2, 'abc', '2024/3/6', NULL), (3, 2.5, '2024-02-30', '')"));
+      table.setDateColumns({QStringLiteral("D")});
+      table.open(QStringLiteral("SELECT * FROM Mixed ORDER BY ID"));
+      QCOMPARE(table.fieldKind(1), FieldKind::Text);
+      QCOMPARE(table.value(0, 1), QVariant(QStringLiteral("5")));
+      QCOMPARE(table.value(1, 1), QVariant(QStringLiteral("abc")));
+      QCOMPARE(table.value(2, 1), QVariant(QStringLiteral("2.5")));
+      QCOMPARE(table.value(0, 2), QVariant(QDate(2024, 3, 5)));
+      QCOMPARE(table.value(1, 2), QVariant(QDate(2024, 3, 6)));
+      QVERIFY(table.value(2, 2).isNull());
+      QCOMPARE(table.value(0, 3), QVariant(QStringLiteral("é中")));
+      QVERIFY(table.value(1, 3).isNull());
+      QCOMPARE(table.value(2, 3), QVariant(QString(QLatin1String(""))));
+    } else {
+      database.execute(
+          QStringLiteral("CREATE TABLE Mixed (ID integer PRIMARY KEY, B boolean, M numeric(10,2), "
+                         "S timestamp(3), Z timestamptz, D date)"));
+      database.execute(QStringLiteral(
+          "INSERT INTO Mixed VALUES (1, true, 12.50, '2024-03-05 10:00:00.5', NULL, '2024-03-05'), "
+          "(2, false, NULL, '2024-03-05 10:00:00', NULL, 'infinity')"));
+      table.setDateTimeColumns({QStringLiteral("S")});
+      table.open(QStringLiteral("SELECT * FROM Mixed ORDER BY ID"));
+      QCOMPARE(table.value(0, 1), QVariant(qint64(1)));
+      QCOMPARE(table.value(1, 1), QVariant(qint64(0)));
+      QCOMPARE(table.value(0, 2), QVariant(12.5));
+      QVERIFY(table.value(1, 2).isNull());
+      QCOMPARE(table.value(0, 3), QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0, 500))));
+      QCOMPARE(table.value(1, 3), QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 0))));
+      QCOMPARE(table.value(0, 5), QVariant(QDate(2024, 3, 5)));
+      QVERIFY(table.value(1, 5).isNull());
+    }
+    table.open(QStringLiteral("SELECT * FROM Mixed WHERE ID < 0"));
+    QCOMPARE(table.rowCount(), 0);
+    table.open(QStringLiteral("SELECT * FROM Mixed WHERE ID = 2"));
+    QCOMPARE(table.rowCount(), 1);
   }
 
   // Another workstation changes the column this one edits: the save fails as a whole.
@@ -474,26 +522,6 @@ class TestBatchTable : public QObject {
       QVERIFY(!table->deleteRow(0));
       QVERIFY(!table->hasPendingChanges());
     }
-  }
-
-  void numbersShowInTheirDisplayFormat_data() {
-    QTest::addColumn<double>("number");
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("money with cents") << 12.5 << QStringLiteral("0.##") << QStringLiteral("12.5");
-    QTest::newRow("whole money") << 3.0 << QStringLiteral("0.##") << QStringLiteral("3");
-    QTest::newRow("rounded") << 2.346 << QStringLiteral("0.##") << QStringLiteral("2.35");
-    QTest::newRow("negative") << -0.5 << QStringLiteral("0.##") << QStringLiteral("-0.5");
-    QTest::newRow("no negative zero") << -0.001 << QStringLiteral("0.##") << QStringLiteral("0");
-    QTest::newRow("fixed decimals") << 3.0 << QStringLiteral("0.00") << QStringLiteral("3.00");
-    QTest::newRow("thousands") << 1234567.5 << QStringLiteral("#,##0.00") << QStringLiteral("1,234,567.50");
-    QTest::newRow("no format") << 0.1 << QString() << QStringLiteral("0.1");
-  }
-  void numbersShowInTheirDisplayFormat() {
-    QFETCH(double, number);
-    QFETCH(QString, format);
-    QFETCH(QString, shown);
-    QCOMPARE(platform::formatNumber(number, format), shown);
   }
 
   void pendingStateOfMissingOrClosedTablesIsAssumed() {

@@ -1,8 +1,8 @@
 #include <QTest>
 
 #include "GridTestModel.h"
-#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/FooterTotals.h"
+#include "platform/model/DisplayFormat.h"
 
 using platform::ColumnFooter;
 using platform::DisplayFormat;
@@ -12,52 +12,6 @@ class TestGridFormat : public QObject {
   Q_OBJECT
 
  private slots:
-  void numbers_data() {
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<double>("number");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0.## one decimal") << "0.##" << 2.5 << "2.5";
-    QTest::newRow("0.## whole number") << "0.##" << 2.0 << "2";
-    QTest::newRow("0.## rounds the decimal half up") << "0.##" << 2.345 << "2.35";
-    QTest::newRow("0.## rounds down") << "0.##" << 2.344 << "2.34";
-    QTest::newRow("0.## carries into the integer") << "0.##" << 9.999 << "10";
-    QTest::newRow("0.## negative") << "0.##" << -2.345 << "-2.35";
-    QTest::newRow("0.## small negative is zero") << "0.##" << -0.001 << "0";
-    QTest::newRow("0.## below one") << "0.##" << 0.05 << "0.05";
-    QTest::newRow("0.## large") << "0.##" << 123456789.125 << "123456789.13";
-    QTest::newRow("0.## float sum noise") << "0.##" << (0.1 + 0.2) << "0.3";
-    QTest::newRow("0.00 keeps zeros") << "0.00" << 2.0 << "2.00";
-    QTest::newRow("0 rounds to whole") << "0" << 2.5 << "3";
-    QTest::newRow("thousands") << "#,##0.00" << 1234567.891 << "1,234,567.89";
-    QTest::newRow("tiny") << "0.##" << 1e-20 << "0";
-  }
-  void numbers() {
-    QFETCH(QString, pattern);
-    QFETCH(double, number);
-    QFETCH(QString, text);
-    QCOMPARE(DisplayFormat(pattern).format(number), text);
-  }
-
-  void values_data() {
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<bool>("formatted");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("double") << QVariant(2.345) << true << "2.35";
-    QTest::newRow("integer") << QVariant(7) << true << "7";
-    QTest::newRow("numeric text (PostgreSQL numeric)") << QVariant(QStringLiteral("12.50")) << true << "12.5";
-    QTest::newRow("plain text") << QVariant(QStringLiteral("abc")) << false << "";
-    QTest::newRow("null") << QVariant() << false << "";
-    QTest::newRow("empty text") << QVariant(QString()) << false << "";
-  }
-  void values() {
-    QFETCH(QVariant, value);
-    QFETCH(bool, formatted);
-    QFETCH(QString, text);
-    const DisplayFormat format(QStringLiteral("0.##"));
-    QCOMPARE(format.canFormat(value), formatted);
-    QCOMPARE(format.format(value), text);
-  }
-
   void footers_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("sum");

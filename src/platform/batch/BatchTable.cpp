@@ -6,15 +6,18 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/model/DisplayFormat.h"
+#include "platform/model/NumericValue.h"
 #include "platform/prompt/Prompt.h"
 
 namespace platform {
@@ -50,29 +53,14 @@ QMetaType metaTypeOf(FieldKind kind) {
   return QMetaType(QMetaType::QString);
 }
 
-bool isIntegerType(int type) {
-  switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-    case QMetaType::Bool:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-      return true;
-    default:
-      return false;
-  }
+// Booleans are stored as the whole numbers the engines give them as.
+bool isWholeNumberType(int type) {
+  return isIntegerType(type) || type == QMetaType::Bool;
 }
 
 FieldKind kindOfField(const QSqlField& field) {
   const int type = field.metaType().id();
-  if (isIntegerType(type)) return FieldKind::Integer;
+  if (isWholeNumberType(type)) return FieldKind::Integer;
   switch (type) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -88,26 +76,8 @@ FieldKind kindOfField(const QSqlField& field) {
   }
 }
 
-int digitsAt(const QString& text, int from, int count) {
-  int number = 0;
-  for (int i = from; i < from + count; ++i) {
-    const char16_t c = text.at(i).unicode();
-    if (c < u'0' || c > u'9') return -1;
-    number = number * 10 + (c - u'0');
-  }
-  return number;
-}
-
 QDate parseDate(const QString& text) {
-  // The stored form ("2024-03-05", maybe with a time after it) without a format parser: a
-  // register reads a hundred thousand of them.
-  if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-') &&
-      (text.size() == 10 || text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 5, 2);
-    const int day = digitsAt(text, 8, 2);
-    if (year >= 0 && month >= 0 && day >= 0) return QDate(year, month, day);
-  }
+  if (const std::optional<QDate> stored = storedDate(text.utf16(), text.size())) return *stored;
   const QString trimmed = text.trimmed();
   for (const QString& pattern :
        {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
@@ -135,8 +105,87 @@ QDateTime parseDateTime(const QString& text) {
   return date.isValid() ? date.startOfDay() : QDateTime();
 }
 
+// UTF-8 text in a string of its own length: QString::fromUtf8 keeps room for the worst case,
+// three times what Chinese text needs, for as long as the rows are held.
+QString exactText(QByteArrayView utf8) {
+  constexpr qsizetype bufferSize = 512;
+  if (utf8.size() >= bufferSize) {
+    QString text = QString::fromUtf8(utf8);
+    text.squeeze();
+    return text;
+  }
+  thread_local QStringDecoder decoder(
+      QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QChar buffer[bufferSize];
+  const QChar* end = decoder.appendToBuffer(buffer, utf8);
+  return QString(buffer, end - buffer);
+}
+
 bool isBlankText(const QVariant& value) {
   return value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+}
+
+// A value typed or given for a column, as the column's kind holds it; nothing when it does
+// not fit (a fraction for an integer, a word for a date).
+std::optional<QVariant> valueOfKind(FieldKind kind, const QVariant& input) {
+  const int type = input.typeId();
+  const QString text = input.toString().trimmed();
+  switch (kind) {
+    case FieldKind::Text:
+      return QVariant(input.toString());
+    case FieldKind::Integer: {
+      bool ok = false;
+      qint64 number = 0;
+      if (isWholeNumberType(type)) {
+        number = input.toLongLong(&ok);
+      } else if (isNumberType(type)) {
+        const double real = input.toDouble();
+        ok = std::isfinite(real) && real == std::floor(real) && std::fabs(real) < 9e15;
+        number = ok ? qint64(real) : 0;
+      } else {
+        number = text.toLongLong(&ok);
+      }
+      return ok ? std::optional(QVariant(number)) : std::nullopt;
+    }
+    case FieldKind::Real: {
+      bool ok = false;
+      const double number =
+          isWholeNumberType(type) || isNumberType(type) ? input.toDouble(&ok) : text.toDouble(&ok);
+      return ok && std::isfinite(number) ? std::optional(QVariant(number)) : std::nullopt;
+    }
+    case FieldKind::Date: {
+      const QDate date = type == QMetaType::QDate       ? input.toDate()
+                         : type == QMetaType::QDateTime ? input.toDateTime().date()
+                                                        : parseDate(text);
+      return date.isValid() ? std::optional(QVariant(date)) : std::nullopt;
+    }
+    case FieldKind::DateTime: {
+      const QDateTime moment = type == QMetaType::QDateTime ? input.toDateTime()
+                               : type == QMetaType::QDate   ? input.toDate().startOfDay()
+                                                            : parseDateTime(text);
+      return moment.isValid() ? std::optional(QVariant(moment)) : std::nullopt;
+    }
+    case FieldKind::Blob:
+      return type == QMetaType::QByteArray ? std::optional(input) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+QString refusalText(FieldKind kind, const QString& label, const QVariant& input) {
+  switch (kind) {
+    case FieldKind::Integer:
+      return QStringLiteral("%1：“%2”不是有效的整数").arg(label, input.toString());
+    case FieldKind::Real:
+      return QStringLiteral("%1：“%2”不是有效的数字").arg(label, input.toString());
+    case FieldKind::Date:
+    case FieldKind::DateTime:
+      return QStringLiteral("%1：“%2”不是有效的日期").arg(label, input.toString());
+    case FieldKind::Blob:
+      return QStringLiteral("%1：不能写入文字").arg(label);
+    case FieldKind::Text:
+      break;
+  }
+  return {};
 }
 
 // Null-safe equality in a WHERE clause: a column that was null must still be null.
@@ -153,6 +202,7 @@ struct BatchTable::Column {
   QString name;
   QString label;
   QString format;
+  DisplayFormat numberFormat;  // the format read as a number format, once
   FieldKind kind = FieldKind::Text;
   bool inTable = true;  // written by save()
   Calculation calculation;
@@ -263,7 +313,7 @@ struct BatchTable::Column {
     const int type = value.typeId();
     switch (kind) {
       case FieldKind::Integer:
-        if (isIntegerType(type)) return appendInteger(value.toLongLong());
+        if (isWholeNumberType(type)) return appendInteger(value.toLongLong());
         if (type == QMetaType::Double || type == QMetaType::Float) {
           const double real = value.toDouble();
           if (real == std::floor(real) && std::fabs(real) < 9e15) return appendInteger(qint64(real));
@@ -313,6 +363,54 @@ struct BatchTable::Column {
   void appendInteger(qint64 number) {
     nulls.push_back(false);
     integers.push_back(number);
+  }
+
+  // A cell read straight from the engine; the usual kinds of cells are stored without a
+  // QVariant, the others as the driver gives them.
+  void appendRaw(const RawResult& result, int index) {
+    const RawCell cell = result.cell(index);
+    if (cell.type == RawCell::Type::Null) return appendNull();
+    switch (kind) {
+      case FieldKind::Integer:
+        if (cell.type == RawCell::Type::Integer) return appendInteger(cell.integer);
+        break;
+      case FieldKind::Real:
+        if (cell.type == RawCell::Type::Integer || cell.type == RawCell::Type::Real) {
+          nulls.push_back(false);
+          reals.push_back(cell.type == RawCell::Type::Integer ? double(cell.integer) : cell.real);
+          return;
+        }
+        break;
+      case FieldKind::Text:
+        if (cell.type == RawCell::Type::Text) {
+          nulls.push_back(false);
+          texts.push_back(exactText(cell.text));
+          return;
+        }
+        break;
+      case FieldKind::Date:
+        if (cell.type == RawCell::Type::Moment) return appendInteger(cell.integer);
+        if (cell.type == RawCell::Type::Text) {
+          if (const std::optional<QDate> date = storedDate(cell.text.data(), cell.text.size()))
+            return date->isValid() ? appendInteger(date->toJulianDay()) : appendNull();
+        }
+        break;
+      case FieldKind::DateTime:
+        if (cell.type == RawCell::Type::Moment) return appendInteger(cell.integer * msecsPerDay + cell.msecs);
+        break;
+      case FieldKind::Blob:
+        break;
+    }
+    appendLoaded(result.value(index));
+  }
+
+  // Gives back what growing the vectors reserved beyond the rows.
+  void shrink() {
+    integers.shrink_to_fit();
+    reals.shrink_to_fit();
+    texts.shrink_to_fit();
+    blobs.shrink_to_fit();
+    nulls.shrink_to_fit();
   }
 
   void appendValue(const QVariant& value) {
@@ -411,6 +509,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
       if (!previous->calculated() && previous->name.compare(column->name, Qt::CaseInsensitive) == 0) {
         column->label = previous->label;
         column->format = previous->format;
+        column->numberFormat = previous->numberFormat;
       }
     columns.push_back(std::move(column));
   }
@@ -420,10 +519,12 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   QSqlQuery& raw = query.raw();
   if (raw.size() > 0)
     for (auto& column : columns) column->reserve(size_t(raw.size()));
-  while (raw.next()) {
-    for (int i = 0; i < count; ++i) columns[size_t(i)]->appendLoaded(raw.value(i));
+  RawResult result(raw);
+  while (result.next()) {
+    for (int i = 0; i < count; ++i) columns[size_t(i)]->appendRaw(result, i);
     ++rows;
   }
+  for (auto& column : columns) column->shrink();
 
   // Complete: the new rows replace the old ones.
   for (auto& previous : columns_)
@@ -432,6 +533,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
       column->name = previous->name;
       column->label = previous->label;
       column->format = previous->format;
+      column->numberFormat = previous->numberFormat;
       column->kind = previous->kind;
       column->inTable = false;
       column->calculation = previous->calculation;
@@ -562,6 +664,7 @@ void BatchTable::setDisplayLabel(int column, const QString& label) {
 void BatchTable::setDisplayFormat(int column, const QString& format) {
   if (column < 0 || column >= int(columns_.size())) return;
   columns_[size_t(column)]->format = format;
+  columns_[size_t(column)]->numberFormat = DisplayFormat(format);
   if (!shown_.empty())
     emit dataChanged(index(0, column), index(int(shown_.size()) - 1, column), {Qt::DisplayRole});
 }
@@ -596,7 +699,7 @@ QString BatchTable::textOf(int slot, int column) const {
   const Column& c = *columns_[size_t(column)];
   switch (value.typeId()) {
     case QMetaType::Double:
-      return formatNumber(value.toDouble(), c.format);
+      return c.numberFormat.format(value.toDouble());
     case QMetaType::QDate:
       return value.toDate().toString(c.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : c.format);
     case QMetaType::QDateTime:
@@ -605,8 +708,8 @@ QString BatchTable::textOf(int slot, int column) const {
     case QMetaType::QByteArray:
       return {};
     default:
-      if (isIntegerType(value.typeId()) && !c.format.isEmpty())
-        return formatNumber(value.toDouble(), c.format);
+      if (isWholeNumberType(value.typeId()) && !c.format.isEmpty())
+        return c.numberFormat.format(value.toDouble());
       return value.toString();
   }
 }
@@ -634,91 +737,18 @@ RowState BatchTable::rowState(int row) const {
 }
 
 bool BatchTable::convert(int column, const QVariant& input, QVariant* output) {
-  const Column& c = *columns_[size_t(column)];
-  const QString label = displayLabel(column);
-  const FieldKind kind = c.kind;
+  const FieldKind kind = columns_[size_t(column)]->kind;
   if (input.isNull() || (kind != FieldKind::Text && isBlankText(input))) {
     *output = QVariant(metaTypeOf(kind));
     return true;
   }
-  const int type = input.typeId();
-  const QString text = input.toString().trimmed();
-  switch (kind) {
-    case FieldKind::Text:
-      *output = QVariant(input.toString());
-      return true;
-    case FieldKind::Integer: {
-      bool ok = false;
-      qint64 number = 0;
-      if (isIntegerType(type)) {
-        number = input.toLongLong(&ok);
-      } else if (type == QMetaType::Double || type == QMetaType::Float) {
-        const double real = input.toDouble();
-        ok = std::isfinite(real) && real == std::floor(real) && std::fabs(real) < 9e15;
-        number = ok ? qint64(real) : 0;
-      } else {
-        number = text.toLongLong(&ok);
-      }
-      if (!ok) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的整数").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(number);
-      return true;
-    }
-    case FieldKind::Real: {
-      bool ok = false;
-      double number = 0;
-      if (isIntegerType(type) || type == QMetaType::Double || type == QMetaType::Float)
-        number = input.toDouble(&ok);
-      else
-        number = text.toDouble(&ok);
-      if (!ok || !std::isfinite(number)) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的数字").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(number);
-      return true;
-    }
-    case FieldKind::Date: {
-      QDate date;
-      if (type == QMetaType::QDate)
-        date = input.toDate();
-      else if (type == QMetaType::QDateTime)
-        date = input.toDateTime().date();
-      else
-        date = parseDate(text);
-      if (!date.isValid()) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的日期").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(date);
-      return true;
-    }
-    case FieldKind::DateTime: {
-      QDateTime moment;
-      if (type == QMetaType::QDateTime)
-        moment = input.toDateTime();
-      else if (type == QMetaType::QDate)
-        moment = input.toDate().startOfDay();
-      else
-        moment = parseDateTime(text);
-      if (!moment.isValid()) {
-        lastError_ = QStringLiteral("%1：“%2”不是有效的日期").arg(label, input.toString());
-        return false;
-      }
-      *output = QVariant(moment);
-      return true;
-    }
-    case FieldKind::Blob:
-      if (type != QMetaType::QByteArray) {
-        lastError_ = QStringLiteral("%1：不能写入文字").arg(label);
-        return false;
-      }
-      *output = input;
-      return true;
+  const std::optional<QVariant> converted = valueOfKind(kind, input);
+  if (!converted) {
+    lastError_ = refusalText(kind, displayLabel(column), input);
+    return false;
   }
-  return false;
+  *output = *converted;
+  return true;
 }
 
 bool BatchTable::requireWritable() {

@@ -106,7 +106,7 @@ class BatchTable : public DataSetModel {
   void setDisplayFormat(const QString& field, const QString& format) {
     setDisplayFormat(columnOf(field), format);
   }
-  QString displayFormat(int column) const;
+  QString displayFormat(int column) const override;
 
   // --- shown rows (after filter and sort) ---
   using DataSetModel::value;

@@ -1,6 +1,7 @@
 #include "platform/grid/FooterTotals.h"
 
 #include "platform/model/DataSetModel.h"
+#include "platform/model/NumericValue.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ QVariant FooterTotals::value(const DataSetModel& model, int column, const Column
       double sum = 0;
       for (int row = 0; row < model.rowCount(); ++row) {
         double number = 0;
-        if (DisplayFormat::toNumber(model.value(row, column), &number)) sum += number;
+        if (toNumber(model.value(row, column), &number)) sum += number;
       }
       return sum;
     }
@@ -38,7 +39,7 @@ QString FooterTotals::text(const DataSetModel& model, int column, const ColumnFo
   const QVariant total = value(model, column, footer);
   switch (footer.kind) {
     case FooterKind::Sum:
-      return format.isEmpty() ? QString::number(total.toDouble(), 'g', 15) : format.format(total.toDouble());
+      return format.format(total.toDouble());
     case FooterKind::Count:
       return QString::number(total.toLongLong());
     default:

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "platform/grid/DisplayFormat.h"
+#include "platform/model/DisplayFormat.h"
 #include "platform/grid/GridColumn.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <QIdentityProxyModel>
 #include <functional>
 
-#include "platform/grid/DisplayFormat.h"
+#include "platform/model/DisplayFormat.h"
 
 namespace platform {
 

@@ -26,6 +26,11 @@ class DataSetModel : public QAbstractTableModel {
   // The column's title ("display label"); the field name when none was given.
   virtual QString displayLabel(int column) const = 0;
   virtual void setDisplayLabel(int column, const QString& label) = 0;
+  // How the column's values show ("0.##", a date pattern); empty: as they are.
+  virtual QString displayFormat(int column) const {
+    Q_UNUSED(column);
+    return {};
+  }
   // The column of a field, matched without regard to case; -1 when there is none.
   int columnOf(const QString& field) const {
     for (int column = 0; column < columnCount(); ++column)

@@ -6,43 +6,16 @@
 
 #include "platform/Clock.h"
 #include "platform/model/DataSetModel.h"
+#include "platform/model/DisplayFormat.h"
+#include "platform/model/NumericValue.h"
 
 namespace report {
 
 namespace {
 
-bool isNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return true;
-    default:
-      return false;
-  }
-}
-
 QString plainNumber(double number) {
   QString text = QString::number(number, 'g', 15);
   if (text.contains(QLatin1Char('e'))) text = QString::number(number, 'f', 2);
-  return text;
-}
-
-// "0.00" gives two fixed decimals, "0.##" up to two; no point gives none.
-QString numberWithFormat(double number, const QString& format) {
-  const qsizetype point = format.indexOf(QLatin1Char('.'));
-  if (point < 0) return QString::number(number, 'f', 0);
-  const QString decimals = format.mid(point + 1);
-  QString text = QString::number(number, 'f', static_cast<int>(decimals.size()));
-  const qsizetype fixed = decimals.count(QLatin1Char('0'));
-  qsizetype removable = decimals.size() - fixed;
-  while (removable-- > 0 && text.endsWith(QLatin1Char('0'))) text.chop(1);
-  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
   return text;
 }
 
@@ -61,8 +34,9 @@ QString FieldText::formatValue(const QVariant& value, const QString& format) {
     return moment.time() == QTime(0, 0) ? moment.date().toString(QStringLiteral("yyyy-MM-dd"))
                                         : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   }
-  if (isNumber(value))
-    return format.isEmpty() ? plainNumber(value.toDouble()) : numberWithFormat(value.toDouble(), format);
+  if (platform::isNumber(value))
+    return format.isEmpty() ? plainNumber(value.toDouble())
+                            : platform::DisplayFormat(format).format(value.toDouble());
   return value.toString();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/report/GridPrinter.h"
 
+#include "platform/grid/DataGrid.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
@@ -34,6 +35,19 @@ double printableWidth(const QPageLayout& layout) {
   return layout.paintRect(QPageLayout::Millimeter).width();
 }
 
+QString fieldText(const platform::DataSetModel& model, const GridPrintColumn& column) {
+  const QString format = column.format.isEmpty() ? QString() : QLatin1Char(':') + column.format;
+  return QLatin1Char('[') + model.fieldName(column.column) + format + QLatin1Char(']');
+}
+
+// A grid column without an alignment or a format of its own shows its cells as the data set
+// gives them (numbers to the right, in the data set's format).
+Qt::Alignment modelAlignment(const platform::DataSetModel& model, int column) {
+  if (model.rowCount() == 0) return Qt::AlignLeft;
+  const auto given = Qt::Alignment(model.index(0, column).data(Qt::TextAlignmentRole).toInt());
+  return given & Qt::AlignHorizontal_Mask ? given & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+}
+
 }  // namespace
 
 QString gridMacrosToReportText(const QString& text) {
@@ -60,17 +74,19 @@ ReportTemplate GridPrinter::buildTemplate(const platform::DataSetModel& model, c
   header.objects.append(title);
   Band titles{BandKind::ColumnHeader, kColumnHeaderHeight, {}};
   Band detail{BandKind::Detail, kRowHeight, {}};
+  Band totals{BandKind::Summary, kRowHeight, {}};
   double x = 0;
   for (const GridPrintColumn& column : setup.columns) {
     const double width = column.width * kMillimetresPerPixel * shrink;
     ReportObject columnTitle = cell(x, width, kColumnHeaderHeight, literal(column.title), Qt::AlignHCenter);
     columnTitle.font.bold = true;
     titles.objects.append(columnTitle);
-    detail.objects.append(cell(x, width, kRowHeight,
-                               QLatin1Char('[') + model.fieldName(column.column) + QLatin1Char(']'),
-                               column.alignment));
+    detail.objects.append(cell(x, width, kRowHeight, fieldText(model, column), column.alignment));
+    totals.objects.append(cell(x, width, kRowHeight, literal(column.footer), column.alignment));
     x += width;
   }
+  const bool hasFooter = std::any_of(setup.columns.begin(), setup.columns.end(),
+                                     [](const GridPrintColumn& column) { return !column.footer.isEmpty(); });
   Band footer{BandKind::PageFooter, kFooterHeight, {}};
   ReportObject left =
       cell(0, available / 2, kFooterHeight - 1, gridMacrosToReportText(setup.footerLeft), Qt::AlignLeft);
@@ -87,6 +103,7 @@ ReportTemplate GridPrinter::buildTemplate(const platform::DataSetModel& model, c
     footer.objects.append(line);
   }
   report.bands = {header, titles, detail, footer};
+  if (hasFooter) report.bands.insert(3, totals);
   return report;
 }
 
@@ -94,6 +111,31 @@ void GridPrinter::preview(const platform::DataSetModel& model, const GridPrintSe
   ReportRenderer renderer(buildTemplate(model, setup), &model, {});
   ReportPreview preview(renderer, setup.title, parent);
   openReportWindow(preview);
+}
+
+GridPrintSetup gridPrintSetup(const platform::DataGrid& grid, const QString& title) {
+  GridPrintSetup setup;
+  setup.title = title;
+  const platform::DataSetModel* model = grid.model();
+  if (!model) return setup;
+  for (const platform::VisibleColumn& visible : grid.visibleColumns()) {
+    GridPrintColumn column;
+    column.column = visible.modelColumn;
+    column.title = visible.title;
+    column.width = visible.width;
+    column.alignment = visible.alignment & Qt::AlignHorizontal_Mask;
+    if (!column.alignment) column.alignment = modelAlignment(*model, visible.modelColumn);
+    column.format = grid.column(visible.position).displayFormat;
+    if (column.format.isEmpty()) column.format = model->displayFormat(visible.modelColumn);
+    column.footer = visible.footer;
+    setup.columns.append(column);
+  }
+  return setup;
+}
+
+void PrintGrid(platform::DataGrid& grid, const QString& title, QWidget* parent) {
+  if (!grid.model()) return;
+  GridPrinter::preview(*grid.model(), gridPrintSetup(grid, title), parent);
 }
 
 }  // namespace report

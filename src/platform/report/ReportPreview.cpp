@@ -12,13 +12,21 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/sheet/ExportGridToXls.h"
 
 namespace report {
 
 namespace {
 
+void exportToSheetFile(const SheetExportRequest& request, QWidget* parent) {
+  if (!request.model) return;
+  QList<platform::ExportColumn> columns;
+  for (const GridPrintColumn& column : request.columns) columns.append({column.column, column.title});
+  platform::ExportRowsToXls(*request.model, request.rows, columns, request.title, parent);
+}
+
 SheetExportHook& exportHook() {
-  static SheetExportHook hook;
+  static SheetExportHook hook = exportToSheetFile;
   return hook;
 }
 

@@ -30,7 +30,7 @@ struct SheetExportRequest {
 using SheetExportHook = std::function<void(const SheetExportRequest& request, QWidget* parent)>;
 
 // The report's pages on screen: zoom, page setup, print, save as PDF, export to a spreadsheet
-// (through the hook the program installs), close.
+// (the rows printed, into an .xlsx file that is then opened), close.
 class ReportPreview : public QDialog {
   Q_OBJECT
 
@@ -38,7 +38,7 @@ class ReportPreview : public QDialog {
   ReportPreview(ReportRenderer& renderer, const QString& title, QWidget* parent = nullptr);
   ~ReportPreview() override;
 
-  // Installed once by the program; without it the export command stays hidden.
+  // Replaces the spreadsheet export of every preview; an empty hook hides the command.
   static void setSheetExportHook(SheetExportHook hook);
   // The export request for a renderer's report (its detail fields, in order across the band).
   static SheetExportRequest sheetExportRequest(const ReportRenderer& renderer, const QString& title);

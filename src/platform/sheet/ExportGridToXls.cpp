@@ -1,7 +1,10 @@
 #include "platform/sheet/ExportGridToXls.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 
+#include "platform/grid/DataGrid.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/prompt/Prompt.h"
 
@@ -21,12 +24,47 @@ bool exportGridToFile(DataSetModel& model, const QList<ExportColumn>& columns, c
   return written;
 }
 
+namespace {
+
+// The save dialog of an export; empty when the operator cancels.
+QString askFileName(const QString& defaultName, QWidget* parent) {
+  return QFileDialog::getSaveFileName(parent, QString(), defaultName, QStringLiteral("Excel 文件 (*.xlsx)"));
+}
+
+}  // namespace
+
 bool ExportGridToXls(QWidget* parent, DataSetModel& model, const QList<ExportColumn>& columns,
                      const QString& defaultName) {
-  const QString chosen =
-      QFileDialog::getSaveFileName(parent, QString(), defaultName, QStringLiteral("Excel 文件 (*.xlsx)"));
+  const QString chosen = askFileName(defaultName, parent);
   if (chosen.isEmpty()) return false;
   return exportGridToFile(model, columns, chosen, parent);
+}
+
+QList<ExportColumn> exportColumnsOf(const DataGrid& grid) {
+  QList<ExportColumn> columns;
+  for (const VisibleColumn& column : grid.visibleColumns())
+    columns.append({column.modelColumn, column.title});
+  return columns;
+}
+
+bool ExportGridToXls(DataGrid& grid, QWidget* parent, const QString& defaultName) {
+  if (!grid.model()) return false;
+  return ExportGridToXls(parent, *grid.model(), exportColumnsOf(grid), defaultName);
+}
+
+bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QList<ExportColumn>& columns,
+                     const QString& defaultName, QWidget* parent) {
+  const QString chosen = askFileName(defaultName, parent);
+  if (chosen.isEmpty()) return false;
+  const QString path = spreadsheetFileName(chosen);
+  QString reason;
+  if (!XlsxGridWriter::write(model, rows, columns, path, &reason)) {
+    qWarning("report export failed: %s", qPrintable(reason));
+    Prompt::message(QStringLiteral("导出失败！"), parent);
+    return false;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return true;
 }
 
 }  // namespace platform

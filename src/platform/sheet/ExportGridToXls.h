@@ -9,6 +9,7 @@ class QWidget;
 
 namespace platform {
 
+class DataGrid;
 class DataSetModel;
 
 // The name a grid export writes to: ".xlsx" is appended unless the name already ends in it,
@@ -24,5 +25,15 @@ bool exportGridToFile(DataSetModel& model, const QList<ExportColumn>& columns, c
 // writes nothing and shows nothing. Returns true when a file was written.
 bool ExportGridToXls(QWidget* parent, DataSetModel& model, const QList<ExportColumn>& columns,
                      const QString& defaultName);
+// The same over a grid: its visible columns in their order under their bare titles, and every
+// row of its data set as it stands (filter and sort).
+bool ExportGridToXls(DataGrid& grid, QWidget* parent, const QString& defaultName);
+// The grid's visible columns as an export writes them.
+QList<ExportColumn> exportColumnsOf(const DataGrid& grid);
+
+// A report preview's export: asks for the file name, writes the given model rows and opens
+// the written file; "导出失败！" when it cannot be written. Returns true when a file was written.
+bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QList<ExportColumn>& columns,
+                     const QString& defaultName, QWidget* parent);
 
 }  // namespace platform

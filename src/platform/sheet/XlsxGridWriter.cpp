@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/model/DataSetModel.h"
+#include "platform/model/NumericValue.h"
 
 namespace platform {
 
@@ -26,24 +27,6 @@ struct Formats {
   lxw_format* date = nullptr;
   lxw_format* dateTime = nullptr;
 };
-
-bool isNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return true;
-    default:
-      return false;
-  }
-}
 
 lxw_error writeText(lxw_worksheet* sheet, int row, int column, const QString& text) {
   const QByteArray utf8 = text.left(maximumCellText).toUtf8();
@@ -88,7 +71,9 @@ lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const QVariant& v
   }
 }
 
-lxw_error writeRows(lxw_workbook* workbook, DataSetModel& model, const QList<ExportColumn>& columns) {
+// `rows` are the model rows to write, in order; all shown rows when it is null.
+lxw_error writeRows(lxw_workbook* workbook, const DataSetModel& model, const QList<int>* rows,
+                    const QList<ExportColumn>& columns) {
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
   if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
   Formats formats{workbook_add_format(workbook), workbook_add_format(workbook)};
@@ -97,13 +82,15 @@ lxw_error writeRows(lxw_workbook* workbook, DataSetModel& model, const QList<Exp
 
   for (int index = 0; index < columns.size(); ++index)
     if (lxw_error failed = writeText(sheet, 0, index, columns[index].title)) return failed;
-  const int rows = model.rowCount();
-  if (rows >= maximumSheetRows) return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-  for (int row = 0; row < rows; ++row)
+  const int count = rows ? int(rows->size()) : model.rowCount();
+  if (count >= maximumSheetRows) return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+  for (int line = 0; line < count; ++line) {
+    const int row = rows ? rows->at(line) : line;
     for (int index = 0; index < columns.size(); ++index)
       if (lxw_error failed =
-              writeCell(sheet, row + 1, index, model.value(row, columns[index].column), formats))
+              writeCell(sheet, line + 1, index, model.value(row, columns[index].column), formats))
         return failed;
+  }
   return LXW_NO_ERROR;
 }
 
@@ -134,7 +121,16 @@ bool fail(QString* error, const QString& reason) {
 bool XlsxGridWriter::write(DataSetModel& model, const QList<ExportColumn>& columns, const QString& path,
                            QString* error) {
   while (model.canFetchMore(QModelIndex())) model.fetchMore(QModelIndex());
+  return writeFile(model, nullptr, columns, path, error);
+}
 
+bool XlsxGridWriter::write(const DataSetModel& model, const QList<int>& rows,
+                           const QList<ExportColumn>& columns, const QString& path, QString* error) {
+  return writeFile(model, &rows, columns, path, error);
+}
+
+bool XlsxGridWriter::writeFile(const DataSetModel& model, const QList<int>* rows,
+                               const QList<ExportColumn>& columns, const QString& path, QString* error) {
   const QFileInfo target(path);
   const QString temporary = reserveTemporaryFile(target);
   if (temporary.isEmpty())
@@ -146,7 +142,7 @@ bool XlsxGridWriter::write(DataSetModel& model, const QList<ExportColumn>& colum
     QFile::remove(temporary);
     return fail(error, QStringLiteral("out of memory"));
   }
-  const lxw_error written = writeRows(workbook, model, columns);
+  const lxw_error written = writeRows(workbook, model, rows, columns);
   // Closing writes the file; it must run even after a failure to release the workbook.
   const lxw_error closed = workbook_close(workbook);
   if (written != LXW_NO_ERROR || closed != LXW_NO_ERROR) {

@@ -22,6 +22,13 @@ class XlsxGridWriter {
   // Returns false (and the reason in `error`) when the file could not be written whole.
   static bool write(DataSetModel& model, const QList<ExportColumn>& columns, const QString& path,
                     QString* error = nullptr);
+  // Only the given model rows, in their order (the rows a report printed).
+  static bool write(const DataSetModel& model, const QList<int>& rows, const QList<ExportColumn>& columns,
+                    const QString& path, QString* error = nullptr);
+
+ private:
+  static bool writeFile(const DataSetModel& model, const QList<int>* rows, const QList<ExportColumn>& columns,
+                        const QString& path, QString* error);
 };
 
 }  // namespace platform
