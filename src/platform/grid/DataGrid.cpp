@@ -26,11 +26,11 @@ DataGrid::DataGrid(QWidget* parent)
         const int position = positionOfModelColumn(modelColumn);
         GridFooterBar::Cell cell;
         if (position < 0) return cell;
-        const GridColumn& spec = columns_[position].spec;
+        const GridColumn& definition = columns_[position].definition;
         cell.text = footerText(position);
-        cell.alignment = spec.alignment                         ? spec.alignment
-                         : spec.footer.kind == FooterKind::Text ? Qt::AlignLeft
-                                                                : Qt::AlignRight;
+        cell.alignment = definition.alignment                         ? definition.alignment
+                         : definition.footer.kind == FooterKind::Text ? Qt::AlignLeft
+                                                                      : Qt::AlignRight;
         return cell;
       },
       this);
@@ -69,7 +69,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
   connect(view_->gridHeader(), &QHeaderView::sectionResized, this, [this](int modelColumn, int, int size) {
     const int position = positionOfModelColumn(modelColumn);
-    if (position >= 0 && size > 0) columns_[position].spec.width = size;
+    if (position >= 0 && size > 0) columns_[position].definition.width = size;
   });
 
   connect(presentation_, &QAbstractItemModel::modelReset, this, &DataGrid::modelReset);
@@ -100,7 +100,7 @@ void DataGrid::setModel(DataSetModel* model) {
 void DataGrid::setColumns(const QList<GridColumn>& columns) {
   columnsGiven_ = true;
   columns_.clear();
-  for (const GridColumn& spec : columns) columns_.append(Column{spec, -1, {}});
+  for (const GridColumn& definition : columns) columns_.append(Column{definition, -1, {}});
   resolveColumns();
   applyColumns();
 }
@@ -113,14 +113,14 @@ QList<GridColumn> DataGrid::columns() const {
 
 GridColumn DataGrid::column(int position) const {
   if (!validPosition(position)) return {};
-  GridColumn spec = columns_[position].spec;
-  spec.width = columnWidth(position);
-  return spec;
+  GridColumn definition = columns_[position].definition;
+  definition.width = columnWidth(position);
+  return definition;
 }
 
 int DataGrid::positionOf(const QString& field) const {
   for (int position = 0; position < columnCount(); ++position)
-    if (columns_[position].spec.field.compare(field, Qt::CaseInsensitive) == 0) return position;
+    if (columns_[position].definition.field.compare(field, Qt::CaseInsensitive) == 0) return position;
   return -1;
 }
 
@@ -137,8 +137,8 @@ int DataGrid::positionOfModelColumn(int modelColumn) const {
 
 int DataGrid::sortColumnOf(int position) const {
   if (!model_ || !validPosition(position) || columns_[position].modelColumn < 0) return -1;
-  const GridColumn& spec = columns_[position].spec;
-  const QString field = spec.sortField.isEmpty() ? spec.field : spec.sortField;
+  const GridColumn& definition = columns_[position].definition;
+  const QString field = definition.sortField.isEmpty() ? definition.field : definition.sortField;
   if (field.contains(QLatin1Char(';'))) return -1;
   return model_->columnOf(field);
 }
@@ -151,7 +151,8 @@ void DataGrid::resolveColumns() {
         columns_.append(Column{GridColumn{.field = model_->fieldName(modelColumn)}, modelColumn, {}});
     return;
   }
-  for (Column& column : columns_) column.modelColumn = model_ ? model_->columnOf(column.spec.field) : -1;
+  for (Column& column : columns_)
+    column.modelColumn = model_ ? model_->columnOf(column.definition.field) : -1;
 }
 
 void DataGrid::applyColumns() {
@@ -164,14 +165,14 @@ void DataGrid::applyColumns() {
     const Column& column = columns_[position];
     if (column.modelColumn < 0) continue;
     header->moveSection(header->visualIndex(column.modelColumn), visual++);
-    shown[column.modelColumn] = column.spec.visible;
+    shown[column.modelColumn] = column.definition.visible;
     applyLook(position);
   }
   for (int modelColumn = 0; modelColumn < modelColumns; ++modelColumn)
     view_->setColumnHidden(modelColumn, !shown[modelColumn]);
   for (const Column& column : columns_)
-    if (column.modelColumn >= 0 && column.spec.visible && column.spec.width > 0)
-      view_->setColumnWidth(column.modelColumn, column.spec.width);
+    if (column.modelColumn >= 0 && column.definition.visible && column.definition.width > 0)
+      view_->setColumnWidth(column.modelColumn, column.definition.width);
   for (const Column& column : columns_)
     if (column.modelColumn >= 0) view_->gridHeader()->setFilterText(column.modelColumn, column.filter);
   refreshTitleMarks();
@@ -185,8 +186,8 @@ void DataGrid::applyLook(int position) {
   if (column.modelColumn < 0) return;
   GridPresentationModel::ColumnLook look;
   look.caption = sortState_.caption(column.modelColumn, columnTitle(position));
-  look.format = DisplayFormat(column.spec.displayFormat);
-  look.alignment = column.spec.alignment;
+  look.format = DisplayFormat(column.definition.displayFormat);
+  look.alignment = column.definition.alignment;
   if (titleSort_ == TitleSort::SortList) look.textColour = sortState_.textColour(column.modelColumn);
   presentation_->setColumnLook(column.modelColumn, look);
 }
@@ -194,7 +195,7 @@ void DataGrid::applyLook(int position) {
 void DataGrid::applyFrozen() {
   QList<int> frozen;
   for (int position = 0; position < qMin(frozenCount_, columnCount()); ++position)
-    if (columns_[position].modelColumn >= 0 && columns_[position].spec.visible)
+    if (columns_[position].modelColumn >= 0 && columns_[position].definition.visible)
       frozen.append(columns_[position].modelColumn);
   view_->setFrozenColumns(frozen);
   footer_->update();
@@ -203,8 +204,9 @@ void DataGrid::applyFrozen() {
 QString DataGrid::columnTitle(int position) const {
   if (!validPosition(position)) return {};
   const Column& column = columns_[position];
-  if (!column.spec.title.isEmpty()) return column.spec.title;
-  return model_ && column.modelColumn >= 0 ? model_->displayLabel(column.modelColumn) : column.spec.field;
+  if (!column.definition.title.isEmpty()) return column.definition.title;
+  return model_ && column.modelColumn >= 0 ? model_->displayLabel(column.modelColumn)
+                                           : column.definition.field;
 }
 
 QString DataGrid::columnCaption(int position) const {
@@ -214,19 +216,19 @@ QString DataGrid::columnCaption(int position) const {
 
 void DataGrid::setColumnTitle(int position, const QString& title) {
   if (!validPosition(position)) return;
-  columns_[position].spec.title = TitleSortState::bareCaption(title);
+  columns_[position].definition.title = TitleSortState::bareCaption(title);
   applyLook(position);
 }
 
 bool DataGrid::isColumnVisible(int position) const {
-  return validPosition(position) && columns_[position].spec.visible;
+  return validPosition(position) && columns_[position].definition.visible;
 }
 
 void DataGrid::setColumnVisible(int position, bool visible) {
-  if (!validPosition(position) || columns_[position].spec.visible == visible) return;
+  if (!validPosition(position) || columns_[position].definition.visible == visible) return;
   Column& column = columns_[position];
-  column.spec.visible = visible;
-  const int width = column.spec.width;  // showing the column reports its old width
+  column.definition.visible = visible;
+  const int width = column.definition.width;  // showing the column reports its old width
   if (column.modelColumn >= 0) {
     view_->setColumnHidden(column.modelColumn, !visible);
     if (visible && width > 0) view_->setColumnWidth(column.modelColumn, width);
@@ -237,15 +239,16 @@ void DataGrid::setColumnVisible(int position, bool visible) {
 int DataGrid::columnWidth(int position) const {
   if (!validPosition(position)) return 0;
   const Column& column = columns_[position];
-  if (column.modelColumn >= 0 && column.spec.visible) return view_->columnWidth(column.modelColumn);
-  return column.spec.width > 0 ? column.spec.width : view_->horizontalHeader()->defaultSectionSize();
+  if (column.modelColumn >= 0 && column.definition.visible) return view_->columnWidth(column.modelColumn);
+  return column.definition.width > 0 ? column.definition.width
+                                     : view_->horizontalHeader()->defaultSectionSize();
 }
 
 void DataGrid::setColumnWidth(int position, int width) {
   if (!validPosition(position) || width <= 0) return;
   Column& column = columns_[position];
-  column.spec.width = width;
-  if (column.modelColumn >= 0 && column.spec.visible) view_->setColumnWidth(column.modelColumn, width);
+  column.definition.width = width;
+  if (column.modelColumn >= 0 && column.definition.visible) view_->setColumnWidth(column.modelColumn, width);
 }
 
 void DataGrid::moveColumn(int from, int to) {
@@ -256,7 +259,7 @@ void DataGrid::moveColumn(int from, int to) {
 
 void DataGrid::setDisplayFormat(int position, const QString& format) {
   if (!validPosition(position)) return;
-  columns_[position].spec.displayFormat = format;
+  columns_[position].definition.displayFormat = format;
   applyLook(position);
   footerStale_ = true;
   footer_->update();
@@ -264,7 +267,7 @@ void DataGrid::setDisplayFormat(int position, const QString& format) {
 
 void DataGrid::setColumnFooter(int position, const ColumnFooter& footer) {
   if (!validPosition(position)) return;
-  columns_[position].spec.footer = footer;
+  columns_[position].definition.footer = footer;
   footerStale_ = true;
   footer_->setVisible(hasFooter());
   footer_->update();
@@ -343,7 +346,7 @@ void DataGrid::refreshTitleMarks() {
 
 void DataGrid::onTitleClicked(int modelColumn) {
   const int position = positionOfModelColumn(modelColumn);
-  if (position < 0 || !columns_[position].spec.titleButton) return;
+  if (position < 0 || !columns_[position].definition.titleButton) return;
   emit titleClicked(position);
   switch (titleSort_) {
     case TitleSort::SingleColumn:
@@ -369,7 +372,7 @@ void DataGrid::setLegend(const QList<ColourLegend::Entry>& entries) {
 
 bool DataGrid::hasFooter() const {
   return std::any_of(columns_.begin(), columns_.end(),
-                     [](const Column& column) { return column.spec.footer.kind != FooterKind::None; });
+                     [](const Column& column) { return column.definition.footer.kind != FooterKind::None; });
 }
 
 QString DataGrid::footerText(int position) const {
@@ -381,24 +384,24 @@ QString DataGrid::footerText(int position) const {
   const auto cached = footerCache_.constFind(position);
   if (cached != footerCache_.constEnd()) return *cached;
   const Column& column = columns_[position];
-  const QString text = FooterTotals::text(*model_, column.modelColumn, column.spec.footer,
-                                          DisplayFormat(column.spec.displayFormat));
+  const QString text = FooterTotals::text(*model_, column.modelColumn, column.definition.footer,
+                                          DisplayFormat(column.definition.displayFormat));
   footerCache_.insert(position, text);
   return text;
 }
 
 QVariant DataGrid::footerValue(int position) const {
   if (!validPosition(position) || !model_ || columns_[position].modelColumn < 0) return {};
-  return FooterTotals::value(*model_, columns_[position].modelColumn, columns_[position].spec.footer);
+  return FooterTotals::value(*model_, columns_[position].modelColumn, columns_[position].definition.footer);
 }
 
 QList<VisibleColumn> DataGrid::visibleColumns() const {
   QList<VisibleColumn> result;
   for (int position = 0; position < columnCount(); ++position) {
     const Column& column = columns_[position];
-    if (!column.spec.visible || column.modelColumn < 0) continue;
-    result.append(VisibleColumn{position, column.modelColumn, column.spec.field, columnTitle(position),
-                                columnWidth(position), column.spec.alignment, footerText(position)});
+    if (!column.definition.visible || column.modelColumn < 0) continue;
+    result.append(VisibleColumn{position, column.modelColumn, column.definition.field, columnTitle(position),
+                                columnWidth(position), column.definition.alignment, footerText(position)});
   }
   return result;
 }
@@ -425,7 +428,7 @@ void DataGrid::setCurrentRow(int row) {
   if (column < 0 || view_->isColumnHidden(column)) {
     column = -1;
     for (const Column& candidate : columns_)
-      if (candidate.modelColumn >= 0 && candidate.spec.visible) {
+      if (candidate.modelColumn >= 0 && candidate.definition.visible) {
         column = candidate.modelColumn;
         break;
       }

@@ -105,7 +105,7 @@ class DataGrid : public QWidget {
 
  private:
   struct Column {
-    GridColumn spec;
+    GridColumn definition;
     int modelColumn = -1;
     QString filter;
   };

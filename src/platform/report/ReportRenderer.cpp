@@ -23,11 +23,11 @@ QList<int> allRows(const platform::DataSetModel* model) {
   return rows;
 }
 
-QFont reportFont(const FontSpec& spec) {
-  QFont font(spec.family.isEmpty() ? defaultReportFontFamily() : spec.family);
-  font.setPointSizeF(spec.pointSize);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
+QFont reportFont(const FontSpec& definition) {
+  QFont font(definition.family.isEmpty() ? defaultReportFontFamily() : definition.family);
+  font.setPointSizeF(definition.pointSize);
+  font.setBold(definition.bold);
+  font.setItalic(definition.italic);
   // Shaped Latin runs take alternate digit glyphs that the PDF's text layer cannot map back.
   font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
