@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "platform/WaitCursor.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/prompt/Prompt.h"
@@ -18,7 +19,11 @@ QString spreadsheetFileName(const QString& chosenName) {
 bool exportGridToFile(DataSetModel& model, const QList<ExportColumn>& columns, const QString& chosenName,
                       QWidget* parent) {
   QString reason;
-  const bool written = XlsxGridWriter::write(model, columns, spreadsheetFileName(chosenName), &reason);
+  bool written = false;
+  {
+    const WaitCursor busy;
+    written = XlsxGridWriter::write(model, columns, spreadsheetFileName(chosenName), &reason);
+  }
   if (!written) qWarning("grid export failed: %s", qPrintable(reason));
   Prompt::message(written ? QStringLiteral("导出成功！") : QStringLiteral("导出失败！"), parent);
   return written;
@@ -58,7 +63,12 @@ bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QL
   if (chosen.isEmpty()) return false;
   const QString path = spreadsheetFileName(chosen);
   QString reason;
-  if (!XlsxGridWriter::write(model, rows, columns, path, &reason)) {
+  bool written = false;
+  {
+    const WaitCursor busy;
+    written = XlsxGridWriter::write(model, rows, columns, path, &reason);
+  }
+  if (!written) {
     qWarning("report export failed: %s", qPrintable(reason));
     Prompt::message(QStringLiteral("导出失败！"), parent);
     return false;
