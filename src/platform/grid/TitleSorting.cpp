@@ -1,21 +1,13 @@
 #include "platform/grid/TitleSorting.h"
 
-#include <QGuiApplication>
 
+#include "platform/WaitCursor.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DataSetModel.h"
 
 namespace platform {
 
 namespace {
-
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Runs a click on a copy of the grid's sort state and keeps it only once the model sorted.
 template <typename Click>
