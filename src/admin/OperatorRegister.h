@@ -1,81 +1,60 @@
 #pragma once
 
-#include <QList>
+#include <QHash>
 #include <QString>
 
+#include "platform/batch/BatchTable.h"
 #include "platform/db/Database.h"
 
 namespace admin {
 
-// The operators and their rights as the administration window edits them: every change stays
-// pending until save(), which writes all of them in one transaction or none.
+// The operators and their rights as the administration window edits them. Both lists are
+// batch tables: every change stays pending until save(), which writes the operators and then
+// the rights in one transaction, or nothing. The rights list shows only the rights of the
+// current operator, and follows it.
 class OperatorRegister {
  public:
-  struct Function {
-    int id = 0;
-    QString name;
-  };
-  struct Operator {
-    int id = 0;
-    QString code;
-    QString name;
-    QString post;  // GZGW
-    QString password;
-  };
-  struct Right {
-    qlonglong id = 0;  // 0 until saved
-    int operatorId = 0;
-    int functionId = 0;
-    int granted = 0;  // CZQX
-  };
-  enum class OperatorField { Code, Name, Post };
-
   explicit OperatorRegister(const db::Database& database);
+  OperatorRegister(const OperatorRegister&) = delete;
+  OperatorRegister& operator=(const OperatorRegister&) = delete;
 
-  // Reads the functions, the operators by code and the rights by function; pending changes
-  // are dropped. Throws db::DbError.
-  void load();
+  // Reads the functions, the rights and the operators, each unless already open. Throws
+  // db::DbError.
+  void open();
 
-  const QList<Function>& functions() const { return functions_; }
-  QString functionName(int functionId) const;
-  int operatorCount() const { return operators_.size(); }
-  const Operator& operatorAt(int row) const { return operators_.at(row).current; }
-  void setOperatorField(int row, OperatorField field, const QString& value);
+  // CZRYB by code: Id, Code, Pass, Name, GZGW.
+  platform::BatchTable& operators() { return operators_; }
+  const platform::BatchTable& operators() const { return operators_; }
+  // CZRY_Fanction by function: Id, RyId, FId, CZQX, and FName, the function's name.
+  platform::BatchTable& rights() { return rights_; }
+  const platform::BatchTable& rights() const { return rights_; }
+  QString functionName(int functionId) const { return functionNames_.value(functionId); }
 
-  // The rows of rights() that belong to an operator, in function order.
-  QList<int> rightsOf(int operatorId) const;
-  const Right& rightAt(int index) const { return rights_.at(index).current; }
-  void setGranted(int index, bool granted);
+  // The current operator's Id; -1 when there is none.
+  int currentOperatorId() const;
+  // Narrows the rights to the current operator's (none when there is no current operator).
+  void showCurrentOperatorsRights();
 
-  // A new operator with an id drawn at once (never given back) and every function refused;
-  // returns its row. Throws db::DbError when no id can be drawn.
+  // A new operator, current, with an id drawn at once (never given back) and every function
+  // refused, all pending; returns its row. Throws db::DbError when no id can be drawn.
   int append();
-  // The operator of that row and its rights, pending until saved.
-  void remove(int row);
+  // The current operator's rights and then the operator, pending until saved.
+  void removeCurrent();
 
   bool hasPendingChanges() const;
-  // Writes every pending change, operators first, in one transaction; false (everything still
-  // pending, the database unchanged) with the engine's message when it fails.
+  // False, with every row still pending and the database unchanged, when the save fails;
+  // `error` then holds the engine's message.
   bool save(QString* error = nullptr);
 
  private:
-  enum class State { Stored, Added, Changed, Removed };
-  template <typename Row>
-  struct Pending {
-    Row current;
-    Row original;
-    State state = State::Stored;
-  };
-
-  void writeOperators();
-  void writeRights();
+  void readFunctions();
 
   db::Database database_;
-  QList<Function> functions_;
-  QList<Pending<Operator>> operators_;
-  QList<Pending<Right>> rights_;
-  QList<Pending<Operator>> removedOperators_;
-  QList<Pending<Right>> removedRights_;
+  QList<int> functionIds_;  // in Id order
+  QHash<int, QString> functionNames_;
+  bool functionsOpen_ = false;
+  platform::BatchTable operators_;
+  platform::BatchTable rights_;
 };
 
 }  // namespace admin

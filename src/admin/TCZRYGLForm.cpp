@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableView>
 #include <QVBoxLayout>
 
-#include "admin/OperatorTableModels.h"
+#include "admin/CheckBoxColumnDelegate.h"
+#include "admin/TextLengthDelegate.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
@@ -18,11 +20,16 @@
 
 namespace admin {
 
+using platform::DataGrid;
+using platform::GridColumn;
 using platform::Prompt;
 
 namespace {
 
-QGroupBox* titled(const QString& title, QTableView* grid) {
+// Code, Name and GZGW of CZRYB are as wide.
+constexpr int operatorTextLength = 20;
+
+QGroupBox* titled(const QString& title, QWidget* grid) {
   auto* box = new QGroupBox(title);
   auto* layout = new QVBoxLayout(box);
   layout->addWidget(grid);
@@ -35,22 +42,10 @@ TCZRYGLForm::TCZRYGLForm(const db::Database& database, QWidget* parent)
     : ChildWindow(parent), operators_(database) {
   setObjectName(QStringLiteral("CZRYGLForm"));
   setWindowTitle(QStringLiteral("操作人员管理"));
-  try {
-    operators_.load();
-  } catch (const db::DbError& error) {
-    Prompt::message(error.text(), this);
-  }
-  operatorModel_ = new OperatorListModel(operators_, this);
-  rightsModel_ = new OperatorRightsModel(operators_, this);
-  CZRYDBGridEh = new QTableView(this);
+  CZRYDBGridEh = new DataGrid(this);
   CZRYDBGridEh->setObjectName(QStringLiteral("CZRYDBGridEh"));
-  CZRYDBGridEh->setModel(operatorModel_);
-  CZRYDBGridEh->setSelectionBehavior(QAbstractItemView::SelectRows);
-  CZRYDBGridEh->setSelectionMode(QAbstractItemView::SingleSelection);
-  CZQXDBGridEh = new QTableView(this);
+  CZQXDBGridEh = new DataGrid(this);
   CZQXDBGridEh->setObjectName(QStringLiteral("CZQXDBGridEh"));
-  CZQXDBGridEh->setModel(rightsModel_);
-  CZQXDBGridEh->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 
   auto* title = new QLabel(QStringLiteral("操作人员管理"), this);
   QFont big = title->font();
@@ -75,13 +70,11 @@ TCZRYGLForm::TCZRYGLForm(const db::Database& database, QWidget* parent)
   layout->addLayout(toolbar);
   layout->addWidget(splitter);
 
-  connect(CZRYDBGridEh->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          &TCZRYGLForm::CZRYADOQueryAfterScroll);
   connect(AppendBtn, &QPushButton::clicked, this, &TCZRYGLForm::AppendBtnClick);
   connect(DelBtn, &QPushButton::clicked, this, &TCZRYGLForm::DelBtnClick);
   connect(SaveBtn, &QPushButton::clicked, this, &TCZRYGLForm::saveRows);
   connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
-  reloadLists(operators_.operatorCount() > 0 ? operators_.operatorAt(0).id : -1);
+  FormCreate();
 }
 
 void TCZRYGLForm::registerWith(shell::TBookMainForm& mainForm) {
@@ -96,47 +89,71 @@ QPushButton* TCZRYGLForm::button(const QString& name, const QString& caption, co
   return b;
 }
 
-void TCZRYGLForm::CZRYADOQueryAfterScroll() {
-  const int row = CZRYDBGridEh->currentIndex().row();
-  rightsModel_->showOperator(row >= 0 && row < operators_.operatorCount() ? operators_.operatorAt(row).id
-                                                                          : -1);
+void TCZRYGLForm::FormCreate() {
+  try {
+    operators_.open();
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+  }
+  buildGrids();
 }
 
-void TCZRYGLForm::reloadLists(int operatorId) {
-  operatorModel_->reload();
-  int row = -1;
-  for (int i = 0; i < operators_.operatorCount(); ++i)
-    if (operators_.operatorAt(i).id == operatorId) row = i;
-  if (row >= 0) CZRYDBGridEh->setCurrentIndex(operatorModel_->index(row, 0));
-  rightsModel_->showOperator(row >= 0 ? operatorId : -1);
+void TCZRYGLForm::buildGrids() {
+  CZRYDBGridEh->setModel(&operators_.operators());
+  CZRYDBGridEh->setColumns(
+      {GridColumn{.field = QStringLiteral("Code"), .title = QStringLiteral("登录编号")},
+       GridColumn{.field = QStringLiteral("Name"), .title = QStringLiteral("操作员")},
+       GridColumn{.field = QStringLiteral("GZGW"), .title = QStringLiteral("工作岗位")}});
+  CZRYDBGridEh->setTitleSort(DataGrid::TitleSort::SingleColumn);
+  CZRYDBGridEh->view()->setItemDelegate(new TextLengthDelegate(operatorTextLength, CZRYDBGridEh));
+
+  CZQXDBGridEh->setModel(&operators_.rights());
+  // The function's name is looked up by FId, and sorts by it.
+  CZQXDBGridEh->setColumns(
+      {GridColumn{.field = QStringLiteral("FName"),
+                  .title = QStringLiteral("功能模块名称"),
+                  .sortField = QStringLiteral("FId")},
+       GridColumn{.field = QStringLiteral("CZQX"), .title = QStringLiteral("操作权限")}});
+  CZQXDBGridEh->setTitleSort(DataGrid::TitleSort::SingleColumn);
+  const int granted = CZQXDBGridEh->modelColumnOf(CZQXDBGridEh->positionOf(QStringLiteral("CZQX")));
+  if (granted >= 0)
+    CZQXDBGridEh->view()->setItemDelegateForColumn(granted, new CheckBoxColumnDelegate(CZQXDBGridEh));
+  const int name = CZQXDBGridEh->modelColumnOf(CZQXDBGridEh->positionOf(QStringLiteral("FName")));
+  if (name >= 0) CZQXDBGridEh->view()->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
+
+  followCurrentRow(CZRYDBGridEh, operators_.operators());
+  followCurrentRow(CZQXDBGridEh, operators_.rights());
+}
+
+// The grid's current row is the table's, whichever of the two moves.
+void TCZRYGLForm::followCurrentRow(DataGrid* grid, platform::BatchTable& table) {
+  connect(grid, &DataGrid::currentRowChanged, &table, [&table](int row) {
+    if (row >= 0) table.setCurrentRow(row);
+  });
+  connect(&table, &platform::BatchTable::currentRowChanged, grid, [grid](int row) {
+    if (row != grid->currentRow()) grid->setCurrentRow(row);
+  });
+  grid->setCurrentRow(table.currentRow());
 }
 
 void TCZRYGLForm::AppendBtnClick() {
   try {
-    const int row = operators_.append();
-    reloadLists(operators_.operatorAt(row).id);
+    operators_.append();
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
   }
 }
 
 void TCZRYGLForm::DelBtnClick() {
-  const int row = CZRYDBGridEh->currentIndex().row();
-  if (row < 0 || row >= operators_.operatorCount()) return;
-  operators_.remove(row);
-  const int next = qMin(row, operators_.operatorCount() - 1);
-  reloadLists(next >= 0 ? operators_.operatorAt(next).id : -1);
+  operators_.removeCurrent();
 }
 
 bool TCZRYGLForm::saveRows() {
-  const int row = CZRYDBGridEh->currentIndex().row();
-  const int current = row >= 0 && row < operators_.operatorCount() ? operators_.operatorAt(row).id : -1;
   QString error;
   if (!operators_.save(&error)) {
     Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
     return false;
   }
-  reloadLists(current);
   return true;
 }
 

@@ -4,16 +4,16 @@
 #include "shell/ChildWindow.h"
 
 class QPushButton;
-class QTableView;
+
+namespace platform {
+class DataGrid;
+}
 
 namespace shell {
 class TBookMainForm;
 }
 
 namespace admin {
-
-class OperatorListModel;
-class OperatorRightsModel;
 
 // "操作人员管理": the operators on the left, the current one's rights on the right.
 class TCZRYGLForm : public shell::ChildWindow {
@@ -29,23 +29,22 @@ class TCZRYGLForm : public shell::ChildWindow {
   bool saveRows() override;
 
   OperatorRegister& operators() { return operators_; }
-  QTableView* CZRYDBGridEh;
-  QTableView* CZQXDBGridEh;
+  platform::DataGrid* CZRYDBGridEh;
+  platform::DataGrid* CZQXDBGridEh;
   QPushButton* AppendBtn;
   QPushButton* DelBtn;
   QPushButton* SaveBtn;
   QPushButton* CloseBtn;
 
  private:
-  void CZRYADOQueryAfterScroll();
+  void FormCreate();
+  void buildGrids();
+  void followCurrentRow(platform::DataGrid* grid, platform::BatchTable& table);
   void AppendBtnClick();
   void DelBtnClick();
-  void reloadLists(int operatorId);
   QPushButton* button(const QString& name, const QString& caption, const QKeySequence& key);
 
   OperatorRegister operators_;
-  OperatorListModel* operatorModel_;
-  OperatorRightsModel* rightsModel_;
 };
 
 }  // namespace admin

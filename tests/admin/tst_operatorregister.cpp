@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 
 using admin::OperatorRegister;
+using platform::RowState;
 
 namespace {
 
@@ -19,6 +20,12 @@ int lastDrawnId(const db::Database& database) {
       .toInt();
 }
 
+int rowOfOperator(const OperatorRegister& operators, const QString& code) {
+  for (int row = 0; row < operators.operators().rowCount(); ++row)
+    if (operators.operators().value(row, QStringLiteral("Code")).toString() == code) return row;
+  return -1;
+}
+
 }  // namespace
 
 class TestOperatorRegister : public QObject {
@@ -30,21 +37,29 @@ class TestOperatorRegister : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
     OperatorRegister operators(database);
-    operators.load();
-    QCOMPARE(operators.operatorCount(), 1);
-    QCOMPARE(operators.rightsOf(1).size(), 50);
+    operators.open();
+    QCOMPARE(operators.operators().rowCount(), 1);
+    QCOMPARE(operators.currentOperatorId(), 1);
+    QCOMPARE(operators.rights().rowCount(), 50);
 
     const int row = operators.append();
-    const int id = operators.operatorAt(row).id;
+    const int id = operators.operators().value(row, QStringLiteral("Id")).toInt();
     QCOMPARE(id, 2);
     QCOMPARE(lastDrawnId(database), 2);  // drawn at once
-    QCOMPARE(operators.rightsOf(id).size(), 50);
-    for (int index : operators.rightsOf(id)) QCOMPARE(operators.rightAt(index).granted, 0);
-    QCOMPARE(operators.functionName(operators.rightAt(operators.rightsOf(id).first()).functionId),
-             QStringLiteral("读者档案管理"));
-    operators.setOperatorField(row, OperatorRegister::OperatorField::Code, QStringLiteral("zhao"));
-    operators.setOperatorField(row, OperatorRegister::OperatorField::Name, QStringLiteral("赵一"));
-    operators.setGranted(operators.rightsOf(id).at(44), true);  // 图书借阅管理
+    QCOMPARE(operators.operators().currentRow(), row);
+    QCOMPARE(operators.currentOperatorId(), id);
+    // The rights list now shows the new operator's rights only: every function, refused.
+    QCOMPARE(operators.rights().rowCount(), 50);
+    for (int right = 0; right < 50; ++right) {
+      QCOMPARE(operators.rights().value(right, QStringLiteral("RyId")).toInt(), id);
+      QCOMPARE(operators.rights().value(right, QStringLiteral("FId")).toInt(), right + 1);
+      QCOMPARE(operators.rights().value(right, QStringLiteral("CZQX")).toInt(), 0);
+      QCOMPARE(operators.rights().rowState(right), RowState::Inserted);
+    }
+    QCOMPARE(operators.rights().value(0, QStringLiteral("FName")).toString(), QStringLiteral("读者档案管理"));
+    QVERIFY(operators.operators().setValue(row, QStringLiteral("Code"), QStringLiteral("zhao")));
+    QVERIFY(operators.operators().setValue(row, QStringLiteral("Name"), QStringLiteral("赵一")));
+    QVERIFY(operators.rights().setValue(44, QStringLiteral("CZQX"), 1));  // 图书借阅管理
     QVERIFY(operators.hasPendingChanges());
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), 1);
 
@@ -56,6 +71,8 @@ class TestOperatorRegister : public QObject {
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 2 AND FId = 45 "
                                             "AND CZQX = 1")),
              1);
+    // The saved rights hold the keys the database gave them.
+    QVERIFY(!operators.rights().value(44, QStringLiteral("Id")).isNull());
 
     // Saved without a password: logs in with an empty field.
     shell::ProgramValues values;
@@ -70,40 +87,64 @@ class TestOperatorRegister : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
     OperatorRegister operators(database);
-    operators.load();
-    operators.remove(operators.append());
+    operators.open();
+    operators.append();
+    operators.removeCurrent();
     QVERIFY(!operators.hasPendingChanges());
+    QCOMPARE(operators.operators().rowCount(), 1);
     QVERIFY(operators.save());
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), 1);
-    QCOMPARE(operators.operatorAt(operators.append()).id, 3);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction")), 50);
+    const int row = operators.append();
+    QCOMPARE(operators.operators().value(row, QStringLiteral("Id")).toInt(), 3);
   }
 
-  void failedSaveKeepsEverythingPending_data() { testsupport::addEngineRows(); }
+  // Two new operators and an edited right of Admin; one bad value fails the whole save,
+  // whether the operators or the very last right carries it.
+  void failedSaveKeepsEverythingPending_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("badCode");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:operator code too long", engine) << QString::fromLatin1(engine) << true;
+      QTest::addRow("%s:last right out of range", engine) << QString::fromLatin1(engine) << false;
+    }
+  }
   void failedSaveKeepsEverythingPending() {
+    QFETCH(bool, badCode);
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
     OperatorRegister operators(database);
-    operators.load();
+    operators.open();
+    QVERIFY(operators.rights().setValue(0, QStringLiteral("CZQX"), 0));  // Admin's first right
     const int first = operators.append();
-    operators.setOperatorField(first, OperatorRegister::OperatorField::Code, QStringLiteral("a1"));
+    QVERIFY(operators.operators().setValue(first, QStringLiteral("Code"), QStringLiteral("a1")));
     const int second = operators.append();
-    operators.setOperatorField(second, OperatorRegister::OperatorField::Code, QString(21, QLatin1Char('x')));
-    operators.setGranted(operators.rightsOf(1).first(), false);
+    if (badCode)
+      QVERIFY(operators.operators().setValue(second, QStringLiteral("Code"), QString(21, QLatin1Char('x'))));
+    else
+      QVERIFY(operators.rights().setValue(49, QStringLiteral("CZQX"), 300));
 
     QString error;
     QVERIFY(!operators.save(&error));
     QVERIFY(!error.isEmpty());
     QVERIFY(operators.hasPendingChanges());
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction")), 50);
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE CZQX = 0")), 0);
     QCOMPARE(database.transactionDepth(), 0);
+    QCOMPARE(operators.operators().rowState(first), RowState::Inserted);
 
-    operators.setOperatorField(second, OperatorRegister::OperatorField::Code, QStringLiteral("a2"));
-    QVERIFY(operators.save());
+    // Mended, the next save writes every row, the hidden rights of Admin and a1 included.
+    if (badCode)
+      QVERIFY(operators.operators().setValue(second, QStringLiteral("Code"), QStringLiteral("a2")));
+    else
+      QVERIFY(operators.rights().setValue(49, QStringLiteral("CZQX"), 1));
+    QVERIFY(operators.save(&error));
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), 3);
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction")), 150);
     QCOMPARE(
         count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 1 AND CZQX = 0")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 2")), 50);
   }
 
   void removalAndEditsAreWrittenTogether_data() { testsupport::addEngineRows(); }
@@ -111,24 +152,53 @@ class TestOperatorRegister : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
     OperatorRegister operators(database);
-    operators.load();
-    operators.setOperatorField(operators.append(), OperatorRegister::OperatorField::Code,
-                               QStringLiteral("b"));
+    operators.open();
+    QVERIFY(operators.operators().setValue(operators.append(), QStringLiteral("Code"), QStringLiteral("b")));
     QVERIFY(operators.save());
 
     OperatorRegister other(database);  // a second window on another workstation
-    other.load();
-    operators.remove(1);  // "b" sorts after "Admin"
-    operators.setOperatorField(0, OperatorRegister::OperatorField::Post, QStringLiteral("馆长"));
+    other.open();
+    QCOMPARE(rowOfOperator(other, QStringLiteral("b")), 1);  // by code
+    operators.operators().setCurrentRow(rowOfOperator(operators, QStringLiteral("b")));
+    operators.removeCurrent();
+    QCOMPARE(operators.rights().rowCount(), 50);  // Admin's, now current
+    QVERIFY(operators.operators().setValue(rowOfOperator(operators, QStringLiteral("Admin")),
+                                           QStringLiteral("GZGW"), QStringLiteral("馆长")));
     QVERIFY(operators.save());
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), 1);
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction")), 50);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 1")), 50);
 
     // The other window's edit of a row changed meanwhile fails as a whole.
-    other.setOperatorField(0, OperatorRegister::OperatorField::Post, QStringLiteral("采编"));
+    QVERIFY(other.operators().setValue(rowOfOperator(other, QStringLiteral("Admin")), QStringLiteral("GZGW"),
+                                       QStringLiteral("采编")));
     QVERIFY(!other.save());
     QCOMPARE(db::Query(database, QStringLiteral("SELECT GZGW FROM CZRYB WHERE Id = 1")).scalar().toString(),
              QStringLiteral("馆长"));
+  }
+
+  // The rights follow the current operator; with none, no right shows.
+  void rightsFollowTheCurrentOperator_data() { testsupport::addEngineRows(); }
+  void rightsFollowTheCurrentOperator() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO CZRYB (Id, Code, Name) VALUES (2, 'zz', '张')")).exec();
+    db::Query(database, QStringLiteral("INSERT INTO CZRY_Fanction (RyId, FId, CZQX) VALUES (2, 7, 1)"))
+        .exec();
+    OperatorRegister operators(database);
+    operators.open();
+    QCOMPARE(operators.rights().rowCount(), 50);
+    operators.operators().setCurrentRow(rowOfOperator(operators, QStringLiteral("zz")));
+    QCOMPARE(operators.rights().rowCount(), 1);
+    QCOMPARE(operators.rights().value(0, QStringLiteral("FId")).toInt(), 7);
+    operators.removeCurrent();
+    operators.removeCurrent();
+    QCOMPARE(operators.operators().rowCount(), 0);
+    QCOMPARE(operators.currentOperatorId(), -1);
+    QCOMPARE(operators.rights().rowCount(), 0);
+    QVERIFY(operators.save());
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), 0);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction")), 0);
   }
 };
 

@@ -1,0 +1,17 @@
+#include "admin/TextLengthDelegate.h"
+
+#include <QLineEdit>
+
+namespace admin {
+
+TextLengthDelegate::TextLengthDelegate(int maxLength, QObject* parent)
+    : QStyledItemDelegate(parent), maxLength_(maxLength) {}
+
+QWidget* TextLengthDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(maxLength_);
+  return editor;
+}
+
+}  // namespace admin
