@@ -364,6 +364,35 @@ class TestDeskWindow : public QObject {
     QVERIFY(window->desk().hasReader());
     QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
     QCOMPARE(window->readerBox(QStringLiteral("Name"))->text(), QStringLiteral("读者"));
+
+    // Going over to another child window does not leave the box either.
+    window->BarCodeTextEdit->setFocus();
+    window->BarCodeTextEdit->setText(QStringLiteral("NOBODY"));
+    QVERIFY(desk.open(1));
+    QVERIFY(window->desk().hasReader());
+    QVERIFY(shownTexts().isEmpty());
+  }
+
+  // A button pressed while the item's barcode box still holds text not yet looked up (the
+  // button took no focus): the look-up runs first and the operation takes that item.
+  void operationLooksUpTheTypedItemFirst_data() { testsupport::addEngineRows(); }
+  void operationLooksUpTheTypedItemFirst() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 1);
+    const int typed = addItem(database, kindOf(0), QStringLiteral("T2"), QStringLiteral("TB2"), 1);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+    window->TSBarCodeTextEdit->setFocus();
+    window->TSBarCodeTextEdit->setText(QStringLiteral("TB2"));
+    window->JYQRBtn->click();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    QCOMPARE(window->desk().item().selectedId, typed);
+    QCOMPARE(counter(database, kindOf(0), typed, QStringLiteral("JYSL")), 1);
   }
 
   // "借阅确认" lends the scanned item to the scanned reader; the loan shows in the grid.

@@ -196,7 +196,7 @@ QPushButton* LendingDeskForm::operationButton(const QString& name, const QString
 }
 
 void LendingDeskForm::watchExit(QLineEdit* box, void (LendingDeskForm::*handler)()) {
-  exitFilters_.append(FocusExitFilter::watch(box, [this, handler] { (this->*handler)(); }));
+  exitFilters_.append(FocusExitFilter::watch(box, this, [this, handler] { (this->*handler)(); }));
   lookups_.insert(box, handler);
 }
 
