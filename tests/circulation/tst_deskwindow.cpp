@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,28 @@ class TestDeskWindow : public QObject {
  private slots:
   void initTestCase() { qputenv("LIBRARY_PROGRAM_DIR", programFolder_.path().toLocal8Bit()); }
   void init() { Prompt::scriptAnswers({}); }
+
+  // A date box may be empty or hold a text that is no date; its calendar writes a date.
+  void dateBoxTakesEmptyAndNonDates() {
+    circulation::NullableDateEdit box;
+    QCOMPARE(box.date(), QDate());
+    for (const char* notADate : {"abc", "2024-02-30", "  "}) {
+      box.setText(QLatin1String(notADate));
+      QCOMPARE(box.date(), QDate());
+    }
+    for (const char* date : {"2024-03-05", "2024/3/5", " 2024-3-5 ", "20240305"}) {
+      box.setText(QLatin1String(date));
+      QCOMPARE(box.date(), QDate(2024, 3, 5));
+    }
+    box.setDate(QDate());
+    QCOMPARE(box.text(), QString());
+    box.show();
+    buttonOf(&box)->click();
+    QVERIFY(box.calendar() && box.calendar()->isVisible());
+    emit box.calendar()->clicked(QDate(2024, 4, 1));
+    QCOMPARE(box.text(), QStringLiteral("2024-04-01"));
+    QVERIFY(!box.calendar()->isVisible());
+  }
 
   void captionsGridsAndFirstPanel_data() { addKindRows(); }
   void captionsGridsAndFirstPanel() {

@@ -156,6 +156,8 @@ LendingDeskForm::LendingDeskForm(const db::Database& database, const LendingDesk
 LendingDeskForm::~LendingDeskForm() {
   // The boxes lose the focus while they are destroyed, after the desk: no look-up then.
   for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  // Nor do the grids, whose lists go before them, reach back into this window.
+  for (platform::DataGrid* grid : {ZJTSDBGridEh, TSDSDBGridEh}) disconnect(grid, nullptr, this, nullptr);
 }
 
 void LendingDeskForm::closeEvent(QCloseEvent* event) {
