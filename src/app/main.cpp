@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "admin/TCZRYGLForm.h"
+#include "circulation/deskwindow/TQKJYGLForm.h"
+#include "circulation/deskwindow/TTSJYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ConfigIniFile.h"
 #include "shell/TBookMainForm.h"
@@ -37,6 +39,8 @@ int main(int argc, char* argv[]) {
   const QString unitName = shell::ConfigIniFile().read(QStringLiteral("UnitName"));
   shell::TBookMainForm mainForm(started->database, started->edition, unitName);
   admin::TCZRYGLForm::registerWith(mainForm);
+  circulation::TTSJYGLForm::registerWith(mainForm);
+  circulation::TQKJYGLForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

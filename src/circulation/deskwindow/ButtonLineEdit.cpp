@@ -1,0 +1,32 @@
+#include "circulation/deskwindow/ButtonLineEdit.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QPixmap>
+
+namespace circulation {
+
+namespace {
+
+QIcon textIcon(const QString& text, const QFont& font, const QColor& colour) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+ButtonLineEdit::ButtonLineEdit(QWidget* parent) : ButtonLineEdit(QStringLiteral("…"), parent) {}
+
+ButtonLineEdit::ButtonLineEdit(const QString& buttonText, QWidget* parent) : QLineEdit(parent) {
+  button_ = addAction(textIcon(buttonText, font(), palette().color(QPalette::ButtonText)),
+                      QLineEdit::TrailingPosition);
+  button_->setText(buttonText);
+  connect(button_, &QAction::triggered, this, &ButtonLineEdit::buttonClicked);
+}
+
+}  // namespace circulation

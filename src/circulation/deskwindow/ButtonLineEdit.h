@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLineEdit>
+
+class QAction;
+
+namespace circulation {
+
+// A text box with a button at its right end ("…" opens a picker). The button never takes the
+// focus, so pressing it does not count as leaving the box: the box's own look-up on leaving
+// does not run before the picker opens.
+class ButtonLineEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit ButtonLineEdit(QWidget* parent = nullptr);
+  ButtonLineEdit(const QString& buttonText, QWidget* parent);
+
+  QAction* button() const { return button_; }
+
+ signals:
+  void buttonClicked();
+
+ private:
+  QAction* button_;
+};
+
+}  // namespace circulation

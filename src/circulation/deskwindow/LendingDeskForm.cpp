@@ -1,0 +1,630 @@
+#include "circulation/deskwindow/LendingDeskForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "circulation/deskwindow/ButtonLineEdit.h"
+#include "circulation/deskwindow/FocusExitFilter.h"
+#include "circulation/deskwindow/NullableDateEdit.h"
+#include "circulation/pickers/TChooseReaderForm.h"
+#include "common/image/TMemoryImage.h"
+#include "platform/Clock.h"
+#include "platform/batch/BatchTable.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/model/DisplayFormat.h"
+#include "platform/prompt/Prompt.h"
+#include "shell/EnterMovesFocus.h"
+#include "shell/ProgramValues.h"
+
+namespace circulation {
+
+namespace {
+
+const QColor kCream(255, 251, 240);
+const QSize kPhotoSize(96, 120);
+
+// The reader panel: caption and column of each box, two to a row.
+const QList<std::pair<QString, QString>>& readerFields() {
+  static const QList<std::pair<QString, QString>> fields{
+      {QStringLiteral("条型编码"), QStringLiteral("BarCode")},
+      {QStringLiteral("读者编号"), QStringLiteral("Code")},
+      {QStringLiteral("读者姓名"), QStringLiteral("Name")},
+      {QStringLiteral("性别"), QStringLiteral("Sex")},
+      {QStringLiteral("身份证号"), QStringLiteral("IdCard")},
+      {QStringLiteral("出生日期"), QStringLiteral("CSRQ")},
+      {QStringLiteral("通讯地址"), QStringLiteral("Address")},
+      {QStringLiteral("固定电话"), QStringLiteral("OfficeTelNo")},
+      {QStringLiteral("移动电话"), QStringLiteral("MobileTelNo")},
+      {QStringLiteral("电子邮箱"), QStringLiteral("Email")},
+      {QStringLiteral("工作单位"), QStringLiteral("GZDW")},
+      {QStringLiteral("办证日期"), QStringLiteral("BZRQ")},
+      {QStringLiteral("到期日期"), QStringLiteral("EndRQ")},
+      {QStringLiteral("读者分类"), QStringLiteral("TypeName")},
+      {QStringLiteral("押金"), QStringLiteral("YJJE")},
+      {QStringLiteral("可借图书册数"), QStringLiteral("TSSL")},
+      {QStringLiteral("可借图书天数"), QStringLiteral("TSTS")},
+      {QStringLiteral("可借期刊册数"), QStringLiteral("QKSL")},
+      {QStringLiteral("可借期刊天数"), QStringLiteral("QKTS")},
+      {QString(), QStringLiteral("TSCS")},  // captions from the look
+      {QString(), QStringLiteral("QKCS")}};
+  return fields;
+}
+
+QString readerValueText(const QString& column, const QVariant& value) {
+  if (value.isNull()) return {};
+  if (column == QLatin1String("CSRQ") || column == QLatin1String("BZRQ") || column == QLatin1String("EndRQ"))
+    return NullableDateEdit::dateText(db::dateFromValue(value));
+  if (column == QLatin1String("YJJE"))
+    return platform::formatNumber(value.toDouble(), QStringLiteral("0.##"));
+  return value.toString();
+}
+
+QLabel* panelTitle(const QString& text) {
+  auto* title = new QLabel(text);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  title->setAlignment(Qt::AlignCenter);
+  title->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  title->setMargin(3);
+  return title;
+}
+
+QWidget* panelWith(QGridLayout* form, QPushButton* button) {
+  auto* panel = new QWidget;
+  auto* layout = new QVBoxLayout(panel);
+  form->setColumnStretch(1, 1);
+  form->setColumnStretch(3, 1);
+  layout->addLayout(form);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(button);
+  layout->addLayout(buttons);
+  layout->addStretch();
+  return panel;
+}
+
+}  // namespace
+
+LendingDeskForm::LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent)
+    : ChildWindow(parent),
+      look_(look),
+      desk_(database, *look.kind),
+      currentLoans_(new platform::BatchTable(database, this)),
+      lostItems_(new platform::BatchTable(database, this)) {
+  setObjectName(look_.objectName);
+  setWindowTitle(look_.caption);
+  currentLoans_->setReadOnly(true);
+  lostItems_->setReadOnly(true);
+
+  auto* toolBar = new QToolBar(this);
+  toolBar->setObjectName(QStringLiteral("ToolBar"));
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* title = new QLabel(look_.caption, toolBar);
+  title->setObjectName(QStringLiteral("TitleLabel"));
+  QFont big = title->font();
+  big.setBold(true);
+  big.setPointSize(big.pointSize() + 4);
+  title->setFont(big);
+  toolBar->addWidget(title);
+  auto* spacer = new QWidget(toolBar);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  toolBar->addWidget(spacer);
+  CloseBtn = new QAction(QStringLiteral("返回"), this);
+  CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+  CloseBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  CloseBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  toolBar->addAction(CloseBtn);
+  addAction(CloseBtn);
+  connect(CloseBtn, &QAction::triggered, this, &QWidget::close);
+
+  auto* body = new QHBoxLayout;
+  body->addWidget(buildReaderSide());
+  body->addWidget(buildLoanSide(), 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 0, 4, 4);
+  layout->addWidget(toolBar);
+  layout->addLayout(body, 1);
+
+  desk_.setListReloader([this](const ListsToReload& lists) { reloadLists(lists); });
+  InnerPageControl->setCurrentIndex(look_.firstInnerTab);
+  // The lists stand open, empty, until a reader is identified.
+  run([this] { reloadLists({true, true}); });
+
+  setTabOrder(BarCodeTextEdit, CodeButtonEdit);
+  setTabOrder(CodeButtonEdit, TSBarCodeTextEdit);
+  setTabOrder(TSBarCodeTextEdit, TSCodeTextEdit);
+  setTabOrder(TSCodeTextEdit, JYYJTextEdit);
+  setTabOrder(JYYJTextEdit, YHRQDateEdit);
+  setTabOrder(YHRQDateEdit, JYQRBtn);
+  shell::EnterMovesFocus::install(this);
+  BarCodeTextEdit->setFocus();
+}
+
+LendingDeskForm::~LendingDeskForm() {
+  // The boxes lose the focus while they are destroyed, after the desk: no look-up then.
+  for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  // Nor do the grids, whose lists go before them, reach back into this window.
+  for (platform::DataGrid* grid : {ZJTSDBGridEh, TSDSDBGridEh}) disconnect(grid, nullptr, this, nullptr);
+}
+
+void LendingDeskForm::closeEvent(QCloseEvent* event) {
+  for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  ChildWindow::closeEvent(event);
+  if (!event->isAccepted())
+    for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- building
+
+QLineEdit* LendingDeskForm::readOnlyBox() {
+  auto* box = new QLineEdit;
+  box->setReadOnly(true);
+  // Enter and Tab pass over what cannot be typed in.
+  box->setFocusPolicy(Qt::ClickFocus);
+  QPalette shaded = box->palette();
+  shaded.setColor(QPalette::Base, shaded.color(QPalette::Window));
+  box->setPalette(shaded);
+  return box;
+}
+
+QLineEdit* LendingDeskForm::addBox(QGridLayout* form, int row, int pair, const QString& caption,
+                                   QLineEdit* box, const QString& name) {
+  box->setObjectName(name);
+  auto* label = new QLabel(caption);
+  label->setBuddy(box);
+  form->addWidget(label, row, pair * 2, Qt::AlignRight);
+  form->addWidget(box, row, pair * 2 + 1);
+  return box;
+}
+
+QPushButton* LendingDeskForm::operationButton(const QString& name, const QString& caption) {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(name);
+  button->setMinimumWidth(110);
+  return button;
+}
+
+void LendingDeskForm::watchExit(QLineEdit* box, void (LendingDeskForm::*handler)()) {
+  exitFilters_.append(FocusExitFilter::watch(box, this, [this, handler] { (this->*handler)(); }));
+  lookups_.insert(box, handler);
+}
+
+QWidget* LendingDeskForm::buildReaderSide() {
+  auto* identify = new QGroupBox(QStringLiteral("确定读者"));
+  auto* identifyForm = new QGridLayout(identify);
+  BarCodeTextEdit = new QLineEdit;
+  CodeButtonEdit = new ButtonLineEdit;
+  addBox(identifyForm, 0, 0, QStringLiteral("读者条码"), BarCodeTextEdit, QStringLiteral("BarCodeTextEdit"));
+  addBox(identifyForm, 1, 0, QStringLiteral("读者编号"), CodeButtonEdit, QStringLiteral("CodeButtonEdit"));
+  watchExit(BarCodeTextEdit, &LendingDeskForm::BarCodeTextEditExit);
+  watchExit(CodeButtonEdit, &LendingDeskForm::CodeButtonEditExit);
+  connect(CodeButtonEdit, &ButtonLineEdit::buttonClicked, this,
+          &LendingDeskForm::CodeButtonEditPropertiesButtonClick);
+
+  ReaderPhoto = new QLabel;
+  ReaderPhoto->setObjectName(QStringLiteral("ReaderPhoto"));
+  ReaderPhoto->setFixedSize(kPhotoSize);
+  ReaderPhoto->setFrameStyle(QFrame::Box | QFrame::Plain);
+  ReaderPhoto->setAlignment(Qt::AlignCenter);
+  auto* top = new QHBoxLayout;
+  top->addWidget(identify, 1);
+  top->addWidget(ReaderPhoto, 0, Qt::AlignBottom);
+
+  auto* info = new QGroupBox(QStringLiteral("读者信息"));
+  auto* infoForm = new QGridLayout(info);
+  int index = 0;
+  for (const auto& [caption, column] : readerFields()) {
+    QString shown = caption;
+    if (column == QLatin1String("TSCS")) shown = look_.bookRenewalsLabel;
+    if (column == QLatin1String("QKCS")) shown = look_.periodicalRenewalsLabel;
+    QLineEdit* box =
+        addBox(infoForm, index / 2, index % 2, shown, readOnlyBox(), column + QStringLiteral("DBTextEdit"));
+    readerBoxes_.append({column, box});
+    ++index;
+  }
+  infoForm->setColumnStretch(1, 1);
+  infoForm->setColumnStretch(3, 1);
+  infoForm->setRowStretch(infoForm->rowCount(), 1);
+
+  auto* side = new QWidget;
+  side->setObjectName(QStringLiteral("ReaderPanel"));
+  side->setFixedWidth(470);
+  auto* layout = new QVBoxLayout(side);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(top);
+  layout->addWidget(info, 1);
+  return side;
+}
+
+QWidget* LendingDeskForm::buildLoanSide() {
+  PageControl = new QTabWidget;
+  PageControl->setObjectName(QStringLiteral("PageControl"));
+  PageControl->addTab(buildCurrentLoanTab(), itemCaption(QStringLiteral("借还业务处理")));
+  PageControl->addTab(buildLostItemTab(), QStringLiteral("丢失找回业务处理"));
+  return PageControl;
+}
+
+platform::DataGrid* LendingDeskForm::buildGrid(const QString& name, platform::BatchTable* list,
+                                               const QList<platform::GridColumn>& columns, bool alternate) {
+  auto* grid = new platform::DataGrid;
+  grid->setObjectName(name);
+  grid->setModel(list);
+  grid->setColumns(columns);
+  grid->setFrozenColumnCount(look_.frozenColumns);
+  grid->setReadOnly(true);
+  if (alternate) grid->setRowColourRule([](int row) { return row % 2 == 1 ? kCream : QColor(Qt::white); });
+  return grid;
+}
+
+QWidget* LendingDeskForm::buildCurrentLoanTab() {
+  ZJTSDBGridEh = buildGrid(QStringLiteral("ZJTSDBGridEh"), currentLoans_, look_.currentLoanColumns, true);
+  connect(ZJTSDBGridEh, &platform::DataGrid::currentRowChanged, this, [this](int row) {
+    showRowBoxes(currentLoans_, row);
+    if (row >= 0) ZJTSADOQueryAfterScroll();
+  });
+
+  InnerPageControl = new QTabWidget;
+  InnerPageControl->setObjectName(QStringLiteral("InnerPageControl"));
+  InnerPageControl->addTab(buildLendPanel(), itemCaption(QStringLiteral("借阅业务处理")));
+  InnerPageControl->addTab(buildRenewPanel(), itemCaption(QStringLiteral("续借处理")));
+  InnerPageControl->addTab(buildReturnPanel(), itemCaption(QStringLiteral("归还业务处理")));
+  InnerPageControl->addTab(buildLossPanel(), itemCaption(QStringLiteral("丢失业务记录")));
+
+  auto* tab = new QWidget;
+  auto* layout = new QVBoxLayout(tab);
+  layout->addWidget(panelTitle(QStringLiteral("读者借阅信息")));
+  layout->addWidget(ZJTSDBGridEh, 1);
+  layout->addWidget(panelTitle(QStringLiteral("日常借阅业务处理")));
+  layout->addWidget(InnerPageControl);
+  return tab;
+}
+
+QWidget* LendingDeskForm::buildLostItemTab() {
+  TSDSDBGridEh =
+      buildGrid(QStringLiteral("TSDSDBGridEh"), lostItems_, look_.lostItemColumns, look_.lostRowsAlternate);
+  connect(TSDSDBGridEh, &platform::DataGrid::currentRowChanged, this, [this](int row) {
+    showRowBoxes(lostItems_, row);
+    // Either list moving proposes from the current loan.
+    if (row >= 0) ZJTSADOQueryAfterScroll();
+  });
+
+  auto* tab = new QWidget;
+  auto* layout = new QVBoxLayout(tab);
+  layout->addWidget(panelTitle(QStringLiteral("读者丢失") + look_.itemWord + QStringLiteral("信息")));
+  layout->addWidget(TSDSDBGridEh, 1);
+  layout->addWidget(buildFoundPanel());
+  return tab;
+}
+
+QWidget* LendingDeskForm::buildLendPanel() {
+  auto* form = new QGridLayout;
+  TSBarCodeTextEdit = addBox(form, 0, 0, itemCaption(QStringLiteral("条码")), new QLineEdit,
+                             QStringLiteral("TSBarCodeTextEdit"));
+  TSCodeTextEdit = addBox(form, 0, 1, itemCaption(QStringLiteral("编号")), new QLineEdit,
+                          QStringLiteral("TSCodeTextEdit"));
+  TsNameButtonEdit = new ButtonLineEdit;
+  TsNameButtonEdit->setReadOnly(true);
+  TsNameButtonEdit->setFocusPolicy(Qt::ClickFocus);
+  TsNameButtonEdit->setObjectName(QStringLiteral("TsNameButtonEdit"));
+  form->addWidget(new QLabel(itemCaption(QStringLiteral("名称"))), 1, 0, Qt::AlignRight);
+  form->addWidget(TsNameButtonEdit, 1, 1, 1, 3);
+  int row = 2;
+  if (look_.kind->hasIssueColumns) {
+    QKNDTextEdit =
+        addBox(form, row, 0, QStringLiteral("期刊年度"), readOnlyBox(), QStringLiteral("QKNDTextEdit"));
+    QKQHTextEdit =
+        addBox(form, row, 1, QStringLiteral("期刊期号"), readOnlyBox(), QStringLiteral("QKQHTextEdit"));
+    ++row;
+  }
+  TSKCZLTextEdit =
+      addBox(form, row, 0, QStringLiteral("馆藏总量"), readOnlyBox(), QStringLiteral("TSKCZLTextEdit"));
+  TSJYSLTextEdit =
+      addBox(form, row, 1, QStringLiteral("借出数量"), readOnlyBox(), QStringLiteral("TSJYSLTextEdit"));
+  ++row;
+  TSYYSLTextEdit =
+      addBox(form, row, 0, QStringLiteral("预约数量"), readOnlyBox(), QStringLiteral("TSYYSLTextEdit"));
+  JYYJTextEdit =
+      addBox(form, row, 1, QStringLiteral("借阅押金"), new QLineEdit, QStringLiteral("JYYJTextEdit"));
+  ++row;
+  YHRQDateEdit = new NullableDateEdit;
+  addBox(form, row, 0, QStringLiteral("应还日期"), YHRQDateEdit, QStringLiteral("YHRQDateEdit"));
+
+  watchExit(TSBarCodeTextEdit, &LendingDeskForm::TSBarCodeTextEditExit);
+  watchExit(TSCodeTextEdit, &LendingDeskForm::TSCodeTextEditExit);
+  connect(TsNameButtonEdit, &ButtonLineEdit::buttonClicked, this,
+          &LendingDeskForm::TsNameButtonEditPropertiesButtonClick);
+  JYQRBtn = operationButton(QStringLiteral("JYQRBtn"), QStringLiteral("借阅确认"));
+  connect(JYQRBtn, &QPushButton::clicked, this, &LendingDeskForm::JYQRBtnClick);
+  return panelWith(form, JYQRBtn);
+}
+
+void LendingDeskForm::addRowBoxes(QGridLayout* form, int& row, platform::BatchTable* list,
+                                  const QString& prefix, bool withDueDate, bool dueDateSecond) {
+  const bool issues = look_.kind->hasIssueColumns;
+  struct Field {
+    QString caption;
+    QString field;
+    QString name;
+  };
+  QList<Field> fields{
+      {itemCaption(QStringLiteral("条码")),
+       issues ? QStringLiteral("QKBarCode") : QStringLiteral("TsBarCode"), QStringLiteral("BarCodeEdit")},
+      {itemCaption(QStringLiteral("编号")), issues ? QStringLiteral("QKCode") : QStringLiteral("TSCode"),
+       QStringLiteral("CodeEdit")},
+      {itemCaption(QStringLiteral("名称")), issues ? QStringLiteral("QKName") : QStringLiteral("TsName"),
+       QStringLiteral("NameEdit")}};
+  if (issues) {
+    fields.append({QStringLiteral("期刊年度"), QStringLiteral("QKND"), QStringLiteral("QKNDEdit")});
+    fields.append({QStringLiteral("期刊期号"), QStringLiteral("QKQH"), QStringLiteral("QKQHEdit")});
+  }
+  if (withDueDate)
+    fields.insert(dueDateSecond ? 1 : 3,
+                  {QStringLiteral("应还日期"), QStringLiteral("YHRQ"), QStringLiteral("YHRQEdit")});
+  int index = 0;
+  for (const Field& field : fields) {
+    QLineEdit* box =
+        addBox(form, row + index / 2, index % 2, field.caption, readOnlyBox(), prefix + field.name);
+    rowBoxes_.append({list, field.field, box});
+    ++index;
+  }
+  row += (index + 1) / 2;
+}
+
+QWidget* LendingDeskForm::buildRenewPanel() {
+  auto* form = new QGridLayout;
+  int row = 0;
+  addRowBoxes(form, row, currentLoans_, QStringLiteral("XJ"), false);
+  XJYHRQDateEdit = new NullableDateEdit;
+  addBox(form, row, 0, QStringLiteral("应还日期"), XJYHRQDateEdit, QStringLiteral("XJYHRQDateEdit"));
+  TSXJBtn = operationButton(QStringLiteral("TSXJBtn"), QStringLiteral("续借确认"));
+  connect(TSXJBtn, &QPushButton::clicked, this, &LendingDeskForm::TSXJBtnClick);
+  return panelWith(form, TSXJBtn);
+}
+
+QWidget* LendingDeskForm::buildReturnPanel() {
+  auto* form = new QGridLayout;
+  int row = 0;
+  addRowBoxes(form, row, currentLoans_, QStringLiteral("GH"), true);
+  CQFKTextEdit =
+      addBox(form, row, 0, QStringLiteral("超期罚款"), new QLineEdit, QStringLiteral("CQFKTextEdit"));
+  SHPCTextEdit =
+      addBox(form, row, 1, QStringLiteral("损坏赔偿"), new QLineEdit, QStringLiteral("SHPCTextEdit"));
+  TSGHBtn = operationButton(QStringLiteral("TSGHBtn"), QStringLiteral("归还确认"));
+  connect(TSGHBtn, &QPushButton::clicked, this, &LendingDeskForm::TSGHBtnClick);
+  return panelWith(form, TSGHBtn);
+}
+
+QWidget* LendingDeskForm::buildLossPanel() {
+  auto* form = new QGridLayout;
+  int row = 0;
+  addRowBoxes(form, row, currentLoans_, QStringLiteral("DS"), true);
+  dspcTextEdit =
+      addBox(form, row, 0, QStringLiteral("丢失赔偿"), new QLineEdit, QStringLiteral("dspcTextEdit"));
+  DSPCBtn = operationButton(QStringLiteral("DSPCBtn"), QStringLiteral("丢失确认"));
+  connect(DSPCBtn, &QPushButton::clicked, this, &LendingDeskForm::DSPCBtnClick);
+  return panelWith(form, DSPCBtn);
+}
+
+QWidget* LendingDeskForm::buildFoundPanel() {
+  auto* form = new QGridLayout;
+  int row = 0;
+  addRowBoxes(form, row, lostItems_, QStringLiteral("ZH"), true, true);
+  ZHCQFKTextEdit =
+      addBox(form, row, 0, QStringLiteral("超期罚款"), new QLineEdit, QStringLiteral("ZHCQFKTextEdit"));
+  ZHSHPCTextEdit =
+      addBox(form, row, 1, QStringLiteral("损坏赔偿"), new QLineEdit, QStringLiteral("ZHSHPCTextEdit"));
+  ZHQRBtn = operationButton(QStringLiteral("ZHQRBtn"), QStringLiteral("找回确认"));
+  connect(ZHQRBtn, &QPushButton::clicked, this, &LendingDeskForm::ZHQRBtnClick);
+  auto* group = new QGroupBox;
+  auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(panelWith(form, ZHQRBtn));
+  return group;
+}
+
+QLineEdit* LendingDeskForm::readerBox(const QString& column) const {
+  for (const auto& [field, box] : readerBoxes_)
+    if (field.compare(column, Qt::CaseInsensitive) == 0) return box;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- showing the desk
+
+void LendingDeskForm::refreshContext() {
+  const shell::ProgramValues& values = shell::ProgramValues::current();
+  desk_.setContext(
+      {values.OperatorName, values.parameters.*(look_.finePerDay), platform::workstationToday()});
+}
+
+bool LendingDeskForm::run(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const db::DbError& error) {
+    platform::Prompt::message(error.text(), this);
+    return false;
+  }
+}
+
+void LendingDeskForm::setLookupText(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  lookedUpText_.insert(box, text);
+}
+
+void LendingDeskForm::showIdentifiedReader() {
+  setLookupText(BarCodeTextEdit, desk_.readerBarCodeBox());
+  setLookupText(CodeButtonEdit, desk_.readerCodeBox());
+  YHRQDateEdit->setDate(desk_.dueDateBox());
+  showReaderPanel();
+  run([this] { reloadLists({true, true}); });
+}
+
+void LendingDeskForm::showReaderPanel() {
+  const bool shown = desk_.hasReader();
+  for (const auto& [column, box] : readerBoxes_)
+    box->setText(shown ? readerValueText(column, desk_.reader().value(column)) : QString());
+  common::TMemoryImage photo;
+  if (shown) photo.LoadFromTaggedStream(desk_.reader().value(QStringLiteral("Photo")).toByteArray());
+  photo.ShowIn(ReaderPhoto);
+  const QImage picture = photo.Picture();
+  if (!picture.isNull())
+    ReaderPhoto->setPixmap(
+        QPixmap::fromImage(picture.scaled(kPhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void LendingDeskForm::showItemCounts() {
+  const ItemPanel& item = desk_.item();
+  TSKCZLTextEdit->setText(item.countsShown ? QString::number(item.copiesHeld) : QString());
+  TSJYSLTextEdit->setText(item.countsShown ? QString::number(item.copiesLent) : QString());
+  TSYYSLTextEdit->setText(item.countsShown ? QString::number(item.copiesReserved) : QString());
+}
+
+void LendingDeskForm::showItem() {
+  const ItemPanel& item = desk_.item();
+  setLookupText(TSBarCodeTextEdit, item.barCode);
+  setLookupText(TSCodeTextEdit, item.code);
+  TsNameButtonEdit->setText(item.name);
+  if (QKNDTextEdit) QKNDTextEdit->setText(item.issueYear);
+  if (QKQHTextEdit) QKQHTextEdit->setText(item.issueNumber);
+  showItemCounts();
+}
+
+void LendingDeskForm::reloadLists(const ListsToReload& lists) {
+  const auto open = [](platform::BatchTable* table, const ListQuery& query) {
+    table->setDateColumns(query.dateColumns);
+    table->open(query.statement, query.parameters);
+  };
+  if (lists.currentLoans) open(currentLoans_, desk_.currentLoansQuery());
+  if (lists.lostItems) open(lostItems_, desk_.lostItemsQuery());
+}
+
+void LendingDeskForm::showRowBoxes(const platform::BatchTable* list, int row) {
+  for (const RowBox& bound : rowBoxes_) {
+    if (bound.list != list) continue;
+    const int column = list->columnOf(bound.field);
+    bound.box->setText(row >= 0 && column >= 0 ? list->displayText(row, column) : QString());
+  }
+}
+
+int LendingDeskForm::currentRowId(const platform::DataGrid* grid, const platform::BatchTable* list) const {
+  const int row = grid->currentRow();
+  return row >= 0 && row < list->rowCount() ? list->value(row, QStringLiteral("Id")).toInt() : 0;
+}
+
+void LendingDeskForm::runPendingLookup() {
+  auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (!focused || !lookups_.contains(focused)) return;
+  if (focused->text() != lookedUpText_.value(focused)) (this->*lookups_.value(focused))();
+}
+
+// ---------------------------------------------------------------- handlers
+
+void LendingDeskForm::BarCodeTextEditExit() {
+  refreshContext();
+  run([this] { desk_.findReaderByBarCode(BarCodeTextEdit->text()); });
+  showIdentifiedReader();
+}
+
+void LendingDeskForm::CodeButtonEditExit() {
+  refreshContext();
+  run([this] { desk_.findReaderByCode(CodeButtonEdit->text()); });
+  showIdentifiedReader();
+}
+
+void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
+  PickerForm& picker = TChooseReaderForm::instance(this);
+  picker.Chosen = 0;
+  picker.exec();
+  if (!picker.hasChosenRow()) return;
+  const int readerId = picker.chosenValue(QStringLiteral("id")).toInt();
+  const auto snapshot = [this] {
+    return std::make_tuple(desk_.hasReader(), desk_.hasReader() ? desk_.reader().id : 0,
+                           desk_.readerBarCodeBox(), desk_.readerCodeBox(), desk_.dueDateBox());
+  };
+  const auto before = snapshot();
+  refreshContext();
+  run([&] { desk_.chooseReader(readerId); });
+  // A reader refused for its state leaves everything as it was, typed text included.
+  if (snapshot() != before || (desk_.hasReader() && desk_.reader().id == readerId)) showIdentifiedReader();
+}
+
+void LendingDeskForm::TSBarCodeTextEditExit() {
+  run([this] { desk_.findItemByBarCode(TSBarCodeTextEdit->text()); });
+  showItem();
+}
+
+void LendingDeskForm::TSCodeTextEditExit() {
+  run([this] { desk_.findItemByCode(TSCodeTextEdit->text()); });
+  showItem();
+}
+
+void LendingDeskForm::TsNameButtonEditPropertiesButtonClick() {
+  PickerForm& picker = look_.itemPicker(this);
+  picker.Chosen = 0;
+  picker.exec();
+  if (!picker.hasChosenRow()) return;
+  const int itemId = picker.chosenValue(QStringLiteral("id")).toInt();
+  run([&] { desk_.chooseItem(itemId); });
+  if (desk_.item().selectedId == itemId) showItem();
+}
+
+void LendingDeskForm::ZJTSADOQueryAfterScroll() {
+  const int row = ZJTSDBGridEh->currentRow();
+  const QDate due = row >= 0 && row < currentLoans_->rowCount()
+                        ? db::dateFromValue(currentLoans_->value(row, QStringLiteral("YHRQ")))
+                        : QDate();
+  refreshContext();
+  desk_.proposeFromCurrentLoan(due);
+  XJYHRQDateEdit->setDate(desk_.renewalDateBox());
+  CQFKTextEdit->setText(desk_.fineBox());
+}
+
+void LendingDeskForm::JYQRBtnClick() {
+  runPendingLookup();
+  refreshContext();
+  run([this] { desk_.lend(JYYJTextEdit->text(), YHRQDateEdit->date()); });
+  showItemCounts();
+}
+
+void LendingDeskForm::TSXJBtnClick() {
+  runPendingLookup();
+  refreshContext();
+  run([this] { desk_.renew(currentRowId(ZJTSDBGridEh, currentLoans_), XJYHRQDateEdit->date()); });
+}
+
+void LendingDeskForm::TSGHBtnClick() {
+  runPendingLookup();
+  refreshContext();
+  run([this] {
+    desk_.returnLoan(currentRowId(ZJTSDBGridEh, currentLoans_), CQFKTextEdit->text(), SHPCTextEdit->text());
+  });
+}
+
+void LendingDeskForm::DSPCBtnClick() {
+  runPendingLookup();
+  refreshContext();
+  run([this] { desk_.reportLost(currentRowId(ZJTSDBGridEh, currentLoans_), dspcTextEdit->text()); });
+}
+
+void LendingDeskForm::ZHQRBtnClick() {
+  runPendingLookup();
+  refreshContext();
+  run([this] {
+    desk_.recordFound(currentRowId(TSDSDBGridEh, lostItems_), ZHCQFKTextEdit->text(), ZHSHPCTextEdit->text());
+  });
+}
+
+}  // namespace circulation

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "circulation/desk/LendingDesk.h"
+#include "circulation/deskwindow/LendingDeskLook.h"
+#include "shell/ChildWindow.h"
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace platform {
+class BatchTable;
+class DataGrid;
+}  // namespace platform
+
+namespace circulation {
+
+class ButtonLineEdit;
+class FocusExitFilter;
+class NullableDateEdit;
+
+// The window of a lending desk, books or periodicals as its look says: the reader on the
+// left, the reader's current loans and lost items on the right with the panels of the five
+// operations. Every look-up and operation is the desk's; the window hands in what the
+// operator typed and shows what the desk holds.
+class LendingDeskForm : public shell::ChildWindow {
+  Q_OBJECT
+
+ public:
+  LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent = nullptr);
+  ~LendingDeskForm() override;
+
+  LendingDesk& desk() { return desk_; }
+  const LendingDeskLook& look() const { return look_; }
+  platform::BatchTable* currentLoans() const { return currentLoans_; }
+  platform::BatchTable* lostItems() const { return lostItems_; }
+  // The read-only box of the reader panel that shows a column of the reader row.
+  QLineEdit* readerBox(const QString& column) const;
+
+  QAction* CloseBtn;
+  QLineEdit* BarCodeTextEdit;
+  ButtonLineEdit* CodeButtonEdit;
+  QLabel* ReaderPhoto;
+  QTabWidget* PageControl;       // "…借还业务处理" and "丢失找回业务处理"
+  QTabWidget* InnerPageControl;  // the four operation panels of current loans
+  platform::DataGrid* ZJTSDBGridEh;
+  platform::DataGrid* TSDSDBGridEh;
+
+  QLineEdit* TSBarCodeTextEdit;
+  QLineEdit* TSCodeTextEdit;
+  ButtonLineEdit* TsNameButtonEdit;
+  QLineEdit* TSKCZLTextEdit;
+  QLineEdit* TSJYSLTextEdit;
+  QLineEdit* TSYYSLTextEdit;
+  QLineEdit* QKNDTextEdit = nullptr;  // periodical issues only
+  QLineEdit* QKQHTextEdit = nullptr;
+  QLineEdit* JYYJTextEdit;
+  NullableDateEdit* YHRQDateEdit;
+  QPushButton* JYQRBtn;
+
+  NullableDateEdit* XJYHRQDateEdit;
+  QPushButton* TSXJBtn;
+
+  QLineEdit* CQFKTextEdit;
+  QLineEdit* SHPCTextEdit;
+  QPushButton* TSGHBtn;
+
+  QLineEdit* dspcTextEdit;
+  QPushButton* DSPCBtn;
+
+  QLineEdit* ZHCQFKTextEdit;
+  QLineEdit* ZHSHPCTextEdit;
+  QPushButton* ZHQRBtn;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // A read-only box that shows a field of the current row of one of the two lists.
+  struct RowBox {
+    platform::BatchTable* list;
+    QString field;
+    QLineEdit* box;
+  };
+
+  // --- building ---
+  QWidget* buildReaderSide();
+  QWidget* buildLoanSide();
+  QWidget* buildCurrentLoanTab();
+  QWidget* buildLostItemTab();
+  QWidget* buildLendPanel();
+  QWidget* buildRenewPanel();
+  QWidget* buildReturnPanel();
+  QWidget* buildLossPanel();
+  QWidget* buildFoundPanel();
+  platform::DataGrid* buildGrid(const QString& name, platform::BatchTable* list,
+                                const QList<platform::GridColumn>& columns, bool alternate);
+  // Adds the current row's item boxes of a panel ("…条码", "…编号", "…名称", the issue and,
+  // when asked, "应还日期"), as the panel of `list` shows them.
+  void addRowBoxes(QGridLayout* form, int& row, platform::BatchTable* list, const QString& prefix,
+                   bool withDueDate, bool dueDateSecond = false);
+  QLineEdit* addBox(QGridLayout* form, int row, int pair, const QString& caption, QLineEdit* box,
+                    const QString& name);
+  QLineEdit* readOnlyBox();
+  QPushButton* operationButton(const QString& name, const QString& caption);
+  void watchExit(QLineEdit* box, void (LendingDeskForm::*handler)());
+  QString itemCaption(const QString& rest) const { return look_.itemWord + rest; }
+
+  // --- handlers ---
+  void BarCodeTextEditExit();
+  void CodeButtonEditExit();
+  void CodeButtonEditPropertiesButtonClick();
+  void TSBarCodeTextEditExit();
+  void TSCodeTextEditExit();
+  void TsNameButtonEditPropertiesButtonClick();
+  void ZJTSADOQueryAfterScroll();
+  void JYQRBtnClick();
+  void TSXJBtnClick();
+  void TSGHBtnClick();
+  void DSPCBtnClick();
+  void ZHQRBtnClick();
+
+  // --- showing the desk ---
+  void refreshContext();
+  // Runs a step of the desk; a database failure is shown and the desk keeps what it reached.
+  bool run(const std::function<void()>& step);
+  void showIdentifiedReader();
+  void showReaderPanel();
+  void showItem();
+  void showItemCounts();
+  void setLookupText(QLineEdit* box, const QString& text);
+  void reloadLists(const ListsToReload& lists);
+  void showRowBoxes(const platform::BatchTable* list, int row);
+  int currentRowId(const platform::DataGrid* grid, const platform::BatchTable* list) const;
+  // A look-up box that still has the focus and was changed since its look-up (a button
+  // pressed without taking the focus): its look-up runs first.
+  void runPendingLookup();
+
+  const LendingDeskLook& look_;
+  LendingDesk desk_;
+  platform::BatchTable* currentLoans_;
+  platform::BatchTable* lostItems_;
+  QList<std::pair<QString, QLineEdit*>> readerBoxes_;
+  QList<RowBox> rowBoxes_;
+  QList<FocusExitFilter*> exitFilters_;
+  QHash<QLineEdit*, void (LendingDeskForm::*)()> lookups_;
+  QHash<QLineEdit*, QString> lookedUpText_;
+};
+
+}  // namespace circulation

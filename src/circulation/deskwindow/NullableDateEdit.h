@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+
+#include "circulation/deskwindow/ButtonLineEdit.h"
+
+class QCalendarWidget;
+
+namespace circulation {
+
+// A date box that may also be empty or hold text that is no date (the operation then takes
+// its own default date). Its button opens a calendar below it; choosing a day writes it.
+class NullableDateEdit : public ButtonLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit NullableDateEdit(QWidget* parent = nullptr);
+
+  // The date the text stands for; invalid when it is empty or not a date.
+  QDate date() const;
+  // Writes the date, or empties the box for an invalid one.
+  void setDate(const QDate& date);
+
+  static QString dateText(const QDate& date);
+  static QDate parseDate(const QString& text);
+
+  QCalendarWidget* calendar() const { return calendar_; }
+
+ private:
+  void showCalendar();
+
+  QCalendarWidget* calendar_ = nullptr;
+};
+
+}  // namespace circulation

@@ -1,0 +1,489 @@
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "DeskFixture.h"
+#include "circulation/deskwindow/ButtonLineEdit.h"
+#include "circulation/deskwindow/NullableDateEdit.h"
+#include "circulation/deskwindow/TQKJYGLForm.h"
+#include "circulation/deskwindow/TTSJYGLForm.h"
+#include "circulation/pickers/TChooseReaderForm.h"
+#include "platform/Clock.h"
+#include "platform/batch/BatchTable.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
+#include "shell/ProgramValues.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
+#include "support/TestDatabase.h"
+
+using namespace deskfixture;
+using circulation::LendingDeskForm;
+using platform::Prompt;
+
+namespace {
+
+// The main window on the test database with both desks registered, fine rates of 0.1 (books)
+// and 0.5 (periodicals) a day, an operator logged in and today fixed; the desk of `kind`
+// opened from its menu entry.
+class DeskWindow {
+ public:
+  DeskWindow(const db::Database& database, int kind) {
+    db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0.1' WHERE CSBH = 2")).exec();
+    db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0.5' WHERE CSBH = 3")).exec();
+    platform::setWorkstationTodayForTesting(kToday);
+    main_ = std::make_unique<shell::TBookMainForm>(database, shell::Edition::Standalone, QString());
+    circulation::TTSJYGLForm::registerWith(*main_);
+    circulation::TQKJYGLForm::registerWith(*main_);
+    main_->loadStartValues();
+    shell::ProgramValues::current().OperatorName = kOperator;
+    main_->show();
+    activate();
+    window = open(kind);
+  }
+
+  // The main window active again, as after a modal picker closes.
+  void activate() {
+    QApplication::setActiveWindow(main_.get());
+    if (!QTest::qWaitForWindowActive(main_.get())) qWarning("the main window did not become active");
+  }
+  ~DeskWindow() {
+    main_.reset();  // the pickers go with it, before the connection
+    shell::ProgramValues::current().reset();
+    platform::setWorkstationTodayForTesting(QDate());
+  }
+
+  LendingDeskForm* open(int kind) {
+    main_->runEntry(kind == 0 ? QStringLiteral("M_TSJYGL") : QStringLiteral("M_QKJYGL"));
+    return qobject_cast<LendingDeskForm*>(
+        main_->windows().openChild(kind == 0 ? QStringLiteral("M_TSJYGL") : QStringLiteral("M_QKJYGL")));
+  }
+  shell::TBookMainForm& main() { return *main_; }
+
+  LendingDeskForm* window = nullptr;
+
+ private:
+  std::unique_ptr<shell::TBookMainForm> main_;
+};
+
+// Types into a box and leaves it with Enter, as a scanner does.
+void scan(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  QVERIFY(box->hasFocus());
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+  QVERIFY(!box->hasFocus());
+}
+
+QToolButton* buttonOf(QLineEdit* box) {
+  return box->findChild<QToolButton*>();
+}
+
+// Shows a picker modally as its caller does and runs `whileShown` inside.
+void whilePickerShown(const std::function<void()>& open, const std::function<void()>& whileShown) {
+  QTimer::singleShot(0, whileShown);
+  open();
+}
+
+void pickRow(circulation::PickerForm& picker, const QString& code) {
+  for (int row = 0; row < picker.list().rowCount(); ++row)
+    if (picker.list().model()->value(row, QStringLiteral("Code")).toString() == code)
+      picker.list().setCurrentRow(row);
+  picker.OkBtnClick();
+}
+
+QByteArray bitmapPhoto() {
+  QImage image(40, 50, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return QByteArray(1, '\x01') + bytes;
+}
+
+void setPhoto(const db::Database& database, int readerId) {
+  db::Query(database, QStringLiteral("UPDATE Readers SET Photo = :p WHERE ID = :id"))
+      .bind(QStringLiteral(":p"), bitmapPhoto())
+      .bind(QStringLiteral(":id"), readerId)
+      .exec();
+}
+
+void setReaderState(const db::Database& database, int readerId, int state) {
+  db::Query(database, QStringLiteral("UPDATE Readers SET State = :s WHERE ID = :id"))
+      .bind(QStringLiteral(":s"), state)
+      .bind(QStringLiteral(":id"), readerId)
+      .exec();
+}
+
+QStringList shownTexts() {
+  QStringList texts;
+  for (const platform::ShownPrompt& shown : Prompt::takeShown()) texts << shown.text;
+  return texts;
+}
+
+QStringList gridTitles(const platform::DataGrid* grid) {
+  QStringList titles;
+  for (int position = 0; position < grid->columnCount(); ++position) titles << grid->columnTitle(position);
+  return titles;
+}
+
+QString itemBarCodeField(int kind) {
+  return kind == 0 ? QStringLiteral("TsBarCode") : QStringLiteral("QKBarCode");
+}
+
+void addKindRows() {
+  QTest::addColumn<int>("kind");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:book", engine) << 0;
+    QTest::addRow("%s:periodical", engine) << 1;
+  }
+}
+
+}  // namespace
+
+class TestDeskWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qputenv("LIBRARY_PROGRAM_DIR", programFolder_.path().toLocal8Bit()); }
+  void init() { Prompt::scriptAnswers({}); }
+
+  // A date box may be empty or hold a text that is no date; its calendar writes a date.
+  void dateBoxTakesEmptyAndNonDates() {
+    circulation::NullableDateEdit box;
+    QCOMPARE(box.date(), QDate());
+    for (const char* notADate : {"abc", "2024-02-30", "  "}) {
+      box.setText(QLatin1String(notADate));
+      QCOMPARE(box.date(), QDate());
+    }
+    for (const char* date : {"2024-03-05", "2024/3/5", " 2024-3-5 ", "20240305"}) {
+      box.setText(QLatin1String(date));
+      QCOMPARE(box.date(), QDate(2024, 3, 5));
+    }
+    box.setDate(QDate());
+    QCOMPARE(box.text(), QString());
+    box.show();
+    buttonOf(&box)->click();
+    QVERIFY(box.calendar() && box.calendar()->isVisible());
+    emit box.calendar()->clicked(QDate(2024, 4, 1));
+    QCOMPARE(box.text(), QStringLiteral("2024-04-01"));
+    QVERIFY(!box.calendar()->isVisible());
+  }
+
+  void captionsGridsAndFirstPanel_data() { addKindRows(); }
+  void captionsGridsAndFirstPanel() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    DeskWindow desk(fixture.database(), kind);
+    LendingDeskForm* window = desk.window;
+    QVERIFY(window);
+    QVERIFY(window->parentWidget()->isMaximized());
+    const QString item = kind == 0 ? QStringLiteral("图书") : QStringLiteral("期刊");
+    QCOMPARE(window->windowTitle(), item + QStringLiteral("借阅管理"));
+    QCOMPARE(window->PageControl->tabText(0), item + QStringLiteral("借还业务处理"));
+    QCOMPARE(window->PageControl->tabText(1), QStringLiteral("丢失找回业务处理"));
+    QCOMPARE(window->InnerPageControl->tabText(3), item + QStringLiteral("丢失业务记录"));
+    // The periodical desk opens on its loss panel, the book desk on lending.
+    QCOMPARE(window->InnerPageControl->currentIndex(), kind == 0 ? 0 : 3);
+    QCOMPARE(window->ZJTSDBGridEh->frozenColumnCount(), kind == 0 ? 2 : 4);
+    if (kind == 0) {
+      QCOMPARE(gridTitles(window->ZJTSDBGridEh),
+               (QStringList{"借阅日期", "图书名称", "借阅押金", "借阅经办人", "应还日期", "延期次数",
+                            "延期日期", "延期经办", "记录编号", "图书编号", "图书条码"}));
+      QCOMPARE(window->readerBox(QStringLiteral("TSCS"))->objectName(), QStringLiteral("TSCSDBTextEdit"));
+    } else {
+      QCOMPARE(
+          gridTitles(window->TSDSDBGridEh),
+          (QStringList{"借阅日期", "期刊名称", "年度", "期号", "总期号", "借阅押金", "借阅经办人", "应还日期",
+                       "报失日期", "丢失赔偿", "报失经办", "记录编号", "期刊编号", "期刊条码"}));
+      QVERIFY(window->QKNDTextEdit && window->QKQHTextEdit);
+    }
+
+    // The large button opens the same single window; "返回" closes it.
+    desk.main().component(kind == 0 ? QStringLiteral("B_TSJY") : QStringLiteral("B_QKJY"))->trigger();
+    QCOMPARE(desk.main().windows().openChildren().size(), 1);
+    window->CloseBtn->trigger();
+    QCOMPARE(desk.main().windows().openChildren().size(), 0);
+  }
+
+  // A reader refused for its state is not identified: the panel, the photo, both lists, the
+  // number and the due date are emptied; the scanned barcode stays.
+  void refusedReaderLeavesEverythingEmpty_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:lost", engine) << 1 << QStringLiteral("该读者已经挂失！");
+      QTest::addRow("%s:suspended", engine) << 2 << QStringLiteral("该读者已经暂停！");
+      QTest::addRow("%s:expired", engine) << 3 << QStringLiteral("该读者已经过期！");
+      QTest::addRow("%s:cancelled", engine) << 4 << QStringLiteral("该读者已经注销！");
+      QTest::addRow("%s:unknown-state", engine) << 7 << QString();
+    }
+  }
+  void refusedReaderLeavesEverythingEmpty() {
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int category = addCategory(database, 30, 3, 1);
+    const int shown = addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), category);
+    setPhoto(database, shown);
+    const int book = addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 3, 1);
+    addLoan(database, kindOf(0), book, shown, kToday.addDays(5));
+    addLoan(database, kindOf(0), book, shown, kToday.addDays(-5), 3);
+    addReader(database, QStringLiteral("R2"), QStringLiteral("B2"), category, state);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    QCOMPARE(window->readerBox(QStringLiteral("Code"))->text(), QStringLiteral("R1"));
+    QCOMPARE(window->currentLoans()->rowCount(), 1);
+    QCOMPARE(window->lostItems()->rowCount(), 1);
+    QVERIFY(!window->ReaderPhoto->pixmap().isNull());
+    QVERIFY(shownTexts().isEmpty());
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B2"));
+    QCOMPARE(shownTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(!window->desk().hasReader());
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B2"));
+    QCOMPARE(window->CodeButtonEdit->text(), QString());
+    QCOMPARE(window->YHRQDateEdit->text(), QString());
+    for (const char* column : {"BarCode", "Code", "Name", "TypeName", "TSSL", "TSCS"})
+      QCOMPARE(window->readerBox(QLatin1String(column))->text(), QString());
+    QVERIFY(window->ReaderPhoto->pixmap().isNull());
+    QCOMPARE(window->ZJTSDBGridEh->view()->model()->rowCount(), 0);
+    QCOMPARE(window->TSDSDBGridEh->view()->model()->rowCount(), 0);
+  }
+
+  // A loan three days overdue: the return panel proposes three days' fine, the renewal panel
+  // the old due date plus the category's loan days.
+  void overdueLoanProposesFineAndRenewal_data() { addKindRows(); }
+  void overdueLoanProposesFineAndRenewal() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int category = addCategory(database, 25, 3, 1);
+    const int reader = addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), category);
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 3, 1);
+    const QDate due = kToday.addDays(-3);
+    addLoan(database, kindOf(kind), item, reader, due);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    QCOMPARE(window->readerBox(QStringLiteral("Name"))->text(), QStringLiteral("读者"));
+    QCOMPARE(window->CodeButtonEdit->text(), QStringLiteral("R1"));
+    QCOMPARE(window->YHRQDateEdit->date(), kToday.addDays(25));
+    QCOMPARE(window->CQFKTextEdit->text(), kind == 0 ? QStringLiteral("0.3") : QStringLiteral("1.5"));
+    QCOMPARE(window->XJYHRQDateEdit->date(), due.addDays(25));
+    // The panels show the current loan.
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("GHBarCodeEdit"))->text(), QStringLiteral("TB1"));
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("DSYHRQEdit"))->text(),
+             due.toString(QStringLiteral("yyyy-MM-dd")));
+    QVERIFY(shownTexts().isEmpty());
+  }
+
+  // Barcodes are found whatever their letter case; one not in the archive empties the item.
+  void itemLookup_data() { addKindRows(); }
+  void itemLookup() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T-01"), QStringLiteral("ABC-1"), 2, 1);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+
+    scan(window->TSBarCodeTextEdit, QStringLiteral("abc-1"));
+    QCOMPARE(window->desk().item().selectedId, item);
+    QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("ABC-1"));
+    QCOMPARE(window->TSCodeTextEdit->text(), QStringLiteral("T-01"));
+    QCOMPARE(window->TsNameButtonEdit->text(), QStringLiteral("书名T-01"));
+    QCOMPARE(window->TSKCZLTextEdit->text(), QStringLiteral("2"));
+    QCOMPARE(window->TSJYSLTextEdit->text(), QStringLiteral("1"));
+    QCOMPARE(window->TSYYSLTextEdit->text(), QStringLiteral("0"));
+    if (kind == 1) QCOMPARE(window->QKNDTextEdit->text(), QStringLiteral("2024"));
+
+    scan(window->TSBarCodeTextEdit, QStringLiteral("NOPE"));
+    QCOMPARE(window->desk().item().selectedId, -1);
+    QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("NOPE"));
+    for (QLineEdit* box : {window->TSCodeTextEdit, static_cast<QLineEdit*>(window->TsNameButtonEdit),
+                           window->TSKCZLTextEdit, window->TSJYSLTextEdit, window->TSYYSLTextEdit})
+      QCOMPARE(box->text(), QString());
+    if (kind == 1) QCOMPARE(window->QKNDTextEdit->text(), QString());
+    QVERIFY(shownTexts().isEmpty());
+  }
+
+  // The picker hands its reader to the desk; one cancelled since the picker read its list is
+  // refused with its state's message and the reader shown before stays.
+  void readerPicker_data() { testsupport::addEngineRows(); }
+  void readerPicker() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int category = addCategory(database, 30, 3, 1);
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), category);
+    const int later = addReader(database, QStringLiteral("R2"), QStringLiteral("B2"), category);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    auto& picker = circulation::TChooseReaderForm::instance(window);
+
+    whilePickerShown([&] { buttonOf(window->CodeButtonEdit)->click(); },
+                     [&] { pickRow(picker, QStringLiteral("R1")); });
+    QCOMPARE(window->CodeButtonEdit->text(), QStringLiteral("R1"));
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
+    QCOMPARE(window->readerBox(QStringLiteral("Code"))->text(), QStringLiteral("R1"));
+    QCOMPARE(window->YHRQDateEdit->date(), kToday.addDays(30));
+
+    setReaderState(database, later, 4);
+    whilePickerShown([&] { buttonOf(window->CodeButtonEdit)->click(); },
+                     [&] { pickRow(picker, QStringLiteral("R2")); });
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("该读者已经注销！")});
+    QCOMPARE(window->desk().reader().code, QStringLiteral("R1"));
+    QCOMPARE(window->CodeButtonEdit->text(), QStringLiteral("R1"));
+    QCOMPARE(window->readerBox(QStringLiteral("Code"))->text(), QStringLiteral("R1"));
+  }
+
+  // Leaving the number box looks the reader up; pressing its "…" does not leave it.
+  void leavingLooksUpButThePickerButtonDoesNot_data() { testsupport::addEngineRows(); }
+  void leavingLooksUpButThePickerButtonDoesNot() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    auto& picker = circulation::TChooseReaderForm::instance(window);
+
+    window->CodeButtonEdit->setFocus();
+    QVERIFY(window->CodeButtonEdit->hasFocus());
+    QTest::keyClicks(window->CodeButtonEdit, QStringLiteral("R1"));
+    bool identifiedWhileShown = true;
+    whilePickerShown([&] { QTest::mouseClick(buttonOf(window->CodeButtonEdit), Qt::LeftButton); },
+                     [&] {
+                       identifiedWhileShown = window->desk().hasReader();
+                       picker.CencelBtnClick();
+                     });
+    QVERIFY(!identifiedWhileShown);
+    QVERIFY(!window->desk().hasReader());
+    QCOMPARE(window->CodeButtonEdit->text(), QStringLiteral("R1"));
+
+    desk.activate();
+    QVERIFY(window->CodeButtonEdit->hasFocus());
+    QTest::keyClick(window->CodeButtonEdit, Qt::Key_Return);
+    QVERIFY(window->desk().hasReader());
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
+    QCOMPARE(window->readerBox(QStringLiteral("Name"))->text(), QStringLiteral("读者"));
+
+    // Going over to another child window does not leave the box either.
+    window->BarCodeTextEdit->setFocus();
+    window->BarCodeTextEdit->setText(QStringLiteral("NOBODY"));
+    QVERIFY(desk.open(1));
+    QVERIFY(window->desk().hasReader());
+    QVERIFY(shownTexts().isEmpty());
+  }
+
+  // A button pressed while the item's barcode box still holds text not yet looked up (the
+  // button took no focus): the look-up runs first and the operation takes that item.
+  void operationLooksUpTheTypedItemFirst_data() { testsupport::addEngineRows(); }
+  void operationLooksUpTheTypedItemFirst() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 1);
+    const int typed = addItem(database, kindOf(0), QStringLiteral("T2"), QStringLiteral("TB2"), 1);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+    window->TSBarCodeTextEdit->setFocus();
+    window->TSBarCodeTextEdit->setText(QStringLiteral("TB2"));
+    window->JYQRBtn->click();
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    QCOMPARE(window->desk().item().selectedId, typed);
+    QCOMPARE(counter(database, kindOf(0), typed, QStringLiteral("JYSL")), 1);
+  }
+
+  // "借阅确认" lends the scanned item to the scanned reader; the loan shows in the grid.
+  void lendThroughTheWindow_data() { addKindRows(); }
+  void lendThroughTheWindow() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 3, 1));
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 2);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    window->InnerPageControl->setCurrentIndex(0);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("tb1"));
+    window->JYYJTextEdit->setText(QStringLiteral("5"));
+    QTest::mouseClick(window->JYQRBtn, Qt::LeftButton);
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    QCOMPARE(window->currentLoans()->rowCount(), 1);
+    QCOMPARE(window->currentLoans()->value(0, itemBarCodeField(kind)).toString(), QStringLiteral("TB1"));
+    QCOMPARE(window->ZJTSDBGridEh->view()->model()->rowCount(), 1);
+    QCOMPARE(window->TSJYSLTextEdit->text(), QStringLiteral("1"));
+    QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("JYSL")), 1);
+    const QString loans =
+        QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v AND STATE = 0 AND JYYJ = 5")
+            .arg(kindOf(kind).loanTable);
+    QCOMPARE(countRows(database, loans, reader), 1);
+    const int loanId = window->currentLoans()->value(0, QStringLiteral("Id")).toInt();
+    QCOMPARE(db::dateFromValue(loanValue(database, kindOf(kind), loanId, QStringLiteral("YHRQ"))),
+             kToday.addDays(14));
+  }
+
+  // "归还确认" takes the current loan back with the proposed fine and the typed damage.
+  void returnThroughTheWindow_data() { addKindRows(); }
+  void returnThroughTheWindow() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 2, 1);
+    const int loan = addLoan(database, kindOf(kind), item, reader, kToday.addDays(-3));
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    window->InnerPageControl->setCurrentIndex(2);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    window->SHPCTextEdit->setText(QStringLiteral("2"));
+    QTest::mouseClick(window->TSGHBtn, Qt::LeftButton);
+
+    const QString done = kind == 0 ? QStringLiteral("完成图书归还！") : QStringLiteral("完成期刊归还！");
+    QCOMPARE(shownTexts(), QStringList{done});
+    QCOMPARE(window->currentLoans()->rowCount(), 0);
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("STATE")).toInt(), 2);
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("CQFK")).toDouble(),
+             kind == 0 ? 0.3 : 1.5);
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("SHPC")).toDouble(), 2.0);
+    QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("JYSL")), 0);
+    // The typed amounts stay in their boxes.
+    QCOMPARE(window->SHPCTextEdit->text(), QStringLiteral("2"));
+  }
+
+ private:
+  QTemporaryDir programFolder_;
+};
+
+QTEST_MAIN(TestDeskWindow)
+#include "tst_deskwindow.moc"
