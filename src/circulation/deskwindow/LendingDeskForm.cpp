@@ -67,7 +67,7 @@ QString readerValueText(const QString& column, const QVariant& value) {
   if (column == QLatin1String("CSRQ") || column == QLatin1String("BZRQ") || column == QLatin1String("EndRQ"))
     return NullableDateEdit::dateText(db::dateFromValue(value));
   if (column == QLatin1String("YJJE"))
-    return platform::formatNumber(value.toDouble(), QStringLiteral("0.##"));
+    return platform::DisplayFormat(QStringLiteral("0.##")).format(value.toDouble());
   return value.toString();
 }
 
