@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 
 namespace circulation {
 
@@ -12,18 +13,11 @@ NullableDateEdit::NullableDateEdit(QWidget* parent) : ButtonLineEdit(QStringLite
 }
 
 QString NullableDateEdit::dateText(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+  return platform::dateText(date);
 }
 
 QDate NullableDateEdit::parseDate(const QString& text) {
-  const QString trimmed = text.trimmed();
-  for (const QString& pattern :
-       {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
-        QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd")}) {
-    const QDate date = QDate::fromString(trimmed, pattern);
-    if (date.isValid()) return date;
-  }
-  return {};
+  return platform::parseTypedDate(text);
 }
 
 QDate NullableDateEdit::date() const {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/DateText.h"
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -78,13 +79,8 @@ FieldKind kindOfField(const QSqlField& field) {
 
 QDate parseDate(const QString& text) {
   if (const std::optional<QDate> stored = storedDate(text.utf16(), text.size())) return *stored;
+  if (const QDate typed = platform::parseTypedDate(text); typed.isValid()) return typed;
   const QString trimmed = text.trimmed();
-  for (const QString& pattern :
-       {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
-        QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd")}) {
-    const QDate date = QDate::fromString(trimmed, pattern);
-    if (date.isValid()) return date;
-  }
   // A stored date with a time of day ("2024-03-05 00:00:00").
   if (trimmed.size() > 10 && (trimmed.at(10) == QLatin1Char(' ') || trimmed.at(10) == QLatin1Char('T')))
     return QDate::fromString(trimmed.left(10), Qt::ISODate);
