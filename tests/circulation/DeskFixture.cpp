@@ -1,10 +1,20 @@
 #include "DeskFixture.h"
 
+#include <QTest>
+
 #include "platform/db/Query.h"
 
 using db::Query;
 
 namespace deskfixture {
+
+void addKindRows() {
+  QTest::addColumn<int>("kind");
+  forEachEngine([](const char* engine) {
+    QTest::addRow("%s:book", engine) << 0;
+    QTest::addRow("%s:periodical", engine) << 1;
+  });
+}
 
 const circulation::LendingDeskKind& kindOf(int kind) {
   return kind == 0 ? circulation::bookLending() : circulation::periodicalLending();

@@ -22,6 +22,15 @@ inline QVariant none() {
 // 0 the book desk, 1 the periodical desk.
 const circulation::LendingDeskKind& kindOf(int kind);
 
+// Calls addCase with each engine's data-tag prefix.
+template <typename AddCase>
+void forEachEngine(AddCase addCase) {
+  for (const char* engine : {"sqlite", "postgres"}) addCase(engine);
+}
+
+// The column "kind" (0 books, 1 periodicals) crossed with both engines ("sqlite:book" ...).
+void addKindRows();
+
 // A category; a rule given as none() stays null. Loan days, items, renewals for both kinds.
 int addCategory(const db::Database& database, const QVariant& days, const QVariant& items,
                 const QVariant& renewals);

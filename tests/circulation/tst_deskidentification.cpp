@@ -10,20 +10,6 @@ using circulation::LendingDesk;
 
 namespace {
 
-template <typename AddCase>
-void forEachEngine(AddCase addCase) {
-  for (const char* engine : {"sqlite", "postgres"}) addCase(engine);
-}
-
-// Engine rows, each for the book desk and the periodical desk.
-void addKindRows() {
-  QTest::addColumn<int>("kind");
-  forEachEngine([](const char* engine) {
-    QTest::addRow("%s:book", engine) << 0;
-    QTest::addRow("%s:periodical", engine) << 1;
-  });
-}
-
 struct Desk {
   explicit Desk(const db::Database& database, int kind, double fine = 0.1)
       : desk(database, kindOf(kind), &prompts) {

@@ -14,19 +14,6 @@ using circulation::ListsToReload;
 
 namespace {
 
-template <typename AddCase>
-void forEachEngine(AddCase addCase) {
-  for (const char* engine : {"sqlite", "postgres"}) addCase(engine);
-}
-
-void addKindRows() {
-  QTest::addColumn<int>("kind");
-  forEachEngine([](const char* engine) {
-    QTest::addRow("%s:book", engine) << 0;
-    QTest::addRow("%s:periodical", engine) << 1;
-  });
-}
-
 // A desk with its reader identified and the reloads it asked for.
 struct Desk {
   Desk(const db::Database& database, int kind, const QString& readerBarCode)

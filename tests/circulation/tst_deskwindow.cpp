@@ -148,14 +148,6 @@ QString itemBarCodeField(int kind) {
   return kind == 0 ? QStringLiteral("TsBarCode") : QStringLiteral("QKBarCode");
 }
 
-void addKindRows() {
-  QTest::addColumn<int>("kind");
-  for (const char* engine : {"sqlite", "postgres"}) {
-    QTest::addRow("%s:book", engine) << 0;
-    QTest::addRow("%s:periodical", engine) << 1;
-  }
-}
-
 }  // namespace
 
 class TestDeskWindow : public QObject {
