@@ -4,6 +4,10 @@
 pg_bin=/usr/lib/postgresql/15/bin
 pg_port=${LIBRARY_TEST_PG_PORT:-55432}
 
+port_in_use() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
 as_postgres() {
   if [ "$(id -u)" -eq 0 ]; then
     runuser -u postgres -- "$@"
@@ -13,6 +17,8 @@ as_postgres() {
 }
 
 start_test_postgres() {
+  # Another run on this machine may hold the port: take the next free one.
+  while port_in_use "$pg_port"; do pg_port=$((pg_port + 1)); done
   pg_root=$(mktemp -d /tmp/library-pg.XXXXXX)
   pg_data="$pg_root/data"
   pg_socket_dir="$pg_root/socket"
