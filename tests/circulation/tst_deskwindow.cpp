@@ -473,6 +473,108 @@ class TestDeskWindow : public QObject {
     QCOMPARE(window->SHPCTextEdit->text(), QStringLiteral("2"));
   }
 
+  // Another reader replaces the first: the panels and proposals follow the new reader's
+  // first loan, even though the grids stand on their first row both times.
+  void anotherReaderReplacesTheLoans_data() { addKindRows(); }
+  void anotherReaderReplacesTheLoans() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int category = addCategory(database, 10, 3, 1);
+    const int first = addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), category);
+    const int second = addReader(database, QStringLiteral("R2"), QStringLiteral("B2"), category);
+    const int one = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 3, 1);
+    const int two = addItem(database, kindOf(kind), QStringLiteral("T2"), QStringLiteral("TB2"), 3, 1);
+    addLoan(database, kindOf(kind), one, first, kToday.addDays(-2));
+    addLoan(database, kindOf(kind), two, second, kToday.addDays(-4));
+    addLoan(database, kindOf(kind), two, second, kToday.addDays(-9), 3);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    auto* returnBarCode = window->findChild<QLineEdit*>(QStringLiteral("GHBarCodeEdit"));
+    auto* foundBarCode = window->findChild<QLineEdit*>(QStringLiteral("ZHBarCodeEdit"));
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    QCOMPARE(returnBarCode->text(), QStringLiteral("TB1"));
+    QCOMPARE(foundBarCode->text(), QString());
+    QCOMPARE(window->XJYHRQDateEdit->date(), kToday.addDays(8));
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B2"));
+    QCOMPARE(returnBarCode->text(), QStringLiteral("TB2"));
+    QCOMPARE(foundBarCode->text(), QStringLiteral("TB2"));
+    QCOMPARE(window->XJYHRQDateEdit->date(), kToday.addDays(6));
+    QCOMPARE(window->CQFKTextEdit->text(), kind == 0 ? QStringLiteral("0.4") : QStringLiteral("2"));
+  }
+
+  // The item's "…" hands the picker's row to the desk, read again; one deleted since the
+  // picker read its list is reported and the item shown before stays.
+  void itemPicker_data() { addKindRows(); }
+  void itemPicker() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int kept = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 2, 1);
+    const int gone = addItem(database, kindOf(kind), QStringLiteral("T2"), QStringLiteral("TB2"), 2);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    circulation::PickerForm& picker = window->look().itemPicker(window);
+
+    db::Query(database,
+              QStringLiteral("UPDATE %1 SET JYSL = 2 WHERE ID = :id").arg(kindOf(kind).archiveTable))
+        .bind(QStringLiteral(":id"), kept)
+        .exec();
+    whilePickerShown([&] { buttonOf(window->TsNameButtonEdit)->click(); },
+                     [&] { pickRow(picker, QStringLiteral("T1")); });
+    QCOMPARE(window->desk().item().selectedId, kept);
+    QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("TB1"));
+    QCOMPARE(window->TsNameButtonEdit->text(), QStringLiteral("书名T1"));
+    QCOMPARE(window->TSJYSLTextEdit->text(), QStringLiteral("2"));
+
+    db::Query(database, QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(kindOf(kind).archiveTable))
+        .bind(QStringLiteral(":id"), gone)
+        .exec();
+    whilePickerShown([&] { buttonOf(window->TsNameButtonEdit)->click(); },
+                     [&] { pickRow(picker, QStringLiteral("T2")); });
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("没有该图书！")});
+    QCOMPARE(window->desk().item().selectedId, kept);
+    QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("TB1"));
+  }
+
+  // "丢失确认" moves the loan to the lost list; "找回确认" takes it off again with the
+  // found panel's own amounts.
+  void lossAndFoundThroughTheWindow_data() { addKindRows(); }
+  void lossAndFoundThroughTheWindow() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 2, 1);
+    const int loan = addLoan(database, kindOf(kind), item, reader, kToday.addDays(-3));
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    const QString word = kind == 0 ? QStringLiteral("图书") : QStringLiteral("期刊");
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    window->dspcTextEdit->setText(QStringLiteral("20"));
+    QTest::mouseClick(window->DSPCBtn, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成") + word + QStringLiteral("报失！")});
+    QCOMPARE(window->currentLoans()->rowCount(), 0);
+    QCOMPARE(window->lostItems()->rowCount(), 1);
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("ZHBarCodeEdit"))->text(), QStringLiteral("TB1"));
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("SHPC")).toDouble(), 20.0);
+
+    window->PageControl->setCurrentIndex(1);
+    window->ZHCQFKTextEdit->setText(QStringLiteral("1.5"));
+    QTest::mouseClick(window->ZHQRBtn, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成") + word + QStringLiteral("找回处理！")});
+    QCOMPARE(window->lostItems()->rowCount(), 0);
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("STATE")).toInt(), 4);
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("CQFK")).toDouble(), 1.5);
+    QCOMPARE(loanValue(database, kindOf(kind), loan, QStringLiteral("SHPC")).toDouble(), 0.0);
+    QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("KCZL")), 2);
+    QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("JYSL")), 0);
+  }
+
  private:
   QTemporaryDir programFolder_;
 };
