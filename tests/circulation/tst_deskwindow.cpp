@@ -1,9 +1,6 @@
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCalendarWidget>
-#include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -108,23 +105,6 @@ void pickRow(circulation::PickerForm& picker, const QString& code) {
   picker.OkBtnClick();
 }
 
-QByteArray bitmapPhoto() {
-  QImage image(40, 50, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  return QByteArray(1, '\x01') + bytes;
-}
-
-void setPhoto(const db::Database& database, int readerId) {
-  db::Query(database, QStringLiteral("UPDATE Readers SET Photo = :p WHERE ID = :id"))
-      .bind(QStringLiteral(":p"), bitmapPhoto())
-      .bind(QStringLiteral(":id"), readerId)
-      .exec();
-}
-
 void setReaderState(const db::Database& database, int readerId, int state) {
   db::Query(database, QStringLiteral("UPDATE Readers SET State = :s WHERE ID = :id"))
       .bind(QStringLiteral(":s"), state)
@@ -215,7 +195,7 @@ class TestDeskWindow : public QObject {
     QCOMPARE(desk.main().windows().openChildren().size(), 0);
   }
 
-  // A reader refused for its state is not identified: the panel, the photo, both lists, the
+  // A reader refused for its state is not identified: the panel, both lists, the
   // number and the due date are emptied; the scanned barcode stays.
   void refusedReaderLeavesEverythingEmpty_data() {
     QTest::addColumn<int>("state");
@@ -235,7 +215,6 @@ class TestDeskWindow : public QObject {
     db::Database& database = fixture.database();
     const int category = addCategory(database, 30, 3, 1);
     const int shown = addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), category);
-    setPhoto(database, shown);
     const int book = addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 3, 1);
     addLoan(database, kindOf(0), book, shown, kToday.addDays(5));
     addLoan(database, kindOf(0), book, shown, kToday.addDays(-5), 3);
@@ -247,7 +226,6 @@ class TestDeskWindow : public QObject {
     QCOMPARE(window->readerBox(QStringLiteral("Code"))->text(), QStringLiteral("R1"));
     QCOMPARE(window->currentLoans()->rowCount(), 1);
     QCOMPARE(window->lostItems()->rowCount(), 1);
-    QVERIFY(!window->ReaderPhoto->pixmap().isNull());
     QVERIFY(shownTexts().isEmpty());
 
     scan(window->BarCodeTextEdit, QStringLiteral("B2"));
@@ -258,7 +236,6 @@ class TestDeskWindow : public QObject {
     QCOMPARE(window->YHRQDateEdit->text(), QString());
     for (const char* column : {"BarCode", "Code", "Name", "TypeName", "TSSL", "TSCS"})
       QCOMPARE(window->readerBox(QLatin1String(column))->text(), QString());
-    QVERIFY(window->ReaderPhoto->pixmap().isNull());
     QCOMPARE(window->ZJTSDBGridEh->view()->model()->rowCount(), 0);
     QCOMPARE(window->TSDSDBGridEh->view()->model()->rowCount(), 0);
   }

@@ -17,7 +17,6 @@
 #include "circulation/deskwindow/FocusExitFilter.h"
 #include "circulation/deskwindow/NullableDateEdit.h"
 #include "circulation/pickers/TChooseReaderForm.h"
-#include "common/image/TMemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
@@ -33,7 +32,6 @@ namespace circulation {
 namespace {
 
 const QColor kCream(255, 251, 240);
-const QSize kPhotoSize(96, 120);
 
 // The reader panel: caption and column of each box, two to a row.
 const QList<std::pair<QString, QString>>& readerFields() {
@@ -214,15 +212,6 @@ QWidget* LendingDeskForm::buildReaderSide() {
   connect(CodeButtonEdit, &ButtonLineEdit::buttonClicked, this,
           &LendingDeskForm::CodeButtonEditPropertiesButtonClick);
 
-  ReaderPhoto = new QLabel;
-  ReaderPhoto->setObjectName(QStringLiteral("ReaderPhoto"));
-  ReaderPhoto->setFixedSize(kPhotoSize);
-  ReaderPhoto->setFrameStyle(QFrame::Box | QFrame::Plain);
-  ReaderPhoto->setAlignment(Qt::AlignCenter);
-  auto* top = new QHBoxLayout;
-  top->addWidget(identify, 1);
-  top->addWidget(ReaderPhoto, 0, Qt::AlignBottom);
-
   auto* info = new QGroupBox(QStringLiteral("读者信息"));
   auto* infoForm = new QGridLayout(info);
   int index = 0;
@@ -244,7 +233,7 @@ QWidget* LendingDeskForm::buildReaderSide() {
   side->setFixedWidth(470);
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(top);
+  layout->addWidget(identify);
   layout->addWidget(info, 1);
   return side;
 }
@@ -476,13 +465,6 @@ void LendingDeskForm::showReaderPanel() {
   const bool shown = desk_.hasReader();
   for (const auto& [column, box] : readerBoxes_)
     box->setText(shown ? readerValueText(column, desk_.reader().value(column)) : QString());
-  common::TMemoryImage photo;
-  if (shown) photo.LoadFromTaggedStream(desk_.reader().value(QStringLiteral("Photo")).toByteArray());
-  photo.ShowIn(ReaderPhoto);
-  const QImage picture = photo.Picture();
-  if (!picture.isNull())
-    ReaderPhoto->setPixmap(
-        QPixmap::fromImage(picture.scaled(kPhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void LendingDeskForm::showItemCounts() {

@@ -11,7 +11,6 @@
 
 class QAction;
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -48,7 +47,6 @@ class LendingDeskForm : public shell::ChildWindow {
   QAction* CloseBtn;
   QLineEdit* BarCodeTextEdit;
   ButtonLineEdit* CodeButtonEdit;
-  QLabel* ReaderPhoto;
   QTabWidget* PageControl;       // "…借还业务处理" and "丢失找回业务处理"
   QTabWidget* InnerPageControl;  // the four operation panels of current loans
   platform::DataGrid* ZJTSDBGridEh;
