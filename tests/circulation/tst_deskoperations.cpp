@@ -64,9 +64,7 @@ class TestDeskOperations : public QObject {
     const auto loans = d.desk.currentLoans();
     QCOMPARE(loans.size(), 1);
     const int loan = loans.first().id;
-    QCOMPARE(loanValue(database, k, loan, QStringLiteral("Code")).toString(),
-             k.numberSeries == QLatin1String("TSJY") ? QStringLiteral("202403050001")
-                                                     : QStringLiteral("202403050001"));
+    QCOMPARE(loanValue(database, k, loan, QStringLiteral("Code")).toString(), QStringLiteral("202403050001"));
     QCOMPARE(numberCounter(database, k.numberSeries), 1);
     QCOMPARE(db::dateFromValue(loanValue(database, k, loan, QStringLiteral("JYRQ"))), kToday);
     QCOMPARE(loanValue(database, k, loan, QStringLiteral("JYJBR")).toString(), kOperator);

@@ -29,7 +29,6 @@ struct ReaderRow {
   int id = 0;
   QString code;
   QString barCode;
-  int state = 0;
   QSqlRecord record;  // every column of the reader query, for the reader panel
 
   QVariant value(const QString& field) const { return record.value(field); }
@@ -49,18 +48,11 @@ struct ItemPanel {
   QString issueNumber;  // periodical issues only
 };
 
-// One row of a loan list.
+// One row of a loan list, as the desk reads it back.
 struct LoanRow {
   int id = 0;
-  QString code;
-  int itemId = 0;
-  QDate lentOn;
   QDate due;
-  int renewals = 0;
-  int state = 0;
-  QString itemCode;
   QString itemBarCode;
-  QString itemName;
 };
 
 // Which of the reader's lists an operation changed.

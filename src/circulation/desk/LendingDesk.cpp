@@ -81,14 +81,13 @@ void LendingDesk::chooseReader(int readerId) {
 }
 
 bool LendingDesk::loadReader(int readerId) {
-  db::Query query(database_, readerQuery().statement);
+  db::Query query(database_, deskStatements::reader());
   query.bind(QStringLiteral(":id"), readerId).exec();
   if (!query.next()) return false;
   ReaderRow row;
   row.id = query.integer(QStringLiteral("ID"));
   row.code = query.text(QStringLiteral("Code"));
   row.barCode = query.text(QStringLiteral("BarCode"));
-  row.state = query.integer(QStringLiteral("State"));
   row.record = query.raw().record();
   reader_ = row;
   readerBarCodeBox_ = row.barCode;
@@ -121,12 +120,6 @@ int LendingDesk::readerRenewalLimit() const {
   return ruleOrDefault(kind_.renewalLimitColumn, kind_.defaultRenewals);
 }
 
-ListQuery LendingDesk::readerQuery() const {
-  return {deskStatements::reader(),
-          {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
-          {QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")}};
-}
-
 ListQuery LendingDesk::loanList(const QString& stateCondition) const {
   return {deskStatements::loanList(kind_, stateCondition),
           {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
@@ -151,15 +144,8 @@ QList<LoanRow> LendingDesk::readLoans(const ListQuery& list) const {
   while (query.next()) {
     LoanRow row;
     row.id = query.integer(QStringLiteral("Id"));
-    row.code = query.text(QStringLiteral("Code"));
-    row.itemId = query.integer(kind_.itemColumn);
-    row.lentOn = query.date(QStringLiteral("JYRQ"));
     row.due = query.date(QStringLiteral("YHRQ"));
-    row.renewals = query.integer(QStringLiteral("YQCS"));
-    row.state = query.integer(QStringLiteral("STATE"));
-    row.itemCode = query.text(prefix + QStringLiteral("Code"));
     row.itemBarCode = query.text(prefix + QStringLiteral("BarCode"));
-    row.itemName = query.text(prefix + QStringLiteral("Name"));
     rows.append(row);
   }
   return rows;

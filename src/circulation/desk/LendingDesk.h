@@ -24,9 +24,7 @@ class LendingDesk {
 
   LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts = nullptr);
 
-  const LendingDeskKind& kind() const { return kind_; }
   void setContext(const DeskContext& context) { context_ = context; }
-  const DeskContext& context() const { return context_; }
   void setListReloader(ListReloader reloader) { reloader_ = std::move(reloader); }
 
   // --- the reader ---
@@ -44,8 +42,7 @@ class LendingDesk {
   QString readerCodeBox() const { return readerCodeBox_; }
   QDate dueDateBox() const { return dueDateBox_; }  // invalid: the box is empty
 
-  // The reader panel's row and the reader's two lists (empty without a reader).
-  ListQuery readerQuery() const;
+  // The reader's two lists (empty without a reader).
   ListQuery currentLoansQuery() const;
   ListQuery lostItemsQuery() const;
   QList<LoanRow> currentLoans() const;
