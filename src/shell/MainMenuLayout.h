@@ -6,18 +6,10 @@
 
 namespace shell {
 
-// How a menu entry opens its window.
-enum class OpenKind {
-  ChildWindow,  // single instance inside the frame
-  Dialog,       // created for each opening, shown modally, freed
-  Action        // handled by the main window itself (exit, help)
-};
-
 struct MenuEntry {
   QString heading;
   QString name;  // the identifier the rights table uses
   QString caption;
-  OpenKind kind = OpenKind::ChildWindow;
   bool enabledAtStart = false;
   bool separatorBefore = false;
 };

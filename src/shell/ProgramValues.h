@@ -18,7 +18,6 @@ class ProgramValues {
 
   db::Database database;
   Edition edition = Edition::Standalone;
-  db::Dialect dialect() const { return database.isOpen() ? database.dialect() : db::Dialect::Sqlite; }
 
   // The current operator; empty until the first login, replaced by every later one.
   int OperatorId = 0;

@@ -11,9 +11,9 @@ struct SystemParameters {
   int CardValidityYears = 1;
   double BookFinePerDay = 0;
   double PeriodicalFinePerDay = 0;
-  QString CompanyName = QStringLiteral("图书管理系统技术支持中心");
-  QString CompanyWebSite = QStringLiteral("http://www.example.com");
-  QString CompanyTelephone = QStringLiteral("000-00000000");
+  QString CompanyName = QStringLiteral("图书管理系统开发组");
+  QString CompanyWebSite = QStringLiteral("www.example.com");
+  QString CompanyTelephone = QStringLiteral("010-00000000");
   QString CompanyEMail = QStringLiteral("support@example.com");
 };
 

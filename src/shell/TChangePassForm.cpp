@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/EnterMovesFocus.h"
+#include "shell/PasswordEcho.h"
 
 namespace shell {
 
@@ -47,7 +48,7 @@ TChangePassForm::TChangePassForm(ProgramValues& values, QWidget* parent) : QDial
 QLineEdit* TChangePassForm::passwordField(const QString& name) {
   auto* field = new QLineEdit(this);
   field->setObjectName(name);
-  field->setEchoMode(QLineEdit::Password);
+  showPasswordAsStars(field);
   field->setMaxLength(40);
   return field;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/EnterMovesFocus.h"
+#include "shell/PasswordEcho.h"
 
 namespace shell {
 
@@ -20,7 +21,7 @@ TLoginForm::TLoginForm(ProgramValues& values, QWidget* parent)
   CodeTextEdit->setMaxLength(20);
   PassTextEdit = new QLineEdit(this);
   PassTextEdit->setObjectName(QStringLiteral("PassTextEdit"));
-  PassTextEdit->setEchoMode(QLineEdit::Password);
+  showPasswordAsStars(PassTextEdit);
   PassTextEdit->setMaxLength(40);
   Okbtn = new QPushButton(QStringLiteral("登录"), this);
   Okbtn->setObjectName(QStringLiteral("Okbtn"));

@@ -19,10 +19,6 @@ void WindowRegistry::registerDialog(const QString& entry, DialogFactory factory)
   dialogFactories_.insert(key(entry), std::move(factory));
 }
 
-bool WindowRegistry::isRegistered(const QString& entry) const {
-  return childFactories_.contains(key(entry)) || dialogFactories_.contains(key(entry));
-}
-
 ChildWindow* WindowRegistry::open(const QString& entry) {
   if (childFactories_.contains(key(entry))) return showChild(entry);
   if (dialogFactories_.contains(key(entry))) runDialog(entry);

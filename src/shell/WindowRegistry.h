@@ -29,7 +29,6 @@ class WindowRegistry : public QObject {
 
   void registerChild(const QString& entry, ChildFactory factory);
   void registerDialog(const QString& entry, DialogFactory factory);
-  bool isRegistered(const QString& entry) const;
 
   // Opens the entry's window; returns the child window when there is one.
   ChildWindow* open(const QString& entry);

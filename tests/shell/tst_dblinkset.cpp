@@ -89,7 +89,7 @@ class TestDbLinkSet : public QObject {
     QCOMPARE(form.get<QLineEdit>("edtServerName")->text(), QStringLiteral("server1"));
     QCOMPARE(form.get<QLineEdit>("edtUser")->text(), QStringLiteral("lib"));
     QCOMPARE(form.get<QLineEdit>("edtPass")->text(), QStringLiteral("P@ss;word=1"));
-    QCOMPARE(form.get<QLineEdit>("edtPass")->echoMode(), QLineEdit::Password);
+    QCOMPARE(form.get<QLineEdit>("edtPass")->displayText(), QString(11, QLatin1Char('*')));
     QCOMPARE(form.get<QSpinBox>("edtTimeOut")->value(), 45);
     QCOMPARE(form.get<QPushButton>("btnLinkTest")->text(), QStringLiteral("连接测试"));
     QCOMPARE(form.get<QPushButton>("btnSave")->text(), QStringLiteral("确定"));

@@ -231,6 +231,17 @@ class TestMainWindow : public QObject {
     QVERIFY(Prompt::takeShown().isEmpty());
   }
 
+  // Typed passwords show as one "*" a character, whatever the style would draw.
+  void passwordFieldsShowStars() {
+    shell::TLoginForm login(ProgramValues::current());
+    shell::TChangePassForm change(ProgramValues::current());
+    for (QLineEdit* field :
+         {login.PassTextEdit, change.OldPassTextEdit, change.NewPass1TextEdit, change.NewPass2TextEdit}) {
+      field->setText(QStringLiteral("密码1"));
+      QCOMPARE(field->displayText(), QStringLiteral("***"));
+    }
+  }
+
   void childWindowOpensOnce() {
     TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
     int created = 0;

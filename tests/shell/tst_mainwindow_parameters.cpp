@@ -118,6 +118,8 @@ class TestMainWindowParameters : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(ProgramValues::current().parameters.BookFinePerDay, 0.0);
     QVERIFY(!form.mdiArea()->hasPicture());
+    // The supplier shown before the parameters arrive is the one they name.
+    QCOMPARE(form.statusPanelText(2), QStringLiteral("图书管理系统开发组 www.example.com"));
     QTRY_COMPARE_WITH_TIMEOUT(ProgramValues::current().parameters.BookFinePerDay, 0.13, 3000);
     QVERIFY(form.mdiArea()->hasPicture());
     QCOMPARE(form.statusPanelText(2), QStringLiteral("图书管理系统开发组 www.example.com"));

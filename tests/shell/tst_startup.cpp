@@ -34,6 +34,15 @@ void writeSettings(const QTemporaryDir& folder, const DbLinkSettings& settings) 
   QVERIFY(settings.write(settingsPath(folder)));
 }
 
+// The operating-system login to that database over the test server's socket.
+void writeOsLoginSettings(const QTemporaryDir& folder, const QString& database) {
+  DbLinkSettings settings;
+  settings.connDbType = QStringLiteral("3");
+  settings.dataBaseName = database;
+  settings.dataSource = shelltest::socketDataSource();
+  writeSettings(folder, settings);
+}
+
 // Writes the installation script for a database into the folder's "DBFile", or elsewhere.
 void writeScript(const QString& path, const QString& text) {
   QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -230,11 +239,7 @@ class TestStartup : public QObject {
     QTemporaryDir folder;
     const QString name = uniqueDatabaseName("New Book");
     writeScript(folder.filePath(QStringLiteral("DBFile/%1.sql").arg(name)), installationScript());
-    DbLinkSettings settings;
-    settings.connDbType = QStringLiteral("3");
-    settings.dataBaseName = name;
-    settings.dataSource = shelltest::socketDataSource();
-    writeSettings(folder, settings);
+    writeOsLoginSettings(folder, name);
 
     const auto started = Startup(folder.path(), {}).run();
 
@@ -269,11 +274,7 @@ class TestStartup : public QObject {
     QFETCH(QString, scriptBesides);
     QTemporaryDir folder;
     if (!scriptBesides.isEmpty()) writeScript(folder.filePath(scriptBesides), installationScript());
-    DbLinkSettings settings;
-    settings.connDbType = QStringLiteral("3");
-    settings.dataBaseName = name;
-    settings.dataSource = shelltest::socketDataSource();
-    writeSettings(folder, settings);
+    writeOsLoginSettings(folder, name);
     Prompt::scriptAnswers({PromptAnswer::No});
 
     QVERIFY(!Startup(folder.path(), {}).run().has_value());
@@ -290,11 +291,7 @@ class TestStartup : public QObject {
     const QString name = uniqueDatabaseName("broken");
     writeScript(folder.filePath(QStringLiteral("DBFile/%1.sql").arg(name)),
                 QStringLiteral("CREATE TABLE good (id integer);\n\nCREATE TABLE bad (id no_such_type);\n\n"));
-    DbLinkSettings settings;
-    settings.connDbType = QStringLiteral("3");
-    settings.dataBaseName = name;
-    settings.dataSource = shelltest::socketDataSource();
-    writeSettings(folder, settings);
+    writeOsLoginSettings(folder, name);
     Prompt::scriptAnswers({PromptAnswer::No});
 
     QVERIFY(!Startup(folder.path(), {}).run().has_value());

@@ -15,7 +15,7 @@ QString lockFilePath(const QString& name) {
 
 }  // namespace
 
-SingleInstanceGuard::SingleInstanceGuard(const QString& name) : path_(lockFilePath(name)), lock_(path_) {
+SingleInstanceGuard::SingleInstanceGuard(const QString& name) : lock_(lockFilePath(name)) {
   // Only a dead holder makes the lock stale, never its age: the program may run for days.
   lock_.setStaleLockTime(0);
 }

@@ -13,10 +13,8 @@ class SingleInstanceGuard {
 
   // Without waiting: false when another running process holds it.
   bool tryAcquire();
-  QString lockPath() const { return path_; }
 
  private:
-  QString path_;
   QLockFile lock_;
 };
 

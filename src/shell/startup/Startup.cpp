@@ -39,7 +39,6 @@ std::optional<StartupResult> Startup::run() {
 std::optional<StartupResult> Startup::openStandalone() {
   StartupResult result;
   result.edition = Edition::Standalone;
-  result.programFolder = programFolder_;
   try {
     result.database = db::Database::openSqlite(QDir(programFolder_).filePath(kStandaloneFile));
     // SQLite takes an empty file for an empty database; without tables it is none of ours.
@@ -59,7 +58,6 @@ std::optional<StartupResult> Startup::ConnectDatabase() {
   for (;;) {
     StartupResult result;
     result.edition = Edition::Network;
-    result.programFolder = programFolder_;
     result.settings = DbLinkSettings::read(settingsPath());
     ConnectionAttempt attempt = connector.connect(result.settings);
     if (attempt.opened()) {

@@ -18,7 +18,6 @@ struct StartupResult {
   db::Database database;
   // The network edition's settings of the last attempt.
   DbLinkSettings settings;
-  QString programFolder;
 
   db::Dialect dialect() const {
     return edition == Edition::Network ? db::Dialect::Postgres : db::Dialect::Sqlite;

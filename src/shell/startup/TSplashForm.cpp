@@ -23,8 +23,8 @@ QLabel* addLabel(QWidget* parent, const QString& text, int pointSize, bool bold,
 
 }  // namespace
 
-TSplashForm::TSplashForm(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+// Not kept on top: the question and the settings dialog of a failed connection open over it.
+TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("SplashForm"));
   setFixedSize(425, 224);
   addLabel(this, QStringLiteral("图书管理系统"), 24, true, QRect(30, 40, 365, 50));

@@ -1,0 +1,11 @@
+#pragma once
+
+class QLineEdit;
+
+namespace shell {
+
+// Makes the field hide what is typed behind one "*" per character, whatever the style would
+// draw otherwise.
+void showPasswordAsStars(QLineEdit* field);
+
+}  // namespace shell
