@@ -43,9 +43,13 @@ QDate dateFromValue(const QVariant& value) {
 }
 
 Query::Query(const Database& database, const QString& statement)
-    : database_(database), query_(database.connection()), statement_(statement) {
+    : database_(database), query_(database.connection()) {
   query_.setForwardOnly(true);
   if (!query_.prepare(statement)) throw DbError(describe(query_.lastError()));
+}
+
+Query::~Query() {
+  if (!database_.mayFreeStatementNow()) database_.keepUntilTransactionEnds(std::move(query_));
 }
 
 Query& Query::bind(const QString& placeholder, const QVariant& value) {
