@@ -116,6 +116,22 @@ class TestDatabaseLayer : public QObject {
     QCOMPARE(read.text(QStringLiteral("code")), QStringLiteral("R'1"));
     QVERIFY(read.isNull(QStringLiteral("TypeID")));
   }
+
+  // A moment is stored as the workstation's clock shows it, whatever the server's time zone.
+  void momentKeepsItsClockTime_data() { testsupport::addEngineRows(); }
+  void momentKeepsItsClockTime() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    if (database.isPostgres()) database.execute(QStringLiteral("SET TIME ZONE 'Asia/Shanghai'"));
+    const QDateTime moment(QDate(2024, 3, 5), QTime(10, 0));
+    Query(database, QStringLiteral("INSERT INTO Readers (Code, BZRQ) VALUES (?, ?)"))
+        .add(QStringLiteral("R1"))
+        .add(moment)
+        .exec();
+    QCOMPARE(Query(database, QStringLiteral("SELECT CAST(BZRQ AS text) FROM Readers")).scalar().toString(),
+             QStringLiteral("2024-03-05 10:00:00"));
+  }
+
   // A statement PostgreSQL refuses spoils its transaction: the statements prepared in it are
   // freed after the rollback (no driver warning, none left on the server), and a commit of
   // the spoiled transaction fails instead of passing for one.
