@@ -68,10 +68,11 @@ RawResult::RawResult(QSqlQuery& query) : query_(query) {
 
 bool RawResult::next() {
   if (sqlite_) {
-    // The driver's exec() has stepped onto the first row already, unless the result was empty.
+    // The driver's exec() has stepped onto the first row already; after an empty result it
+    // reset the statement, and another step would run it again.
     if (!sqliteStarted_) {
       sqliteStarted_ = true;
-      if (sqlite3_stmt_busy(sqlite_)) return true;
+      return sqlite3_stmt_busy(sqlite_) != 0;
     }
     const int stepped = sqlite3_step(sqlite_);
     if (stepped == SQLITE_ROW) return true;
@@ -80,7 +81,7 @@ bool RawResult::next() {
   }
   if (!query_.next()) {
     // A failed fetch must not pass for the end of the rows.
-    if (query_.lastError().isValid()) throw db::DbError(query_.lastError().text());
+    if (query_.lastError().isValid()) throw db::DbError(db::describe(query_.lastError()));
     return false;
   }
   if (!postgres_) return true;
