@@ -129,9 +129,9 @@ class BatchTable : public DataSetModel {
   // --- row identity and the current row ---
   RowId rowId(int row) const;
   int rowOf(RowId id) const;  // -1 when the row is not shown
-  int currentRow() const;
+  int currentRow() const override;
   RowId currentRowId() const { return currentId_; }
-  void setCurrentRow(int row);
+  void setCurrentRow(int row) override;
 
   // --- sort and filter (never a new query) ---
   void setSortKeys(const QList<SortKey>& keys) override;
@@ -170,10 +170,6 @@ class BatchTable : public DataSetModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-
- signals:
-  // Another row became current (or none: -1), as the window's editors and detail lists follow.
-  void currentRowChanged(int row);
 
  private:
   friend class RowValues;
