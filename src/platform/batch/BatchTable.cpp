@@ -488,7 +488,9 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
-  if (!table_.isEmpty()) tableRecord = database_.connection().record(table_);
+  // PostgreSQL keeps unquoted names in lower case, and the driver looks the name up as given.
+  if (!table_.isEmpty())
+    tableRecord = database_.connection().record(database_.isPostgres() ? table_.toLower() : table_);
   query.exec();
   const QSqlRecord record = query.raw().record();
 
@@ -1236,6 +1238,9 @@ void BatchTable::acceptWritten() {
           else
             originals.insert(it.key(), it.value());
         }
+        // Columns of other tables (a joined name) are shown, never written: saved as they are.
+        originals.removeIf(
+            [this](const auto& original) { return !columns_[size_t(original.key())]->inTable; });
         if (originals.isEmpty()) {
           originals_.remove(slot);
           setSlotState(slot, SlotState::Unchanged);
