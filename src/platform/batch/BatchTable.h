@@ -192,6 +192,9 @@ class BatchTable : public DataSetModel {
   void moveCurrentTo(int slot);
   int slotOfKey(const QVariant& key) const;
   void load(const QString& statement, const QVariantHash& parameters);
+  // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`.
+  void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,
+                   int fallbackRow);
   void writeSlot(int slot, Written* written);
   bool requireWritable();
 
