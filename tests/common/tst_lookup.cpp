@@ -116,14 +116,6 @@ class TestLookup : public QObject {
 
     SheetTableModel plain({QStringLiteral("Code")}, {QStringLiteral("Code")}, {});
     QVERIFY(LookupSearch(&plain).items().isEmpty());
-
-    // A calculated column is not searched, even under a Chinese name.
-    struct WithCalculated : SheetTableModel {
-      using SheetTableModel::SheetTableModel;
-      bool isCalculated(int column) const override { return column == 1; }
-    } calculated({QStringLiteral("Name"), QStringLiteral("Days")},
-                 {QStringLiteral("姓名"), QStringLiteral("超期天数")}, {});
-    QCOMPARE(LookupSearch(&calculated).items(), QStringList({QStringLiteral("姓名")}));
   }
 
   void stepsMoveTheCursor_data() {

@@ -11,8 +11,7 @@ QStringList LookupSearch::items() const {
   QStringList labels;
   if (!model_) return labels;
   for (int column = 0; column < model_->columnCount(); ++column)
-    if (!model_->isCalculated(column) && HasDoubleByteChars(model_->displayLabel(column)))
-      labels.append(model_->displayLabel(column));
+    if (HasDoubleByteChars(model_->displayLabel(column))) labels.append(model_->displayLabel(column));
   return labels;
 }
 

@@ -37,8 +37,8 @@ class LookupSearch {
   void setDataSet(platform::DataSetModel* model) { model_ = model; }
   platform::DataSetModel* dataSet() const { return model_; }
 
-  // The display names offered as search items: those of read (not calculated) fields holding
-  // a Chinese (double-byte) character, in field order.
+  // The display names offered as search items: those holding a Chinese (double-byte)
+  // character, in field order.
   QStringList items() const;
   // The column whose display name is the item (trimmed); -1 when none is.
   int columnOf(const QString& item) const;

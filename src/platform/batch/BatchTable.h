@@ -93,7 +93,7 @@ class BatchTable : public DataSetModel {
   // --- columns ---
   // A column computed from the row's other values; read-only, never written.
   int addCalculatedColumn(const QString& field, const QString& label, const Calculation& calculation);
-  bool isCalculated(int column) const override;
+  bool isCalculated(int column) const;
   FieldKind fieldKind(int column) const;
   QString fieldName(int column) const override;
   QString displayLabel(int column) const override;

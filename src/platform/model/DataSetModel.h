@@ -26,11 +26,6 @@ class DataSetModel : public QAbstractTableModel {
   // The column's title ("display label"); the field name when none was given.
   virtual QString displayLabel(int column) const = 0;
   virtual void setDisplayLabel(int column, const QString& label) = 0;
-  // A column computed from the row's other values rather than read (never written).
-  virtual bool isCalculated(int column) const {
-    Q_UNUSED(column);
-    return false;
-  }
   // How the column's values show ("0.##", a date pattern); empty: as they are.
   virtual QString displayFormat(int column) const {
     Q_UNUSED(column);
