@@ -50,15 +50,6 @@ QByteArray tagged(char tag, const QByteArray& bytes) {
   return QByteArray(1, tag) + bytes;
 }
 
-// Until the reader table carries its photo column everywhere, the test adds it.
-void ensurePhotoColumn(const db::Database& database) {
-  db::Query probe(database, QStringLiteral("SELECT * FROM Readers WHERE 1 = 0"));
-  probe.exec();
-  if (probe.hasField(QStringLiteral("Photo"))) return;
-  database.execute(database.isPostgres() ? QStringLiteral("ALTER TABLE Readers ADD COLUMN Photo bytea")
-                                         : QStringLiteral("ALTER TABLE Readers ADD COLUMN Photo BLOB"));
-}
-
 }  // namespace
 
 class TestMemoryImage : public QObject {
@@ -178,7 +169,6 @@ class TestMemoryImage : public QObject {
   void readerPhotoSurvivesTheDatabase() {
     LIBRARY_TEST_DATABASE(fixture);
     db::Database& database = fixture.database();
-    ensurePhotoColumn(database);
     QTemporaryDir folder;
     const QByteArray jpeg = encoded("JPG");
     TMemoryImage taken;

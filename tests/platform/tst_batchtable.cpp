@@ -169,6 +169,47 @@ class TestBatchTable : public QObject {
     QCOMPARE(table.rowCount(), 1);
   }
 
+  // A column from another table (a joined name) is shown and may be set, but never written nor
+  // read back: a save leaves no row pending for it.
+  void columnsOfOtherTablesDoNotStayPending_data() { testsupport::addEngineRows(); }
+  void columnsOfOtherTablesDoNotStayPending() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    table.setTable(QStringLiteral("BatchBook"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT b.*, 'x' AS Shown FROM BatchBook b ORDER BY Code"));
+    QVERIFY(table.setValue(0, QStringLiteral("Shown"), QStringLiteral("y")));
+    QVERIFY(table.setValue(1, QStringLiteral("Shown"), QStringLiteral("y")));
+    QVERIFY(table.setValue(1, QStringLiteral("Name"), QStringLiteral("改二")));
+    QVERIFY(table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}}) >= 0);
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QVERIFY(!table.hasPendingChanges());
+    QCOMPARE(nameOf(database, QStringLiteral("B2")), QStringLiteral("改二"));
+    QVERIFY(table.value(table.currentRow(), QStringLiteral("ID")).toInt() > 0);
+  }
+
+  // The engine fails after some rows were read: the open fails and the rows held before stay.
+  void failureWhileReadingKeepsTheRowsHeldBefore_data() { testsupport::addEngineRows(); }
+  void failureWhileReadingKeepsTheRowsHeldBefore() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    openBooks(table);
+    const QString failing =
+        database.isPostgres()
+            ? QStringLiteral("SELECT g, 1 / (3 - g) AS q FROM generate_series(1, 5) AS g")
+            : QStringLiteral(
+                  "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 5) "
+                  "SELECT g, abs(CASE WHEN g = 3 THEN -9223372036854775807 - 1 ELSE g END) AS q FROM s");
+    QVERIFY_THROWS_EXCEPTION(db::DbError, table.open(failing));
+    QCOMPARE(table.rowCount(), 4);
+    QCOMPARE(table.value(0, QStringLiteral("Code")), QVariant(QStringLiteral("B1")));
+    table.reload();
+    QCOMPARE(table.rowCount(), 4);
+  }
+
   // Another workstation changes the column this one edits: the save fails as a whole.
   void rowChangedElsewhereFailsTheWholeSave_data() { testsupport::addEngineRows(); }
   void rowChangedElsewhereFailsTheWholeSave() {

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +115,71 @@ class TestDatabaseLayer : public QObject {
     QCOMPARE(read.text(QStringLiteral("NAME")), name);
     QCOMPARE(read.text(QStringLiteral("code")), QStringLiteral("R'1"));
     QVERIFY(read.isNull(QStringLiteral("TypeID")));
+  }
+
+  // A moment is stored as the workstation's clock shows it, whatever the server's time zone.
+  void momentKeepsItsClockTime_data() { testsupport::addEngineRows(); }
+  void momentKeepsItsClockTime() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    if (database.isPostgres()) database.execute(QStringLiteral("SET TIME ZONE 'Asia/Shanghai'"));
+    const QDateTime moment(QDate(2024, 3, 5), QTime(10, 0));
+    Query(database, QStringLiteral("INSERT INTO Readers (Code, BZRQ) VALUES (?, ?)"))
+        .add(QStringLiteral("R1"))
+        .add(moment)
+        .exec();
+    QCOMPARE(Query(database, QStringLiteral("SELECT CAST(BZRQ AS text) FROM Readers")).scalar().toString(),
+             QStringLiteral("2024-03-05 10:00:00"));
+  }
+
+  // A statement PostgreSQL refuses spoils its transaction: the statements prepared in it are
+  // freed after the rollback (no driver warning, none left on the server), and a commit of
+  // the spoiled transaction fails instead of passing for one.
+  void refusedStatementInsideATransaction_data() {
+    QTest::addColumn<int>("unused");
+    QTest::newRow("postgres") << 0;
+  }
+  void refusedStatementInsideATransaction() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    const auto preparedCount = [&database] {
+      return Query(database, QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).scalar().toInt();
+    };
+    const auto insertReader = [&database](const QString& code) {
+      Query(database, QStringLiteral("INSERT INTO Readers (Code, Name) VALUES (?, ?)"))
+          .add(code)
+          .add(QStringLiteral("张三"))
+          .exec();
+    };
+    const int prepared = preparedCount();
+    const QString tooLong(30, QLatin1Char('x'));
+
+    try {
+      db::Transaction transaction(database);
+      insertReader(QStringLiteral("R1"));
+      insertReader(tooLong);
+      transaction.commit();
+      QFAIL("an over-long code was accepted");
+    } catch (const db::DbError&) {
+    }
+    QCOMPARE(preparedCount(), prepared);
+
+    bool committed = true;
+    try {
+      db::Transaction transaction(database);
+      insertReader(QStringLiteral("R2"));
+      try {
+        insertReader(tooLong);
+      } catch (const db::DbError&) {
+      }
+      transaction.commit();
+    } catch (const db::DbError&) {
+      committed = false;
+    }
+    QVERIFY(!committed);
+    QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM Readers")).scalar().toInt(), 0);
+    QCOMPARE(preparedCount(), prepared);
   }
 };
 

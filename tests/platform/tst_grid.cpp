@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "GridTestModel.h"
+#include "platform/batch/BatchTable.h"
+#include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridPresentationModel.h"
 #include "platform/grid/GridTableView.h"
+#include "support/TestDatabase.h"
 
 using platform::ColumnFooter;
 using platform::DataGrid;
@@ -248,6 +251,31 @@ class TestGrid : public QObject {
     model->reload(sampleRows());
     QCOMPARE(grid->currentRow(), 0);
     QCOMPARE(moves.last().first().toInt(), 0);
+  }
+
+  // Over a table of the database, the grid and the table stand on one row, whichever moves,
+  // and a reload keeps it.
+  void gridAndTableShareTheCurrentRow_data() { testsupport::addEngineRows(); }
+  void gridAndTableShareTheCurrentRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    for (const QString& code : {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")})
+      db::Query(database, QStringLiteral("INSERT INTO Readers (Code) VALUES (?)")).add(code).exec();
+    platform::BatchTable table(database);
+    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT ID, Code FROM Readers ORDER BY Code"));
+    DataGrid readers;
+    readers.setModel(&table);
+    QCOMPARE(readers.currentRow(), 0);
+
+    table.setCurrentRow(2);
+    QCOMPARE(readers.currentRow(), 2);
+    readers.setCurrentRow(1);
+    QCOMPARE(table.currentRow(), 1);
+
+    table.reload();
+    QCOMPARE(table.value(table.currentRow(), QStringLiteral("Code")), QVariant(QStringLiteral("R2")));
+    QCOMPARE(readers.currentRow(), 1);
   }
 
   void footersIgnoreEmptyCellsAndFollowTheFilter() {

@@ -2,6 +2,7 @@
 
 #include "common/TextRoutines.h"
 #include "common/lookup/PinyinInitial.h"
+#include "platform/batch/BatchTable.h"
 #include "platform/prompt/Prompt.h"
 
 namespace common {
@@ -15,11 +16,7 @@ QStringList LookupSearch::items() const {
 }
 
 int LookupSearch::columnOf(const QString& item) const {
-  const QString label = item.trimmed();
-  if (!model_ || label.isEmpty()) return -1;
-  for (int column = 0; column < model_->columnCount(); ++column)
-    if (model_->displayLabel(column) == label) return column;
-  return -1;
+  return platform::FieldByDisplayName(model_, item.trimmed());
 }
 
 bool LookupSearch::matchesInitials(const QString& text, const QString& pattern) {

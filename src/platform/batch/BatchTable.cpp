@@ -212,6 +212,13 @@ struct BatchTable::Column {
 
   bool calculated() const { return bool(calculation); }
 
+  // The title and formats a window gave, kept through reloads.
+  void takeLookOf(const Column& previous) {
+    label = previous.label;
+    format = previous.format;
+    numberFormat = previous.numberFormat;
+  }
+
   void reserve(size_t rows) {
     nulls.reserve(rows);
     switch (kind) {
@@ -488,7 +495,9 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
-  if (!table_.isEmpty()) tableRecord = database_.connection().record(table_);
+  // PostgreSQL keeps unquoted names in lower case, and the driver looks the name up as given.
+  if (!table_.isEmpty())
+    tableRecord = database_.connection().record(database_.isPostgres() ? table_.toLower() : table_);
   query.exec();
   const QSqlRecord record = query.raw().record();
 
@@ -500,13 +509,9 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
     if (dateColumns_.contains(column->name, Qt::CaseInsensitive)) column->kind = FieldKind::Date;
     if (dateTimeColumns_.contains(column->name, Qt::CaseInsensitive)) column->kind = FieldKind::DateTime;
     column->inTable = tableRecord.isEmpty() || tableRecord.indexOf(column->name) >= 0;
-    // Titles and formats a window gave stay through reloads.
     for (const auto& previous : columns_)
-      if (!previous->calculated() && previous->name.compare(column->name, Qt::CaseInsensitive) == 0) {
-        column->label = previous->label;
-        column->format = previous->format;
-        column->numberFormat = previous->numberFormat;
-      }
+      if (!previous->calculated() && previous->name.compare(column->name, Qt::CaseInsensitive) == 0)
+        column->takeLookOf(*previous);
     columns.push_back(std::move(column));
   }
 
@@ -527,9 +532,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
     if (previous->calculated()) {
       auto column = std::make_unique<Column>();
       column->name = previous->name;
-      column->label = previous->label;
-      column->format = previous->format;
-      column->numberFormat = previous->numberFormat;
+      column->takeLookOf(*previous);
       column->kind = previous->kind;
       column->inTable = false;
       column->calculation = previous->calculation;
@@ -548,6 +551,18 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
 }
 
 void BatchTable::open(const QString& statement, const QVariantHash& parameters) {
+  loadAndShow(statement, parameters, QVariant(), 0);
+}
+
+void BatchTable::reload() {
+  if (statement_.isEmpty()) return;
+  QVariant currentKey;
+  if (currentId_ >= 0 && keyIndex_ >= 0) currentKey = stored(currentId_, keyIndex_);
+  loadAndShow(statement_, parameters_, currentKey, currentRow());
+}
+
+void BatchTable::loadAndShow(const QString& statement, const QVariantHash& parameters,
+                             const QVariant& currentKey, int fallbackRow) {
   beginResetModel();
   try {
     load(statement, parameters);
@@ -557,28 +572,8 @@ void BatchTable::open(const QString& statement, const QVariantHash& parameters) 
   }
   shown_ = arrangedSlots();
   positionsValid_ = false;
-  currentId_ = shown_.empty() ? -1 : shown_.front();
-  endResetModel();
-  emit currentRowChanged(currentRow());
-}
-
-void BatchTable::reload() {
-  if (statement_.isEmpty()) return;
-  const int previousRow = currentRow();
-  QVariant previousKey;
-  if (currentId_ >= 0 && keyIndex_ >= 0) previousKey = stored(currentId_, keyIndex_);
-
-  beginResetModel();
-  try {
-    load(statement_, parameters_);
-  } catch (...) {
-    endResetModel();
-    throw;
-  }
-  shown_ = arrangedSlots();
-  positionsValid_ = false;
-  int slot = previousKey.isNull() ? -1 : slotOfKey(previousKey);
-  if (slot < 0 && !shown_.empty()) slot = shown_[size_t(std::clamp(previousRow, 0, int(shown_.size()) - 1))];
+  int slot = currentKey.isNull() ? -1 : slotOfKey(currentKey);
+  if (slot < 0 && !shown_.empty()) slot = shown_[size_t(std::clamp(fallbackRow, 0, int(shown_.size()) - 1))];
   currentId_ = slot;
   endResetModel();
   emit currentRowChanged(currentRow());
@@ -1236,6 +1231,9 @@ void BatchTable::acceptWritten() {
           else
             originals.insert(it.key(), it.value());
         }
+        // Columns of other tables (a joined name) are shown, never written: saved as they are.
+        originals.removeIf(
+            [this](const auto& original) { return !columns_[size_t(original.key())]->inTable; });
         if (originals.isEmpty()) {
           originals_.remove(slot);
           setSlotState(slot, SlotState::Unchanged);

@@ -129,9 +129,9 @@ class BatchTable : public DataSetModel {
   // --- row identity and the current row ---
   RowId rowId(int row) const;
   int rowOf(RowId id) const;  // -1 when the row is not shown
-  int currentRow() const;
+  int currentRow() const override;
   RowId currentRowId() const { return currentId_; }
-  void setCurrentRow(int row);
+  void setCurrentRow(int row) override;
 
   // --- sort and filter (never a new query) ---
   void setSortKeys(const QList<SortKey>& keys) override;
@@ -171,10 +171,6 @@ class BatchTable : public DataSetModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
- signals:
-  // Another row became current (or none: -1), as the window's editors and detail lists follow.
-  void currentRowChanged(int row);
-
  private:
   friend class RowValues;
   struct Column;
@@ -196,6 +192,9 @@ class BatchTable : public DataSetModel {
   void moveCurrentTo(int slot);
   int slotOfKey(const QVariant& key) const;
   void load(const QString& statement, const QVariantHash& parameters);
+  // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`.
+  void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,
+                   int fallbackRow);
   void writeSlot(int slot, Written* written);
   bool requireWritable();
 

@@ -13,6 +13,7 @@
 #include <charconv>
 
 #include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
 
 namespace platform {
 
@@ -22,18 +23,8 @@ namespace {
 constexpr unsigned dateOid = 1082;
 constexpr unsigned timestampOid = 1114;
 
-// The engine's pointer in a driver's handle, when the handle is of that type.
-template <typename Pointer>
-Pointer handleOf(const QVariant& handle, std::initializer_list<const char*> typeNames) {
-  if (!handle.isValid()) return nullptr;
-  for (const char* typeName : typeNames)
-    if (qstrcmp(handle.typeName(), typeName) == 0) return *static_cast<const Pointer*>(handle.constData());
-  return nullptr;
-}
-
-// The driver names libpq's types by their structs.
 PGresult* postgresResult(const QVariant& handle) {
-  return handleOf<PGresult*>(handle, {"pg_result*", "PGresult*"});
+  return db::handleOf<PGresult*>(handle, {"pg_result*", "PGresult*"});
 }
 
 int digits(const char* text, int count) {
@@ -63,11 +54,10 @@ RawCell other() {
 
 RawResult::RawResult(QSqlQuery& query) : query_(query) {
   const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-  sqlite_ = handleOf<sqlite3_stmt*>(handle, {"sqlite3_stmt*"});
+  sqlite_ = db::handleOf<sqlite3_stmt*>(handle, {"sqlite3_stmt*"});
   if (sqlite_) return;
   if (!postgresResult(handle)) return;
-  const PGconn* connection =
-      query.driver() ? handleOf<PGconn*>(query.driver()->handle(), {"pg_conn*", "PGconn*"}) : nullptr;
+  const PGconn* connection = db::postgresConnection(query.driver());
   if (!connection) return;
   postgres_ = true;
   postgresUtf8_ = PQclientEncoding(connection) == pg_char_to_encoding("UTF8");
@@ -78,10 +68,11 @@ RawResult::RawResult(QSqlQuery& query) : query_(query) {
 
 bool RawResult::next() {
   if (sqlite_) {
-    // The driver's exec() has stepped onto the first row already, unless the result was empty.
+    // The driver's exec() has stepped onto the first row already; after an empty result it
+    // reset the statement, and another step would run it again.
     if (!sqliteStarted_) {
       sqliteStarted_ = true;
-      if (sqlite3_stmt_busy(sqlite_)) return true;
+      return sqlite3_stmt_busy(sqlite_) != 0;
     }
     const int stepped = sqlite3_step(sqlite_);
     if (stepped == SQLITE_ROW) return true;
@@ -90,7 +81,7 @@ bool RawResult::next() {
   }
   if (!query_.next()) {
     // A failed fetch must not pass for the end of the rows.
-    if (query_.lastError().isValid()) throw db::DbError(query_.lastError().text());
+    if (query_.lastError().isValid()) throw db::DbError(db::describe(query_.lastError()));
     return false;
   }
   if (!postgres_) return true;

@@ -1,12 +1,16 @@
 #include "platform/db/Database.h"
 
+#include <libpq-fe.h>
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <vector>
 
 #include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
 
 namespace db {
 
@@ -14,8 +18,10 @@ struct Database::Connection {
   QString name;
   Dialect dialect = Dialect::Sqlite;
   int transactionDepth = 0;
+  std::vector<QSqlQuery> keptStatements;
 
   ~Connection() {
+    keptStatements.clear();
     {
       QSqlDatabase database = QSqlDatabase::database(name, false);
       if (database.isOpen()) database.close();
@@ -102,6 +108,24 @@ void Database::adjustTransactionDepth(int delta) const {
 
 int Database::transactionDepth() const {
   return connection_ ? connection_->transactionDepth : 0;
+}
+
+bool Database::mayFreeStatementNow() const {
+  if (!connection_ || connection_->dialect != Dialect::Postgres || connection_->transactionDepth == 0)
+    return true;
+  // A refused statement whose results the driver has not yet read leaves the connection
+  // busy, and the transaction's state unknown until then.
+  const QSqlDatabase database = connection();
+  const PGconn* handle = postgresConnection(database.driver());
+  return !handle || PQtransactionStatus(handle) == PQTRANS_INTRANS;
+}
+
+void Database::keepUntilTransactionEnds(QSqlQuery&& statement) const {
+  if (connection_) connection_->keptStatements.push_back(std::move(statement));
+}
+
+void Database::releaseKeptStatements() const {
+  if (connection_) connection_->keptStatements.clear();
 }
 
 }  // namespace db

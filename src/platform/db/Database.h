@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <memory>
 
@@ -45,8 +46,15 @@ class Database {
 
  private:
   friend class Transaction;
+  friend class Query;
   struct Connection;
   void adjustTransactionDepth(int delta) const;
+  // PostgreSQL cannot free a prepared statement inside a transaction that a refused statement
+  // spoiled. While a transaction is open and not known to be sound, a statement that goes is
+  // kept until the transaction has ended and freed then.
+  bool mayFreeStatementNow() const;
+  void keepUntilTransactionEnds(QSqlQuery&& statement) const;
+  void releaseKeptStatements() const;
   explicit Database(std::shared_ptr<Connection> connection);
   std::shared_ptr<Connection> connection_;
 };

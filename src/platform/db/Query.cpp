@@ -12,7 +12,9 @@ namespace {
 
 QVariant engineValue(Dialect dialect, const QVariant& value) {
   if (value.typeId() == QMetaType::QDate) return dateParameter(dialect, value.toDate());
-  if (value.typeId() == QMetaType::QDateTime && dialect == Dialect::Sqlite) {
+  // A moment is the workstation's wall-clock time on both engines: the PostgreSQL driver would
+  // send it in UTC and the server turn it into its own time zone.
+  if (value.typeId() == QMetaType::QDateTime) {
     const QDateTime moment = value.toDateTime();
     return moment.isValid() ? QVariant(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                             : QVariant(QMetaType(QMetaType::QString));
@@ -43,9 +45,13 @@ QDate dateFromValue(const QVariant& value) {
 }
 
 Query::Query(const Database& database, const QString& statement)
-    : database_(database), query_(database.connection()), statement_(statement) {
+    : database_(database), query_(database.connection()) {
   query_.setForwardOnly(true);
   if (!query_.prepare(statement)) throw DbError(describe(query_.lastError()));
+}
+
+Query::~Query() {
+  if (!database_.mayFreeStatementNow()) database_.keepUntilTransactionEnds(std::move(query_));
 }
 
 Query& Query::bind(const QString& placeholder, const QVariant& value) {

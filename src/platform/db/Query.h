@@ -15,6 +15,9 @@ namespace db {
 class Query {
  public:
   Query(const Database& database, const QString& statement);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
 
   // Binds a named placeholder (":name"). A QDate is converted for the engine.
   Query& bind(const QString& placeholder, const QVariant& value);
@@ -48,7 +51,6 @@ class Query {
   int fieldIndex(const QString& field) const;
   Database database_;
   QSqlQuery query_;
-  QString statement_;
 };
 
 // The value to bind for a date (null stays null).

@@ -1,6 +1,13 @@
 #include "platform/db/Transaction.h"
 
+#include <libpq-fe.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+
 #include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
 
 namespace db {
 
@@ -22,6 +29,17 @@ Transaction::~Transaction() {
   } catch (const DbError&) {
     // The connection is gone; the server discards the transaction by itself.
   }
+  database_.releaseKeptStatements();
+}
+
+bool Transaction::commitStatement() {
+  QSqlQuery statement(database_.connection());
+  if (!statement.exec(QStringLiteral("COMMIT"))) throw DbError(describe(statement.lastError()));
+  // PostgreSQL answers COMMIT of a transaction that a refused statement spoiled with a
+  // rollback, not an error.
+  const QVariant handle = statement.result() ? statement.result()->handle() : QVariant();
+  PGresult* result = handleOf<PGresult*>(handle, {"pg_result*", "PGresult*"});
+  return !result || qstrcmp(PQcmdStatus(result), "ROLLBACK") != 0;
 }
 
 void Transaction::commit() {
@@ -29,16 +47,20 @@ void Transaction::commit() {
   finished_ = true;
   database_.adjustTransactionDepth(-1);
   if (!outermost_) return;
+  bool committed = false;
   try {
-    database_.execute(QStringLiteral("COMMIT"));
+    committed = commitStatement();
   } catch (const DbError&) {
     // A SQLite commit refused for a lock leaves the transaction open: end it.
     try {
       database_.execute(QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {
     }
+    database_.releaseKeptStatements();
     throw;
   }
+  database_.releaseKeptStatements();
+  if (!committed) throw DbError(QStringLiteral("事务中有语句执行失败，全部修改已撤销"));
 }
 
 }  // namespace db

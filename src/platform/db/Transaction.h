@@ -15,10 +15,13 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
+  // Throws DbError when the engine refuses the commit or rolled the transaction back instead.
   void commit();
   bool isOutermost() const { return outermost_; }
 
  private:
+  // False when the engine rolled the transaction back instead.
+  bool commitStatement();
   Database database_;
   bool outermost_ = false;
   bool finished_ = false;

@@ -54,9 +54,12 @@ DataGrid::DataGrid(QWidget* parent)
   connect(inner, &QAbstractSlider::valueChanged, footer_, qOverload<>(&QWidget::update));
 
   view_->setModel(presentation_);
-  connect(
-      view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-      [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+  connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            const int row = current.isValid() ? current.row() : -1;
+            if (model_ && row >= 0) model_->setCurrentRow(row);
+            emit currentRowChanged(row);
+          });
   connect(view_, &GridTableView::titleClicked, this, &DataGrid::onTitleClicked);
   for (QAbstractItemView* rows :
        {static_cast<QAbstractItemView*>(view_), static_cast<QAbstractItemView*>(view_->frozenView())})
@@ -86,12 +89,18 @@ DataGrid::~DataGrid() {
   // QWidget's destructor would delete the children when this grid is no longer whole, and
   // their last signals would reach it; they go while it still is.
   disconnect(presentation_, nullptr, this, nullptr);
+  if (model_) disconnect(model_, nullptr, this, nullptr);
   delete view_;
   delete presentation_;
 }
 
 void DataGrid::setModel(DataSetModel* model) {
+  if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
+  if (model_)
+    connect(model_, &DataSetModel::currentRowChanged, this, [this](int row) {
+      if (row != currentRow()) setCurrentRow(row);
+    });
   presentation_->setDataSet(model);  // resets the presentation, which lays the columns out
 }
 
@@ -448,8 +457,10 @@ void DataGrid::modelReset() {
   resolveColumns();
   applyColumns();
   applyFilters();
+  // A reload keeps the model's current row; a model without one starts on the first row.
+  const int row = model_ ? model_->currentRow() : -1;
   if (presentation_->rowCount() > 0)
-    setCurrentRow(0);
+    setCurrentRow(row >= 0 ? row : 0);
   else
     emit currentRowChanged(-1);
 }

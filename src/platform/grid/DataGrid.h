@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -31,6 +32,7 @@ class DataGrid : public QWidget {
   explicit DataGrid(QWidget* parent = nullptr);
   ~DataGrid() override;
 
+  // The grid's current row and the model's stay one, whichever of the two moves.
   void setModel(DataSetModel* model);
   DataSetModel* model() const { return model_; }
 
@@ -124,7 +126,7 @@ class DataGrid : public QWidget {
   int positionOfModelColumn(int modelColumn) const;
   bool validPosition(int position) const { return position >= 0 && position < columns_.size(); }
 
-  DataSetModel* model_ = nullptr;
+  QPointer<DataSetModel> model_;
   GridPresentationModel* presentation_;
   GridTableView* view_;
   GridFooterBar* footer_;

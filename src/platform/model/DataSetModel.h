@@ -52,6 +52,15 @@ class DataSetModel : public QAbstractTableModel {
   virtual QHash<int, QString> columnFilters() const = 0;
 
   void sort(int column, Qt::SortOrder order) override { setSortKeys({SortKey{column, order}}); }
+
+  // The row the data set stands on, which grids, editors and detail lists follow; -1 for none
+  // (and for a data set without a current row of its own).
+  virtual int currentRow() const { return -1; }
+  virtual void setCurrentRow(int row) { Q_UNUSED(row); }
+
+ signals:
+  // Another row became current (or none: -1).
+  void currentRowChanged(int row);
 };
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #include "platform/report/ReportRenderer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include "platform/model/DataSetModel.h"
 #include "platform/report/BarcodePainter.h"
@@ -204,7 +204,10 @@ QImage ReportRenderer::renderPage(int index, int dotsPerInch) const {
 
 void ReportRenderer::writePdf(const QString& path) const {
   const QString failure = QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path));
-  QPdfWriter writer(path);
+  // Written aside and put in place only when whole: a failure leaves a file there untouched.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw ReportError(failure);
+  QPdfWriter writer(&file);
   writer.setResolution(300);
   QPageLayout layout = report_.pageLayout();
   layout.setMargins(QMarginsF());
@@ -216,7 +219,7 @@ void ReportRenderer::writePdf(const QString& path) const {
     if (index > 0) writer.newPage();
     paintPage(painter, index);
   }
-  if (!painter.end() || !QFile::exists(path)) throw ReportError(failure);
+  if (!painter.end() || !file.commit()) throw ReportError(failure);
 }
 
 void ReportRenderer::print(QPrinter& printer) const {
