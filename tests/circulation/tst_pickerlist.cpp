@@ -85,10 +85,11 @@ class TestPickerList : public QObject {
     QCOMPARE(list.currentValue(QStringLiteral("STATE")).toInt(), 2);
     QVERIFY(list.currentValue(QStringLiteral("NoSuchField")).isNull());
 
-    // The find dialog offers the columns with Chinese titles.
+    // The find dialog offers the read columns with Chinese titles, not the computed state.
     const QStringList offered = common::LookupSearch(list.model()).items();
-    for (const char* title : {"编号", "姓名", "状态", "读者分类", "条型编码", "押金"})
+    for (const char* title : {"编号", "姓名", "读者分类", "条型编码", "押金"})
       QVERIFY2(offered.contains(QString::fromUtf8(title)), title);
+    QVERIFY(!offered.contains(QStringLiteral("状态")));
     QVERIFY(!offered.contains(QStringLiteral("Email")));
   }
 

@@ -11,7 +11,8 @@ QStringList LookupSearch::items() const {
   QStringList labels;
   if (!model_) return labels;
   for (int column = 0; column < model_->columnCount(); ++column)
-    if (HasDoubleByteChars(model_->displayLabel(column))) labels.append(model_->displayLabel(column));
+    if (model_->isDataField(column) && HasDoubleByteChars(model_->displayLabel(column)))
+      labels.append(model_->displayLabel(column));
   return labels;
 }
 

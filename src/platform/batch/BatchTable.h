@@ -94,6 +94,7 @@ class BatchTable : public DataSetModel {
   // A column computed from the row's other values; read-only, never written.
   int addCalculatedColumn(const QString& field, const QString& label, const Calculation& calculation);
   bool isCalculated(int column) const;
+  bool isDataField(int column) const override { return !isCalculated(column); }
   FieldKind fieldKind(int column) const;
   QString fieldName(int column) const override;
   QString displayLabel(int column) const override;

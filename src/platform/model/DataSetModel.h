@@ -31,6 +31,12 @@ class DataSetModel : public QAbstractTableModel {
     Q_UNUSED(column);
     return {};
   }
+  // False for a column the window computes from others rather than reads: the find dialog
+  // offers only read columns.
+  virtual bool isDataField(int column) const {
+    Q_UNUSED(column);
+    return true;
+  }
   // The column of a field, matched without regard to case; -1 when there is none.
   int columnOf(const QString& field) const {
     for (int column = 0; column < columnCount(); ++column)
