@@ -76,7 +76,8 @@ Database Database::openPostgres(const PostgresSettings& settings) {
     database.setPassword(settings.password);
   }
   database.setConnectOptions(
-      QStringLiteral("connect_timeout=%1").arg(qMax(1, settings.connectTimeoutSeconds)));
+      // A time-out of 0 waits without limit, as it did on the original connection.
+      QStringLiteral("connect_timeout=%1").arg(qMax(0, settings.connectTimeoutSeconds)));
   if (!database.open()) throw DbError(describe(database.lastError()));
   Database result(connection);
   result.execute(QStringLiteral("SET client_min_messages = warning"));
