@@ -120,20 +120,6 @@ void TCZRYGLForm::buildGrids() {
     CZQXDBGridEh->view()->setItemDelegateForColumn(granted, new CheckBoxColumnDelegate(CZQXDBGridEh));
   const int name = CZQXDBGridEh->modelColumnOf(CZQXDBGridEh->positionOf(QStringLiteral("FName")));
   if (name >= 0) CZQXDBGridEh->view()->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
-
-  followCurrentRow(CZRYDBGridEh, operators_.operators());
-  followCurrentRow(CZQXDBGridEh, operators_.rights());
-}
-
-// The grid's current row is the table's, whichever of the two moves.
-void TCZRYGLForm::followCurrentRow(DataGrid* grid, platform::BatchTable& table) {
-  connect(grid, &DataGrid::currentRowChanged, &table, [&table](int row) {
-    if (row >= 0) table.setCurrentRow(row);
-  });
-  connect(&table, &platform::BatchTable::currentRowChanged, grid, [grid](int row) {
-    if (row != grid->currentRow()) grid->setCurrentRow(row);
-  });
-  grid->setCurrentRow(table.currentRow());
 }
 
 void TCZRYGLForm::AppendBtnClick() {

@@ -39,7 +39,6 @@ class TCZRYGLForm : public shell::ChildWindow {
  private:
   void FormCreate();
   void buildGrids();
-  void followCurrentRow(platform::DataGrid* grid, platform::BatchTable& table);
   void AppendBtnClick();
   void DelBtnClick();
   QPushButton* button(const QString& name, const QString& caption, const QKeySequence& key);

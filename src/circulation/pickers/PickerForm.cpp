@@ -70,14 +70,6 @@ void PickerForm::buildGrid(const PickerLook& look) {
   if (look.rowColour)
     grid_->setRowColourRule([this, colour = look.rowColour](int row) { return colour(list_, row); });
   grid_->setLegend(look.legend);
-
-  // The grid's current row is the list's: the row the caller reads.
-  connect(grid_, &platform::DataGrid::currentRowChanged, this, [this](int row) {
-    if (row >= 0) list_.setCurrentRow(row);
-  });
-  connect(list_.model(), &platform::BatchTable::currentRowChanged, this, [this](int row) {
-    if (row != grid_->currentRow()) grid_->setCurrentRow(row);
-  });
 }
 
 void PickerForm::FormCreate() {
