@@ -162,6 +162,10 @@ void measure(db::Database& database, int rows) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+  if (rows <= 0) {
+    std::fprintf(stderr, "usage: bench_register [ROWS]   (a whole number of rows, 100000 by default)\n");
+    return 2;
+  }
   for (db::Dialect dialect : {db::Dialect::Sqlite, db::Dialect::Postgres}) {
     std::printf("%s\n", dialect == db::Dialect::Sqlite ? "SQLite (temporary file)" : "PostgreSQL");
     testsupport::TestDatabase fixture(dialect);
