@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/lookup/TLookupForm.h"
+#include "platform/WaitCursor.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -74,6 +75,8 @@ void PickerForm::buildGrid(const PickerLook& look) {
 
 void PickerForm::FormCreate() {
   try {
+    // The whole list is read once; on a large library that takes a while.
+    const platform::WaitCursor busy;
     list_.open();
   } catch (const db::DbError& error) {
     platform::Prompt::message(error.text(), this);
