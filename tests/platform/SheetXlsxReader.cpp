@@ -86,7 +86,9 @@ bool SheetXlsxReader::read(const QString& path) {
                        QString(), formats.value(attributes.value(QLatin1String("s")).toInt())};
     }
     if (reader.name() == QLatin1String("v") || reader.name() == QLatin1String("t")) {
-      cell.text = reader.readElementText();
+      // An inline text may come in several runs, each in its own <t>.
+      const QString text = reader.readElementText();
+      cell.text = reader.name() == QLatin1String("t") ? cell.text + text : text;
       if (cell.type == QLatin1String("s")) cell.text = strings.value(cell.text.toInt());
       QList<SheetCell>& row = rows_.last();
       while (row.size() <= column) row.append(SheetCell{});

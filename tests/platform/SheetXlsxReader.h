@@ -5,8 +5,9 @@
 #include <QList>
 #include <QString>
 
-// One cell read back from an .xlsx sheet: its type attribute ("s" shared text, "n" number,
-// "b" boolean...), its text (shared text resolved) and the number format of its style.
+// One cell read back from an .xlsx sheet: its type attribute ("s" shared text, "inlineStr" text
+// held in the cell, "n" number, "b" boolean...), its text (shared text resolved) and the number
+// format of its style.
 struct SheetCell {
   QString type;
   QString text;

@@ -107,6 +107,34 @@ class TestSheetExport : public QObject {
     QCOMPARE(last[3].text.toDouble(), 1500.0);
   }
 
+  void valuesKeepTheirKinds() {
+    QTemporaryDir folder;
+    const QStringList fields{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                             QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+    SheetTableModel model(fields, fields,
+                          {{QString(40000, QChar(0x4E66)), QStringLiteral("短"),
+                            QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)), 7, true, QDate(1850, 1, 1)}});
+    QList<ExportColumn> columns;
+    for (int column = 0; column < fields.size(); ++column) columns.append({column, fields[column]});
+    QVERIFY(platform::exportGridToFile(model, columns, folder.filePath(QStringLiteral("a"))));
+
+    SheetXlsxReader sheet;
+    QVERIFY(sheet.read(folder.filePath(QStringLiteral("a.xlsx"))));
+    QCOMPARE(sheet.rows().size(), 2);
+    const QList<SheetCell>& row = sheet.rows()[1];
+    QCOMPARE(row.size(), 6);
+    QCOMPARE(row[0].text, QString(32767, QChar(0x4E66)));  // a cell's limit
+    QCOMPARE(row[1].text, QStringLiteral("短"));
+    QCOMPARE(row[2].type, QStringLiteral("n"));
+    QCOMPARE(row[2].numberFormat, QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    QCOMPARE(row[2].text.toDouble(), 45293 + (3 * 3600 + 4 * 60 + 5) / 86400.0);
+    QCOMPARE(row[3].type, QStringLiteral("n"));
+    QCOMPARE(row[3].text, QStringLiteral("7"));
+    QCOMPARE(row[4].type, QStringLiteral("b"));
+    QCOMPARE(row[4].text, QStringLiteral("1"));
+    QCOMPARE(row[5].text, QStringLiteral("1850-01-01 00:00:00"));  // before the sheet calendar
+  }
+
   void emptyValuesLeaveBlankCells() {
     QTemporaryDir folder;
     SheetTableModel model({QStringLiteral("Code"), QStringLiteral("BZRQ")},

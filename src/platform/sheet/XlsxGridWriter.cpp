@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <cmath>
 #include <cstdio>
 
@@ -23,72 +24,85 @@ constexpr qsizetype maximumCellText = 32767;
 // Rows a sheet can hold, the title row included.
 constexpr int maximumSheetRows = 1048576;
 
-struct Formats {
-  lxw_format* date = nullptr;
-  lxw_format* dateTime = nullptr;
+// Everything the cells of one sheet share: its formats and a text buffer reused by every cell,
+// so a cell costs no allocation of its own.
+struct SheetWriter {
+  lxw_worksheet* sheet = nullptr;
+  lxw_format* dateFormat = nullptr;
+  lxw_format* dateTimeFormat = nullptr;
+  // Stateless: a surrogate half left by the cut must not leak into the next cell.
+  QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+  QByteArray buffer;
+
+  lxw_error text(int row, int column, QStringView text) {
+    text = text.first(qMin(text.size(), maximumCellText));
+    const qsizetype needed = utf8.requiredSpace(text.size()) + 1;
+    if (buffer.size() < needed) buffer.resize(needed);
+    char* end = utf8.appendToBuffer(buffer.data(), text);
+    *end = '\0';
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), buffer.constData(), nullptr);
+  }
+
+  lxw_error moment(int row, int column, QDate date, QTime time) {
+    // Sheets count days from 1900; anything outside their calendar goes in as text.
+    if (date.year() < 1900 || date.year() > 9999)
+      return text(row, column, QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    lxw_datetime value{date.year(), date.month(),  date.day(),
+                       time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+    const bool wholeDay = time == QTime(0, 0);
+    return worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(column), &value,
+                                    wholeDay ? dateFormat : dateTimeFormat);
+  }
+
+  lxw_error cell(int row, int column, const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return LXW_NO_ERROR;
+    if (isNumber(value)) {
+      const double number = value.toDouble();
+      if (!std::isfinite(number)) return LXW_NO_ERROR;
+      return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, nullptr);
+    }
+    switch (value.typeId()) {
+      case QMetaType::QString:
+        return text(row, column, *static_cast<const QString*>(value.constData()));
+      case QMetaType::Bool:
+        return worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(column), value.toBool(), nullptr);
+      case QMetaType::QDate: {
+        const QDate day = *static_cast<const QDate*>(value.constData());
+        return day.isValid() ? moment(row, column, day, QTime(0, 0)) : LXW_NO_ERROR;
+      }
+      case QMetaType::QDateTime: {
+        const QDateTime& at = *static_cast<const QDateTime*>(value.constData());
+        return at.isValid() ? moment(row, column, at.date(), at.time()) : LXW_NO_ERROR;
+      }
+      case QMetaType::QByteArray:
+        return LXW_NO_ERROR;  // pictures and other blobs have no place in a sheet
+      default:
+        return text(row, column, value.toString());
+    }
+  }
 };
-
-lxw_error writeText(lxw_worksheet* sheet, int row, int column, const QString& text) {
-  const QByteArray utf8 = text.left(maximumCellText).toUtf8();
-  return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), nullptr);
-}
-
-lxw_error writeMoment(lxw_worksheet* sheet, int row, int column, const QDateTime& moment,
-                      const Formats& formats) {
-  const QDate date = moment.date();
-  // Sheets count days from 1900; anything outside their calendar goes in as text.
-  if (date.year() < 1900 || date.year() > 9999)
-    return writeText(sheet, row, column, moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-  const QTime time = moment.time();
-  lxw_datetime value{date.year(), date.month(),  date.day(),
-                     time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
-  const bool wholeDay = time == QTime(0, 0);
-  return worksheet_write_datetime(sheet, lxw_row_t(row), lxw_col_t(column), &value,
-                                  wholeDay ? formats.date : formats.dateTime);
-}
-
-lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const QVariant& value,
-                    const Formats& formats) {
-  if (value.isNull() || !value.isValid()) return LXW_NO_ERROR;
-  if (isNumber(value)) {
-    const double number = value.toDouble();
-    if (!std::isfinite(number)) return LXW_NO_ERROR;
-    return worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, nullptr);
-  }
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-      return worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(column), value.toBool(), nullptr);
-    case QMetaType::QDate:
-      return value.toDate().isValid() ? writeMoment(sheet, row, column, value.toDate().startOfDay(), formats)
-                                      : LXW_NO_ERROR;
-    case QMetaType::QDateTime:
-      return value.toDateTime().isValid() ? writeMoment(sheet, row, column, value.toDateTime(), formats)
-                                          : LXW_NO_ERROR;
-    case QMetaType::QByteArray:
-      return LXW_NO_ERROR;  // pictures and other blobs have no place in a sheet
-    default:
-      return writeText(sheet, row, column, value.toString());
-  }
-}
 
 // `rows` are the model rows to write, in order; all shown rows when it is null.
 lxw_error writeRows(lxw_workbook* workbook, const DataSetModel& model, const QList<int>* rows,
                     const QList<ExportColumn>& columns) {
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-  if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
-  Formats formats{workbook_add_format(workbook), workbook_add_format(workbook)};
-  format_set_num_format(formats.date, "yyyy-mm-dd");
-  format_set_num_format(formats.dateTime, "yyyy-mm-dd hh:mm:ss");
+  SheetWriter writer;
+  writer.sheet = workbook_add_worksheet(workbook, nullptr);
+  if (!writer.sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+  writer.dateFormat = workbook_add_format(workbook);
+  writer.dateTimeFormat = workbook_add_format(workbook);
+  format_set_num_format(writer.dateFormat, "yyyy-mm-dd");
+  format_set_num_format(writer.dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
 
   for (int index = 0; index < columns.size(); ++index)
-    if (lxw_error failed = writeText(sheet, 0, index, columns[index].title)) return failed;
+    if (lxw_error failed = writer.text(0, index, columns[index].title)) return failed;
   const int count = rows ? int(rows->size()) : model.rowCount();
   if (count >= maximumSheetRows) return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+  QList<int> modelColumns;
+  for (const ExportColumn& column : columns) modelColumns.append(column.column);
   for (int line = 0; line < count; ++line) {
     const int row = rows ? rows->at(line) : line;
-    for (int index = 0; index < columns.size(); ++index)
-      if (lxw_error failed =
-              writeCell(sheet, line + 1, index, model.value(row, columns[index].column), formats))
+    for (int index = 0; index < modelColumns.size(); ++index)
+      if (lxw_error failed = writer.cell(line + 1, index, model.value(row, modelColumns[index])))
         return failed;
   }
   return LXW_NO_ERROR;
@@ -137,6 +151,7 @@ bool XlsxGridWriter::writeFile(const DataSetModel& model, const QList<int>* rows
     return fail(error, QStringLiteral("cannot create a file in %1").arg(target.path()));
 
   lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
   lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);
   if (!workbook) {
     QFile::remove(temporary);
