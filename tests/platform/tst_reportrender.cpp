@@ -77,7 +77,8 @@ class TestReportRender : public QObject {
   void pdfCarriesChineseTextFieldsVariablesAndBarcode() {
     QFETCH(int, symbology);
     ReportTemplate report;
-    Band title{BandKind::Title, 15, {textObject(0, 0, 150, 10, QStringLiteral("[dwmc]图书条码"))}};
+    Band title{
+        BandKind::Title, 15, {textObject(0, 0, 150, 10, QStringLiteral("[dwmc]图书条码 工作日金额页"))}};
     title.objects[0].font.pointSize = 16;
     Band detail{BandKind::Detail,
                 30,
@@ -91,7 +92,8 @@ class TestReportRender : public QObject {
     const QString pdf = folder.filePath(QStringLiteral("条码.pdf"));
     renderer.writePdf(pdf);
     const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY2(text.contains(QStringLiteral("测试图书馆图书条码")), qPrintable(text));
+    // Ideographs that share a glyph with a radical in some CJK fonts copy back as themselves.
+    QVERIFY2(text.contains(QStringLiteral("测试图书馆图书条码 工作日金额页")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("书名：三国演义")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("红楼梦")));
 

@@ -35,8 +35,10 @@ QFont reportFont(const FontSpec& definition) {
 
 }  // namespace
 
+// Its PDF text layer maps every ideograph back to itself; Noto CJK shares glyphs with the
+// radicals, so copied text would read 工 as ⼯.
 QString defaultReportFontFamily() {
-  return QStringLiteral("Noto Sans CJK SC");
+  return QStringLiteral("WenQuanYi Zen Hei");
 }
 
 ReportRenderer::ReportRenderer(ReportTemplate report, const platform::DataSetModel* model,
