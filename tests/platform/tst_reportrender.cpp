@@ -1,13 +1,11 @@
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/Clock.h"
-
+#include "PdfText.h"
 #include "ReportTestModel.h"
+#include "platform/Clock.h"
 #include "platform/report/BarcodePainter.h"
 #include "platform/report/FieldText.h"
 #include "platform/report/ReportRenderer.h"
@@ -16,18 +14,6 @@
 using namespace report;
 
 namespace {
-
-QString runTool(const QString& tool, const QStringList& arguments) {
-  const QString program = QStandardPaths::findExecutable(tool);
-  if (program.isEmpty()) {
-    qWarning("%s is missing (scripts/packages.sh installs it)", qPrintable(tool));
-    return QStringLiteral("<no %1>").arg(tool);
-  }
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(60000);
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 ReportObject textObject(double x, double y, double width, double height, const QString& text) {
   ReportObject object;
