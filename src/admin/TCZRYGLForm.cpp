@@ -8,21 +8,23 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "admin/CheckBoxColumnDelegate.h"
-#include "admin/TextLengthDelegate.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/CheckBoxColumnDelegate.h"
+#include "platform/widgets/TextLengthDelegate.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
 namespace admin {
 
+using platform::CheckBoxColumnDelegate;
 using platform::DataGrid;
 using platform::GridColumn;
 using platform::Prompt;
+using platform::TextLengthDelegate;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/EnterMovesFocus.h"
-#include "shell/PasswordEcho.h"
+#include "platform/widgets/EnterMovesFocus.h"
+#include "platform/widgets/PasswordEcho.h"
 
 namespace shell {
 
@@ -41,14 +41,14 @@ TChangePassForm::TChangePassForm(ProgramValues& values, QWidget* parent) : QDial
 
   connect(Okbtn, &QPushButton::clicked, this, &TChangePassForm::OkbtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  EnterMovesFocus::install(this);
+  platform::EnterMovesFocus::install(this);
   OldPassTextEdit->setFocus();
 }
 
 QLineEdit* TChangePassForm::passwordField(const QString& name) {
   auto* field = new QLineEdit(this);
   field->setObjectName(name);
-  showPasswordAsStars(field);
+  platform::showPasswordAsStars(field);
   field->setMaxLength(40);
   return field;
 }

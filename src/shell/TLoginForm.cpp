@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/EnterMovesFocus.h"
-#include "shell/PasswordEcho.h"
+#include "platform/widgets/EnterMovesFocus.h"
+#include "platform/widgets/PasswordEcho.h"
 
 namespace shell {
 
@@ -21,7 +21,7 @@ TLoginForm::TLoginForm(ProgramValues& values, QWidget* parent)
   CodeTextEdit->setMaxLength(20);
   PassTextEdit = new QLineEdit(this);
   PassTextEdit->setObjectName(QStringLiteral("PassTextEdit"));
-  showPasswordAsStars(PassTextEdit);
+  platform::showPasswordAsStars(PassTextEdit);
   PassTextEdit->setMaxLength(40);
   Okbtn = new QPushButton(QStringLiteral("登录"), this);
   Okbtn->setObjectName(QStringLiteral("Okbtn"));
@@ -46,7 +46,7 @@ TLoginForm::TLoginForm(ProgramValues& values, QWidget* parent)
 
   connect(Okbtn, &QPushButton::clicked, this, &TLoginForm::OkbtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  EnterMovesFocus::install(this);
+  platform::EnterMovesFocus::install(this);
   CodeTextEdit->setFocus();
 }
 

@@ -13,8 +13,6 @@
 #include <memory>
 
 #include "DeskFixture.h"
-#include "circulation/deskwindow/ButtonLineEdit.h"
-#include "circulation/deskwindow/NullableDateEdit.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "circulation/pickers/TChooseReaderForm.h"
@@ -24,6 +22,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/ButtonLineEdit.h"
+#include "platform/widgets/NullableDateEdit.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
@@ -139,7 +139,7 @@ class TestDeskWindow : public QObject {
 
   // A date box may be empty or hold a text that is no date; its calendar writes a date.
   void dateBoxTakesEmptyAndNonDates() {
-    circulation::NullableDateEdit box;
+    platform::NullableDateEdit box;
     QCOMPARE(box.date(), QDate());
     for (const char* notADate : {"abc", "2024-02-30", "  "}) {
       box.setText(QLatin1String(notADate));

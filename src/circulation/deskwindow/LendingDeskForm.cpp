@@ -13,9 +13,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "circulation/deskwindow/ButtonLineEdit.h"
-#include "circulation/deskwindow/FocusExitFilter.h"
-#include "circulation/deskwindow/NullableDateEdit.h"
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "platform/Clock.h"
 #include "platform/batch/BatchTable.h"
@@ -24,7 +21,10 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DisplayFormat.h"
 #include "platform/prompt/Prompt.h"
-#include "shell/EnterMovesFocus.h"
+#include "platform/widgets/ButtonLineEdit.h"
+#include "platform/widgets/EnterMovesFocus.h"
+#include "platform/widgets/FocusExitFilter.h"
+#include "platform/widgets/NullableDateEdit.h"
 #include "shell/ProgramValues.h"
 
 namespace circulation {
@@ -147,7 +147,7 @@ LendingDeskForm::LendingDeskForm(const db::Database& database, const LendingDesk
   setTabOrder(TSCodeTextEdit, JYYJTextEdit);
   setTabOrder(JYYJTextEdit, YHRQDateEdit);
   setTabOrder(YHRQDateEdit, JYQRBtn);
-  shell::EnterMovesFocus::install(this);
+  platform::EnterMovesFocus::install(this);
   BarCodeTextEdit->setFocus();
 }
 

@@ -17,14 +17,17 @@ class QTabWidget;
 
 namespace platform {
 class BatchTable;
+class ButtonLineEdit;
 class DataGrid;
+class FocusExitFilter;
+class NullableDateEdit;
 }  // namespace platform
 
 namespace circulation {
 
-class ButtonLineEdit;
-class FocusExitFilter;
-class NullableDateEdit;
+using platform::ButtonLineEdit;
+using platform::FocusExitFilter;
+using platform::NullableDateEdit;
 
 // The window of a lending desk, books or periodicals as its look says: the reader on the
 // left, the reader's current loans and lost items on the right with the panels of the five

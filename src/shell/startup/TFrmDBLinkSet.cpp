@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/prompt/Prompt.h"
-#include "shell/PasswordEcho.h"
+#include "platform/widgets/PasswordEcho.h"
 #include "shell/startup/NetworkConnector.h"
 
 namespace shell {
@@ -67,7 +67,7 @@ void TFrmDBLinkSet::buildControls() {
   edtServerName_ = named(new QLineEdit(this), "edtServerName");
   edtUser_ = named(new QLineEdit(this), "edtUser");
   edtPass_ = named(new QLineEdit(this), "edtPass");
-  showPasswordAsStars(edtPass_);
+  platform::showPasswordAsStars(edtPass_);
   edtDB_ = named(new QLineEdit(this), "edtDB");
   labDb_ = named(new QLabel(QStringLiteral("数据库名："), this), "labDb");
   edtTimeOut_ = named(new QSpinBox(this), "edtTimeOut");

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace admin {
+namespace platform {
 
 // A column holding 1 (granted) or 0 (refused) shown as a check box: a click on the cell or
 // the space bar turns it over; there is no text editor.
@@ -21,4 +21,4 @@ class CheckBoxColumnDelegate : public QStyledItemDelegate {
   static bool isChecked(const QModelIndex& index);
 };
 
-}  // namespace admin
+}  // namespace platform

@@ -1,11 +1,11 @@
-#include "admin/CheckBoxColumnDelegate.h"
+#include "platform/widgets/CheckBoxColumnDelegate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace admin {
+namespace platform {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool CheckBoxColumnDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
   return model->setData(index, isChecked(index) ? 0 : 1, Qt::EditRole);
 }
 
-}  // namespace admin
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "circulation/deskwindow/ButtonLineEdit.h"
+#include "platform/widgets/ButtonLineEdit.h"
 
 #include <QAction>
 #include <QPainter>
 #include <QPixmap>
 
-namespace circulation {
+namespace platform {
 
 namespace {
 
@@ -29,4 +29,4 @@ ButtonLineEdit::ButtonLineEdit(const QString& buttonText, QWidget* parent) : QLi
   connect(button_, &QAction::triggered, this, &ButtonLineEdit::buttonClicked);
 }
 
-}  // namespace circulation
+}  // namespace platform

@@ -1,12 +1,12 @@
-#include "shell/PasswordEcho.h"
+#include "platform/widgets/PasswordEcho.h"
 
 #include <QLineEdit>
 
-namespace shell {
+namespace platform {
 
 void showPasswordAsStars(QLineEdit* field) {
   field->setEchoMode(QLineEdit::Password);
   field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 }
 
-}  // namespace shell
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "admin/TextLengthDelegate.h"
+#include "platform/widgets/TextLengthDelegate.h"
 
 #include <QLineEdit>
 
-namespace admin {
+namespace platform {
 
 TextLengthDelegate::TextLengthDelegate(int maxLength, QObject* parent)
     : QStyledItemDelegate(parent), maxLength_(maxLength) {}
@@ -14,4 +14,4 @@ QWidget* TextLengthDelegate::createEditor(QWidget* parent, const QStyleOptionVie
   return editor;
 }
 
-}  // namespace admin
+}  // namespace platform

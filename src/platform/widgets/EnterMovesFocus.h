@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace platform {
 
 // Enter in a dialog moves the focus to the next control; on a button it presses the button.
 // The buttons of the dialog lose their default role, so Enter in a field never presses one.
@@ -23,4 +23,4 @@ class EnterMovesFocus : public QObject {
   QWidget* dialog_;
 };
 
-}  // namespace shell
+}  // namespace platform

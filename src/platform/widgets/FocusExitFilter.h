@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace circulation {
+namespace platform {
 
 // Runs a box's handler each time the focus leaves it for another control of its window,
 // whether or not its text changed (a look-up on leaving the box). Leaving for another window,
@@ -30,4 +30,4 @@ class FocusExitFilter : public QObject {
   bool enabled_ = true;
 };
 
-}  // namespace circulation
+}  // namespace platform

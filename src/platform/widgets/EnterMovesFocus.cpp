@@ -1,11 +1,11 @@
-#include "shell/EnterMovesFocus.h"
+#include "platform/widgets/EnterMovesFocus.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
-namespace shell {
+namespace platform {
 
 EnterMovesFocus::EnterMovesFocus(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
 
@@ -43,4 +43,4 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-}  // namespace shell
+}  // namespace platform

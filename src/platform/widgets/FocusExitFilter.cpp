@@ -1,10 +1,10 @@
-#include "circulation/deskwindow/FocusExitFilter.h"
+#include "platform/widgets/FocusExitFilter.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QWidget>
 
-namespace circulation {
+namespace platform {
 
 FocusExitFilter::FocusExitFilter(QWidget* box, QWidget* window, std::function<void()> onExit)
     : QObject(box), window_(window), onExit_(std::move(onExit)) {}
@@ -27,4 +27,4 @@ bool FocusExitFilter::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace circulation
+}  // namespace platform

@@ -2,10 +2,10 @@
 
 class QLineEdit;
 
-namespace shell {
+namespace platform {
 
 // Makes the field hide what is typed behind one "*" per character, whatever the style would
 // draw otherwise.
 void showPasswordAsStars(QLineEdit* field);
 
-}  // namespace shell
+}  // namespace platform

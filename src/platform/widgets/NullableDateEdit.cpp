@@ -1,11 +1,11 @@
-#include "circulation/deskwindow/NullableDateEdit.h"
+#include "platform/widgets/NullableDateEdit.h"
 
 #include <QCalendarWidget>
 
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 
-namespace circulation {
+namespace platform {
 
 NullableDateEdit::NullableDateEdit(QWidget* parent) : ButtonLineEdit(QStringLiteral("▼"), parent) {
   setPlaceholderText(QString());
@@ -43,4 +43,4 @@ void NullableDateEdit::showCalendar() {
   calendar_->show();
 }
 
-}  // namespace circulation
+}  // namespace platform

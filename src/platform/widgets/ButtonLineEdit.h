@@ -4,7 +4,7 @@
 
 class QAction;
 
-namespace circulation {
+namespace platform {
 
 // A text box with a button at its right end ("…" opens a picker). The button never takes the
 // focus, so pressing it does not count as leaving the box: the box's own look-up on leaving
@@ -25,4 +25,4 @@ class ButtonLineEdit : public QLineEdit {
   QAction* button_;
 };
 
-}  // namespace circulation
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace admin {
+namespace platform {
 
 // Cells typed in no longer than their column holds in the database.
 class TextLengthDelegate : public QStyledItemDelegate {
@@ -18,4 +18,4 @@ class TextLengthDelegate : public QStyledItemDelegate {
   int maxLength_;
 };
 
-}  // namespace admin
+}  // namespace platform

@@ -2,11 +2,11 @@
 
 #include <QDate>
 
-#include "circulation/deskwindow/ButtonLineEdit.h"
+#include "platform/widgets/ButtonLineEdit.h"
 
 class QCalendarWidget;
 
-namespace circulation {
+namespace platform {
 
 // A date box that may also be empty or hold text that is no date (the operation then takes
 // its own default date). Its button opens a calendar below it; choosing a day writes it.
@@ -32,4 +32,4 @@ class NullableDateEdit : public ButtonLineEdit {
   QCalendarWidget* calendar_ = nullptr;
 };
 
-}  // namespace circulation
+}  // namespace platform
