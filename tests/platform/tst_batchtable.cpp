@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/prompt/Prompt.h"
 #include "support/TestDatabase.h"
 
 using db::Query;
@@ -82,8 +81,6 @@ class TestBatchTable : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { platform::Prompt::scriptAnswers({}); }
-  void cleanup() { platform::Prompt::stopScripting(); }
 
   void opensTypedColumnsFromBoundStatement_data() { testsupport::addEngineRows(); }
   void opensTypedColumnsFromBoundStatement() {
@@ -511,16 +508,18 @@ class TestBatchTable : public QObject {
     table.setDisplayLabel(QStringLiteral("KCZL"), QStringLiteral("库存"));
     const int column = table.columnOf(field);
     const QVariant before = table.value(0, column);
+    QSignalSpy refusals(&table, &BatchTable::valueRefused);
     const bool accepted = table.setData(table.index(0, column), typed);
     QCOMPARE(accepted, stored.isValid());
     if (accepted) {
       QCOMPARE(table.value(0, column).isNull(), stored.isNull());
       if (!stored.isNull()) QCOMPARE(table.value(0, column), stored);
-      QVERIFY(platform::Prompt::takeShown().isEmpty());
+      QVERIFY(refusals.isEmpty());
     } else {
       QCOMPARE(table.value(0, column), before);
       QVERIFY(!table.hasPendingChanges());
-      QCOMPARE(platform::Prompt::lastText(), message);
+      QCOMPARE(refusals.size(), 1);
+      QCOMPARE(refusals.first().first().toString(), message);
       QVERIFY(table.save());
       QCOMPARE(nameOf(fixture.database(), QStringLiteral("B1")), QStringLiteral("张三传"));
     }
@@ -695,5 +694,5 @@ class TestBatchTable : public QObject {
   }
 };
 
-QTEST_MAIN(TestBatchTable)
+QTEST_GUILESS_MAIN(TestBatchTable)
 #include "tst_batchtable.moc"

@@ -19,7 +19,6 @@
 #include "platform/db/Transaction.h"
 #include "platform/model/DisplayFormat.h"
 #include "platform/model/NumericValue.h"
-#include "platform/prompt/Prompt.h"
 
 namespace platform {
 
@@ -1326,7 +1325,7 @@ QVariant BatchTable::data(const QModelIndex& index, int role) const {
 bool BatchTable::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid()) return false;
   if (setValue(index.row(), index.column(), value)) return true;
-  Prompt::message(lastError_);
+  emit valueRefused(lastError_);
   return false;
 }
 

@@ -67,6 +67,8 @@ class DataSetModel : public QAbstractTableModel {
  signals:
   // Another row became current (or none: -1).
   void currentRowChanged(int row);
+  // An edit was refused and nothing changed; the message says why, for the window to show.
+  void valueRefused(const QString& message);
 };
 
 }  // namespace platform
