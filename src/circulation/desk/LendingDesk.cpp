@@ -20,10 +20,7 @@ constexpr int kNoReader = -1;
 }  // namespace
 
 LendingDesk::LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts)
-    : database_(database),
-      kind_(kind),
-      prompts_(prompts ? prompts : &defaultPrompts_),
-      writer_(database, kind) {}
+    : database_(database), kind_(kind), prompts_(prompts), writer_(database, kind) {}
 
 // ---------------------------------------------------------------- the reader
 

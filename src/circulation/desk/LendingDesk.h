@@ -22,7 +22,7 @@ class LendingDesk {
   // Reopens the lists named; may throw (db::DbError). Set by the window.
   using ListReloader = std::function<void(const ListsToReload&)>;
 
-  LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts = nullptr);
+  LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts);
 
   void setContext(const DeskContext& context) { context_ = context; }
   void setListReloader(ListReloader reloader) { reloader_ = std::move(reloader); }
@@ -97,7 +97,6 @@ class LendingDesk {
 
   db::Database database_;
   const LendingDeskKind& kind_;
-  DeskPrompts defaultPrompts_;
   DeskPrompts* prompts_;
   LoanWriter writer_;
   DeskContext context_;

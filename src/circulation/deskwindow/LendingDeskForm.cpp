@@ -99,7 +99,7 @@ QWidget* panelWith(QGridLayout* form, QPushButton* button) {
 LendingDeskForm::LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent)
     : ChildWindow(parent),
       look_(look),
-      desk_(database, *look.kind),
+      desk_(database, *look.kind, this),
       currentLoans_(new platform::BatchTable(database, this)),
       lostItems_(new platform::BatchTable(database, this)) {
   setObjectName(look_.objectName);
@@ -163,6 +163,15 @@ void LendingDeskForm::closeEvent(QCloseEvent* event) {
   ChildWindow::closeEvent(event);
   if (!event->isAccepted())
     for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(true);
+}
+
+// What the desk says goes through the prompt service, over this window.
+void LendingDeskForm::message(const QString& text) {
+  platform::Prompt::message(text, this);
+}
+
+bool LendingDeskForm::askYesNo(const QString& text, const QString& title) {
+  return platform::Prompt::askYesNo(text, title, this);
 }
 
 // ---------------------------------------------------------------- building

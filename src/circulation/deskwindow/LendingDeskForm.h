@@ -32,8 +32,9 @@ using platform::NullableDateEdit;
 // The window of a lending desk, books or periodicals as its look says: the reader on the
 // left, the reader's current loans and lost items on the right with the panels of the five
 // operations. Every look-up and operation is the desk's; the window hands in what the
-// operator typed and shows what the desk holds.
-class LendingDeskForm : public shell::ChildWindow {
+// operator typed and shows what the desk holds; what the desk has to say it says through the
+// window's prompts.
+class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   Q_OBJECT
 
  public:
@@ -85,6 +86,9 @@ class LendingDeskForm : public shell::ChildWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void message(const QString& text) override;
+  bool askYesNo(const QString& text, const QString& title) override;
+
   // A read-only box that shows a field of the current row of one of the two lists.
   struct RowBox {
     platform::BatchTable* list;
