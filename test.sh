@@ -8,7 +8,6 @@ install_missing_packages
 
 preset=${LIBRARY_PRESET:-dev}
 cmake --preset "$preset" >/dev/null
-source scripts/refresh-autogen.sh "build/$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 
 source scripts/test-postgres.sh
