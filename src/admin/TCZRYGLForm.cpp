@@ -80,8 +80,9 @@ TCZRYGLForm::TCZRYGLForm(const db::Database& database, QWidget* parent)
 }
 
 void TCZRYGLForm::registerWith(shell::TBookMainForm& mainForm) {
-  mainForm.windows().registerChild(QStringLiteral("M_CZYGL"),
-                                   [] { return new TCZRYGLForm(shell::ProgramValues::current().database); });
+  mainForm.windows().registerChild(QStringLiteral("M_CZYGL"), [](const shell::ProgramValues& values) {
+    return new TCZRYGLForm(values.database);
+  });
 }
 
 QPushButton* TCZRYGLForm::button(const QString& name, const QString& caption, const QKeySequence& key) {

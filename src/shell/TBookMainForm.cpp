@@ -56,9 +56,9 @@ QStyle::StandardPixmap buttonIcon(const QString& name) {
 
 }  // namespace
 
-TBookMainForm::TBookMainForm(const db::Database& database, Edition edition, const QString& reportUnitName,
-                             QWidget* parent)
-    : QMainWindow(parent), values_(ProgramValues::current()) {
+TBookMainForm::TBookMainForm(ProgramValues& values, const db::Database& database, Edition edition,
+                             const QString& reportUnitName, QWidget* parent)
+    : QMainWindow(parent), values_(values) {
   setObjectName(QStringLiteral("BookMainForm"));
   values_.database = database;
   values_.edition = edition;
@@ -69,7 +69,7 @@ TBookMainForm::TBookMainForm(const db::Database& database, Edition edition, cons
   area_ = new BackgroundMdiArea(this);
   area_->setObjectName(QStringLiteral("MainImage"));
   setCentralWidget(area_);
-  windows_ = new WindowRegistry(area_, this);
+  windows_ = new WindowRegistry(area_, this, values_);
 
   buildMenu();
   buildToolBars();
@@ -160,15 +160,17 @@ QString TBookMainForm::statusPanelText(int panel) const {
 }
 
 void TBookMainForm::registerOwnDialogs() {
-  windows_->registerDialog(QStringLiteral("m_XTDL"), [this](QWidget* owner) {
-    auto* dialog = new TLoginForm(values_, owner);
+  windows_->registerDialog(QStringLiteral("m_XTDL"), [this](QWidget* owner, ProgramValues& values) {
+    auto* dialog = new TLoginForm(values, owner);
     connect(dialog, &TLoginForm::loggedIn, this, &TBookMainForm::ApplyOperatorRights);
     return dialog;
   });
-  windows_->registerDialog(QStringLiteral("M_XGMIMA"),
-                           [this](QWidget* owner) { return new TChangePassForm(values_, owner); });
-  windows_->registerDialog(QStringLiteral("M_About"),
-                           [this](QWidget* owner) { return new TAboutForm(values_, owner); });
+  windows_->registerDialog(QStringLiteral("M_XGMIMA"), [](QWidget* owner, ProgramValues& values) {
+    return new TChangePassForm(values, owner);
+  });
+  windows_->registerDialog(QStringLiteral("M_About"), [](QWidget* owner, ProgramValues& values) {
+    return new TAboutForm(values, owner);
+  });
 }
 
 QAction* TBookMainForm::component(const QString& name) const {

@@ -50,12 +50,14 @@ class TestOperatorWindow : public QObject {
  private:
   // A main window with the administration window open over two operators.
   struct Opened {
-    explicit Opened(const db::Database& database) : form(database, shell::Edition::Standalone, QString()) {
+    explicit Opened(const db::Database& database)
+        : form(values, database, shell::Edition::Standalone, QString()) {
       db::Query(database, QStringLiteral("INSERT INTO CZRYB (Id, Code, Name) VALUES (2, 'zz', '张')")).exec();
       admin::TCZRYGLForm::registerWith(form);
       form.show();
       window = static_cast<admin::TCZRYGLForm*>(form.windows().open(QStringLiteral("M_CZYGL")));
     }
+    shell::ProgramValues values;
     shell::TBookMainForm form;
     admin::TCZRYGLForm* window = nullptr;
   };

@@ -44,11 +44,11 @@ class DeskWindow {
     db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0.1' WHERE CSBH = 2")).exec();
     db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0.5' WHERE CSBH = 3")).exec();
     platform::setWorkstationTodayForTesting(kToday);
-    main_ = std::make_unique<shell::TBookMainForm>(database, shell::Edition::Standalone, QString());
+    main_ = std::make_unique<shell::TBookMainForm>(values_, database, shell::Edition::Standalone, QString());
     circulation::TTSJYGLForm::registerWith(*main_);
     circulation::TQKJYGLForm::registerWith(*main_);
     main_->loadStartValues();
-    shell::ProgramValues::current().OperatorName = kOperator;
+    values_.OperatorName = kOperator;
     main_->show();
     activate();
     window = open(kind);
@@ -61,7 +61,6 @@ class DeskWindow {
   }
   ~DeskWindow() {
     main_.reset();  // the pickers go with it, before the connection
-    shell::ProgramValues::current().reset();
     platform::setWorkstationTodayForTesting(QDate());
   }
 
@@ -75,6 +74,7 @@ class DeskWindow {
   LendingDeskForm* window = nullptr;
 
  private:
+  shell::ProgramValues values_;
   std::unique_ptr<shell::TBookMainForm> main_;
 };
 
@@ -309,7 +309,7 @@ class TestDeskWindow : public QObject {
     const int later = addReader(database, QStringLiteral("R2"), QStringLiteral("B2"), category);
     DeskWindow desk(database, 0);
     LendingDeskForm* window = desk.window;
-    auto& picker = circulation::TChooseReaderForm::instance(window);
+    auto& picker = circulation::TChooseReaderForm::instance(database, window);
 
     whilePickerShown([&] { buttonOf(window->CodeButtonEdit)->click(); },
                      [&] { pickRow(picker, QStringLiteral("R1")); });
@@ -335,7 +335,7 @@ class TestDeskWindow : public QObject {
     addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
     DeskWindow desk(database, 0);
     LendingDeskForm* window = desk.window;
-    auto& picker = circulation::TChooseReaderForm::instance(window);
+    auto& picker = circulation::TChooseReaderForm::instance(database, window);
 
     window->CodeButtonEdit->setFocus();
     QVERIFY(window->CodeButtonEdit->hasFocus());
@@ -493,7 +493,7 @@ class TestDeskWindow : public QObject {
     const int gone = addItem(database, kindOf(kind), QStringLiteral("T2"), QStringLiteral("TB2"), 2);
     DeskWindow desk(database, kind);
     LendingDeskForm* window = desk.window;
-    circulation::PickerForm& picker = window->look().itemPicker(window);
+    circulation::PickerForm& picker = window->look().itemPicker(database, window);
 
     db::Query(database,
               QStringLiteral("UPDATE %1 SET JYSL = 2 WHERE ID = :id").arg(kindOf(kind).archiveTable))

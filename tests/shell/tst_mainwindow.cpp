@@ -111,7 +111,7 @@ class TestMainWindow : public QObject {
   void cleanup() { ProgramValues::current().reset(); }
 
   void menuHoldsEveryEntryByName() {
-    TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
     QCOMPARE(shell::mainMenuEntries().size(), 55);
     for (const shell::MenuEntry& entry : shell::mainMenuEntries()) {
       QAction* action = form.component(entry.name);
@@ -130,7 +130,8 @@ class TestMainWindow : public QObject {
   void adminLoginEnablesEverything_data() { testsupport::addEngineRows(); }
   void adminLoginEnablesEverything() {
     LIBRARY_TEST_DATABASE(fixture);
-    TBookMainForm form(fixture.database(), shell::Edition::Standalone, QStringLiteral("实验图书馆"));
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone,
+                       QStringLiteral("实验图书馆"));
     form.show();
 
     logInThroughDialog(form, QStringLiteral("Admin"), QStringLiteral("wrong"));
@@ -158,7 +159,7 @@ class TestMainWindow : public QObject {
     // Refused: 45 图书借阅管理 (B_TSJY) and 3 图书订购管理; missing rows: 6 图书档案查询 (B_TSJS).
     addOperatorRefusing(fixture.database(), 2, QStringLiteral("zhang"), {45, 3});
     addOperatorRefusing(fixture.database(), 3, QStringLiteral("li"), {}, {6});
-    TBookMainForm form(fixture.database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
     const auto check = [&form](bool lendingShown, bool ordersShown) {
       QCOMPARE(form.component(QStringLiteral("M_TSJYGL"))->isVisible(), lendingShown);
       QCOMPARE(form.component(QStringLiteral("B_TSJY"))->isVisible(), lendingShown);
@@ -187,7 +188,7 @@ class TestMainWindow : public QObject {
   void passwordChangeTakesEffectAtNextLogin_data() { testsupport::addEngineRows(); }
   void passwordChangeTakesEffectAtNextLogin() {
     LIBRARY_TEST_DATABASE(fixture);
-    TBookMainForm form(fixture.database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
     logInThroughDialog(form, QStringLiteral("Admin"), QString());
     const auto change = [&form](const QString& old, const QString& first, const QString& second) {
       whenDialogOpens<shell::TChangePassForm>([=](shell::TChangePassForm* dialog) {
@@ -243,19 +244,24 @@ class TestMainWindow : public QObject {
   }
 
   void childWindowOpensOnce() {
-    TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
+    ProgramValues values;
+    TBookMainForm form(values, db::Database(), shell::Edition::Standalone, QString());
     int created = 0;
-    form.windows().registerChild(QStringLiteral("M_TSJYGL"), [&created] {
+    QList<const ProgramValues*> handed;
+    form.windows().registerChild(QStringLiteral("M_TSJYGL"), [&created, &handed](const ProgramValues& given) {
       ++created;
+      handed << &given;
       return new StandInWindow;
     });
     int dialogs = 0;
-    form.windows().registerDialog(QStringLiteral("M_XTCSWH"), [&dialogs](QWidget* owner) {
-      ++dialogs;
-      auto* dialog = new QDialog(owner);
-      QTimer::singleShot(0, dialog, &QDialog::accept);
-      return dialog;
-    });
+    form.windows().registerDialog(QStringLiteral("M_XTCSWH"),
+                                  [&dialogs, &handed](QWidget* owner, ProgramValues& given) {
+                                    ++dialogs;
+                                    handed << &given;
+                                    auto* dialog = new QDialog(owner);
+                                    QTimer::singleShot(0, dialog, &QDialog::accept);
+                                    return dialog;
+                                  });
     form.show();
     form.runEntry(QStringLiteral("M_TSJYGL"));
     form.runEntry(QStringLiteral("m_tsjygl"));
@@ -273,6 +279,8 @@ class TestMainWindow : public QObject {
     form.runEntry(QStringLiteral("M_XTCSWH"));
     form.runEntry(QStringLiteral("M_XTCSWH"));
     QCOMPARE(dialogs, 2);
+    // Every window is handed the main window's values, never another set.
+    QCOMPARE(handed, QList<const ProgramValues*>(4, &values));
     form.runEntry(QStringLiteral("M_TSYYGL"));  // its window does not exist yet
     QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
     QVERIFY(Prompt::takeShown().isEmpty());
@@ -301,11 +309,14 @@ class TestMainWindow : public QObject {
     QFETCH(bool, saveSucceeds);
     QFETCH(bool, closed);
     QFETCH(QStringList, questions);
-    auto* form = new TBookMainForm(db::Database(), shell::Edition::Standalone, QString());
+    auto* form =
+        new TBookMainForm(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
     QPointer<TBookMainForm> alive(form);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->windows().registerChild(QStringLiteral("M_TSJYGL"), [] { return new StandInWindow; });
-    form->windows().registerChild(QStringLiteral("M_DZDAGL"), [] { return new StandInWindow; });
+    form->windows().registerChild(QStringLiteral("M_TSJYGL"),
+                                  [](const ProgramValues&) { return new StandInWindow; });
+    form->windows().registerChild(QStringLiteral("M_DZDAGL"),
+                                  [](const ProgramValues&) { return new StandInWindow; });
     form->show();
     auto* clean = static_cast<StandInWindow*>(form->windows().open(QStringLiteral("M_DZDAGL")));
     QPointer<StandInWindow> register_(
@@ -336,7 +347,7 @@ class TestMainWindow : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     const shell::Edition edition =
         fixture.dialect() == db::Dialect::Postgres ? shell::Edition::Network : shell::Edition::Standalone;
-    TBookMainForm form(fixture.database(), edition, QString());
+    TBookMainForm form(ProgramValues::current(), fixture.database(), edition, QString());
     form.loadStartValues();
     shell::TAboutForm about(ProgramValues::current());
     QCOMPARE(about.windowTitle(), QStringLiteral("关于"));
@@ -349,7 +360,7 @@ class TestMainWindow : public QObject {
   }
 
   void helpOpensTheFileBesideTheProgram() {
-    TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
     const QString help = folder_.filePath(QString::fromLatin1(TBookMainForm::kHelpFile));
     QFile::remove(help);
     form.runEntry(QStringLiteral("M_HELP"));

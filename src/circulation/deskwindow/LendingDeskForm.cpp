@@ -96,12 +96,14 @@ QWidget* panelWith(QGridLayout* form, QPushButton* button) {
 
 }  // namespace
 
-LendingDeskForm::LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent)
+LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const LendingDeskLook& look,
+                                 QWidget* parent)
     : ChildWindow(parent),
+      values_(values),
       look_(look),
-      desk_(database, *look.kind, this),
-      currentLoans_(new platform::BatchTable(database, this)),
-      lostItems_(new platform::BatchTable(database, this)) {
+      desk_(values.database, *look.kind, this),
+      currentLoans_(new platform::BatchTable(values.database, this)),
+      lostItems_(new platform::BatchTable(values.database, this)) {
   setObjectName(look_.objectName);
   setWindowTitle(look_.caption);
   currentLoans_->setReadOnly(true);
@@ -442,9 +444,8 @@ QLineEdit* LendingDeskForm::readerBox(const QString& column) const {
 // ---------------------------------------------------------------- showing the desk
 
 void LendingDeskForm::refreshContext() {
-  const shell::ProgramValues& values = shell::ProgramValues::current();
   desk_.setContext(
-      {values.OperatorName, values.parameters.*(look_.finePerDay), platform::workstationToday()});
+      {values_.OperatorName, values_.parameters.*(look_.finePerDay), platform::workstationToday()});
 }
 
 bool LendingDeskForm::run(const std::function<void()>& step) {
@@ -536,7 +537,7 @@ void LendingDeskForm::CodeButtonEditExit() {
 }
 
 void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
-  PickerForm& picker = TChooseReaderForm::instance(this);
+  PickerForm& picker = TChooseReaderForm::instance(values_.database, this);
   picker.Chosen = 0;
   picker.exec();
   if (!picker.hasChosenRow()) return;
@@ -563,7 +564,7 @@ void LendingDeskForm::TSCodeTextEditExit() {
 }
 
 void LendingDeskForm::TsNameButtonEditPropertiesButtonClick() {
-  PickerForm& picker = look_.itemPicker(this);
+  PickerForm& picker = look_.itemPicker(values_.database, this);
   picker.Chosen = 0;
   picker.exec();
   if (!picker.hasChosenRow()) return;

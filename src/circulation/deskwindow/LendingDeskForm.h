@@ -8,6 +8,7 @@
 #include "circulation/desk/LendingDesk.h"
 #include "circulation/deskwindow/LendingDeskLook.h"
 #include "shell/ChildWindow.h"
+#include "shell/ProgramValues.h"
 
 class QAction;
 class QGridLayout;
@@ -38,7 +39,9 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   Q_OBJECT
 
  public:
-  LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent = nullptr);
+  // The desk works on the values' connection; the operator and the fine rate are read from the
+  // values at every operation, so a later login or parameter change applies at once.
+  LendingDeskForm(const shell::ProgramValues& values, const LendingDeskLook& look, QWidget* parent = nullptr);
   ~LendingDeskForm() override;
 
   LendingDesk& desk() { return desk_; }
@@ -149,6 +152,7 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   // pressed without taking the focus): its look-up runs first.
   void runPendingLookup();
 
+  const shell::ProgramValues& values_;
   const LendingDeskLook& look_;
   LendingDesk desk_;
   platform::BatchTable* currentLoans_;

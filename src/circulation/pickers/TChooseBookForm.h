@@ -13,7 +13,7 @@ class TChooseBookForm : public PickerForm {
   explicit TChooseBookForm(const db::Database& database, QWidget* parent = nullptr);
 
   // The program's one book picker; `caller` is any widget of the calling window.
-  static TChooseBookForm& instance(QWidget* caller);
+  static TChooseBookForm& instance(const db::Database& database, QWidget* caller);
 };
 
 }  // namespace circulation

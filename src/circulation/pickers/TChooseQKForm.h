@@ -13,7 +13,7 @@ class TChooseQKForm : public PickerForm {
   explicit TChooseQKForm(const db::Database& database, QWidget* parent = nullptr);
 
   // The program's one periodical picker; `caller` is any widget of the calling window.
-  static TChooseQKForm& instance(QWidget* caller);
+  static TChooseQKForm& instance(const db::Database& database, QWidget* caller);
 };
 
 }  // namespace circulation

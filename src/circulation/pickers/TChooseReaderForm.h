@@ -14,7 +14,7 @@ class TChooseReaderForm : public PickerForm {
   explicit TChooseReaderForm(const db::Database& database, QWidget* parent = nullptr);
 
   // The program's one reader picker; `caller` is any widget of the calling window.
-  static TChooseReaderForm& instance(QWidget* caller);
+  static TChooseReaderForm& instance(const db::Database& database, QWidget* caller);
 };
 
 }  // namespace circulation
