@@ -16,6 +16,7 @@
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridPresentationModel.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
 #include "support/TestDatabase.h"
 
 using platform::ColumnFooter;
@@ -276,6 +277,40 @@ class TestGrid : public QObject {
     table.reload();
     QCOMPARE(table.value(table.currentRow(), QStringLiteral("Code")), QVariant(QStringLiteral("R2")));
     QCOMPARE(readers.currentRow(), 1);
+  }
+
+  // A value the table refuses, typed into the grid as a user does, is shown by the grid and
+  // leaves the row as it was.
+  void refusedValueIsShownByTheGrid_data() { testsupport::addEngineRows(); }
+  void refusedValueIsShownByTheGrid() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO Readers (Code, TypeId) VALUES ('R1', 3)")).exec();
+    platform::BatchTable table(database);
+    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT ID, Code, TypeId FROM Readers"));
+    table.setDisplayLabel(QStringLiteral("TypeId"), QStringLiteral("类别"));
+    DataGrid readers;
+    readers.setModel(&table);
+    readers.setReadOnly(false);
+    readers.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&readers));
+    platform::Prompt::scriptAnswers({});
+
+    QAbstractItemView* view = readers.view();
+    const QModelIndex cell = readers.presentation()->index(0, table.columnOf(QStringLiteral("TypeId")));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The editor hands its text over once the event loop runs.
+    QTRY_VERIFY(!platform::Prompt::lastText().isEmpty());
+
+    const QList<platform::ShownPrompt> shown = platform::Prompt::takeShown();
+    platform::Prompt::stopScripting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("类别：“x”不是有效的整数"));
+    QCOMPARE(table.value(0, QStringLiteral("TypeId")).toInt(), 3);
+    QVERIFY(!table.hasPendingChanges());
   }
 
   void footersIgnoreEmptyCellsAndFollowTheFilter() {
