@@ -6,7 +6,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/prompt/Prompt.h"
 #include "support/TestDatabase.h"
 
 using db::Query;
@@ -82,9 +81,6 @@ class TestBatchTable : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { platform::Prompt::scriptAnswers({}); }
-  void cleanup() { platform::Prompt::stopScripting(); }
-
   void opensTypedColumnsFromBoundStatement_data() { testsupport::addEngineRows(); }
   void opensTypedColumnsFromBoundStatement() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -511,16 +507,19 @@ class TestBatchTable : public QObject {
     table.setDisplayLabel(QStringLiteral("KCZL"), QStringLiteral("库存"));
     const int column = table.columnOf(field);
     const QVariant before = table.value(0, column);
+    QSignalSpy refused(&table, &BatchTable::valueRefused);
     const bool accepted = table.setData(table.index(0, column), typed);
     QCOMPARE(accepted, stored.isValid());
     if (accepted) {
       QCOMPARE(table.value(0, column).isNull(), stored.isNull());
       if (!stored.isNull()) QCOMPARE(table.value(0, column), stored);
-      QVERIFY(platform::Prompt::takeShown().isEmpty());
+      QCOMPARE(refused.count(), 0);
     } else {
       QCOMPARE(table.value(0, column), before);
       QVERIFY(!table.hasPendingChanges());
-      QCOMPARE(platform::Prompt::lastText(), message);
+      QCOMPARE(refused.count(), 1);
+      QCOMPARE(refused.at(0).at(0).toString(), message);
+      QCOMPARE(table.lastError(), message);
       QVERIFY(table.save());
       QCOMPARE(nameOf(fixture.database(), QStringLiteral("B1")), QStringLiteral("张三传"));
     }
@@ -695,5 +694,6 @@ class TestBatchTable : public QObject {
   }
 };
 
-QTEST_MAIN(TestBatchTable)
+// Without a GUI: a message box the rows opened by themselves would end the run.
+QTEST_GUILESS_MAIN(TestBatchTable)
 #include "tst_batchtable.moc"

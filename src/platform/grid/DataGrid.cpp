@@ -11,6 +11,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TitleSorting.h"
 #include "platform/model/DataSetModel.h"
+#include "platform/prompt/Prompt.h"
 
 namespace platform {
 
@@ -97,10 +98,14 @@ DataGrid::~DataGrid() {
 void DataGrid::setModel(DataSetModel* model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  if (model_)
+  if (model_) {
     connect(model_, &DataSetModel::currentRowChanged, this, [this](int row) {
       if (row != currentRow()) setCurrentRow(row);
     });
+    // A typed value the data set refuses is not taken; the operator is told why.
+    connect(model_, &DataSetModel::valueRefused, this,
+            [this](const QString& message) { Prompt::message(message, this); });
+  }
   presentation_->setDataSet(model);  // resets the presentation, which lays the columns out
 }
 

@@ -67,6 +67,9 @@ class DataSetModel : public QAbstractTableModel {
  signals:
   // Another row became current (or none: -1).
   void currentRowChanged(int row);
+  // A value given for a cell did not fit its column and was not taken; the message says why
+  // in the operator's words. A data set shows no message itself: its grid does.
+  void valueRefused(const QString& message);
 };
 
 }  // namespace platform
