@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -30,6 +31,23 @@ using platform::SortKey;
 size_t heapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+}
+
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double statusMiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(field) + ':';
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// Starts a new peak of the resident size, so that what one step takes at its height shows.
+void resetPeakResidentSize() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 void report(const char* what, qint64 milliseconds, const QString& detail = {}) {
@@ -105,14 +123,19 @@ void measure(db::Database& database, int rows) {
   table.setTable(QStringLiteral("BenchBook"), QStringLiteral("ID"));
   table.setDateColumns({QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"),
                         QStringLiteral("D4"), QStringLiteral("D5")});
+  malloc_trim(0);
+  resetPeakResidentSize();
+  const double residentBefore = statusMiB("VmRSS");
   const size_t before = heapInUse();
   const qint64 opening = timed([&] { table.open(QStringLiteral("SELECT * FROM BenchBook ORDER BY T1")); });
   const size_t after = heapInUse();
   report("open", opening,
-         QStringLiteral("%1 rows x %2 columns, %3 MiB of memory")
+         QStringLiteral("%1 rows x %2 columns, %3 MiB held, peak resident size %4 MiB (+%5 MiB)")
              .arg(table.rowCount())
              .arg(table.columnCount())
-             .arg(double(after - before) / (1 << 20), 0, 'f', 1));
+             .arg(double(after - before) / (1 << 20), 0, 'f', 1)
+             .arg(statusMiB("VmHWM"), 0, 'f', 1)
+             .arg(statusMiB("VmHWM") - residentBefore, 0, 'f', 1));
 
   const int title = table.columnOf(QStringLiteral("T2"));
   const int money = table.columnOf(QStringLiteral("M1"));

@@ -1,65 +1,40 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <memory>
 #include <vector>
 
+#include "platform/batch/ColumnStore.h"
+#include "platform/batch/FieldKind.h"
+#include "platform/batch/PendingChanges.h"
+#include "platform/batch/RowArrangement.h"
+#include "platform/batch/RowValues.h"
 #include "platform/db/Database.h"
 #include "platform/model/DataSetModel.h"
 
-namespace db {
-class Query;
-}
-
 namespace platform {
-
-// What a column holds. Taken from the driver's record types; on SQLite dates are text, so date
-// columns are declared by the caller (setDateColumns) before opening.
-enum class FieldKind { Text, Integer, Real, Date, DateTime, Blob };
 
 // Where a shown row stands with regard to the database.
 enum class RowState { Unchanged, Inserted, Modified };
 
-class BatchTable;
-
-// Read access to one row, handed to row filters and calculated columns.
-class RowValues {
- public:
-  QVariant value(int column) const;
-  QVariant value(const QString& field) const;
-
- private:
-  friend class BatchTable;
-  RowValues(const BatchTable* table, int slot) : table_(table), slot_(slot) {}
-  const BatchTable* table_;
-  int slot_;
-};
-
 // The rows of a register or document window, read whole from one SELECT and kept in memory
-// column by column. Edits, new rows and deletions stay pending until save() writes them all in
-// one transaction:
-//  - a new row is inserted with only the columns that were set, so the database's defaults
-//    apply; its key and the defaulted columns are read back;
-//  - an edited row updates only its changed columns and is located by its key and the original
-//    values of those columns, so a row changed meanwhile by another workstation fails the save;
-//  - a deleted row is located by its key (and the original values of columns edited before);
-//    deleting a row that was never saved writes nothing.
-// Any failure rolls the whole save back and every row stays pending, so the next save writes
-// all of them again. Sort, filters and the current row survive a save and a reload.
+// column by column (ColumnStore). Edits, new rows and deletions stay pending (PendingChanges)
+// until save() writes them all in one transaction (PendingWriter). Any failure rolls the whole
+// save back and every row stays pending, so the next save writes all of them again. Sort and
+// filters (RowArrangement) never query again; they, and the current row, survive a save and a
+// reload. A value that does not fit its column is refused: the call says so and
+// valueRefused() carries the message to whoever shows it to the operator.
 class BatchTable : public DataSetModel {
   Q_OBJECT
 
  public:
   using RowId = int;  // identifies a row for as long as the rows are not reloaded
-  using RowFilter = std::function<bool(const RowValues&)>;
-  using Calculation = std::function<QVariant(const RowValues&)>;
+  using RowFilter = RowArrangement::RowFilter;
+  using Calculation = ColumnStore::Calculation;
 
   explicit BatchTable(const db::Database& database, QObject* parent = nullptr);
   ~BatchTable() override;
@@ -136,16 +111,16 @@ class BatchTable : public DataSetModel {
 
   // --- sort and filter (never a new query) ---
   void setSortKeys(const QList<SortKey>& keys) override;
-  QList<SortKey> sortKeys() const override { return sortKeys_; }
+  QList<SortKey> sortKeys() const override { return arrangement_.sortKeys(); }
   void setColumnFilters(const QHash<int, QString>& filters) override;
-  QHash<int, QString> columnFilters() const override { return columnFilters_; }
+  QHash<int, QString> columnFilters() const override { return arrangement_.columnFilters(); }
   // A window's own filter (a reader's history rows, a class's children); empty: every row.
   void setRowFilter(const RowFilter& filter);
-  bool hasRowFilter() const { return bool(rowFilter_); }
+  bool hasRowFilter() const { return arrangement_.hasRowFilter(); }
 
   // --- pending rows ---
   // Whether any row, shown or filtered out, is added, changed or deleted.
-  bool hasPendingChanges() const { return !pending_.isEmpty(); }
+  bool hasPendingChanges() const { return !changes_.isEmpty(); }
   // Forgets every pending change: edits return to their original values, new rows go,
   // deleted rows come back.
   void cancelPendingChanges();
@@ -167,37 +142,25 @@ class BatchTable : public DataSetModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  // Values typed into a cell; a value that does not fit is refused with a message.
+  // Values typed into a cell. A value that does not fit is refused: false, and
+  // valueRefused() with the message.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  friend class RowValues;
-  struct Column;
-  enum class SlotState : quint8 { Unchanged, Inserted, Modified, Deleted, Gone };
-  struct Written;
-
-  QVariant stored(int slot, int column) const;
-  void store(int slot, int column, const QVariant& value);
-  bool storedEquals(int slot, int column, const QVariant& value) const;
-  QString textOf(int slot, int column) const;
+  bool isColumn(int column) const { return columns_.isColumn(column); }
+  int keyIndex() const { return columns_.indexOf(keyColumn_); }
   bool convert(int column, const QVariant& input, QVariant* output);
-  bool editSlot(int slot, int column, const QVariant& converted);
-  void setSlotState(int slot, SlotState state);
-  int appendSlot();
-  bool shownByFilters(int slot) const;
-  std::vector<int> arrangedSlots() const;
-  void rearrange();
-  void rebuildPositions() const;
-  void moveCurrentTo(int slot);
-  int slotOfKey(const QVariant& key) const;
+  bool requireWritable();
   void load(const QString& statement, const QVariantHash& parameters);
   // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`.
   void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,
                    int fallbackRow);
-  void writeSlot(int slot, Written* written);
-  bool requireWritable();
+  void rearrange();
+  void rowChanged(int row);
+  void moveCurrentTo(int slot);
+  int slotOfKey(const QVariant& key) const;
 
   db::Database database_;
   QString table_;
@@ -209,23 +172,11 @@ class BatchTable : public DataSetModel {
   QVariantHash parameters_;
   bool open_ = false;
 
-  std::vector<std::unique_ptr<Column>> columns_;
-  int keyIndex_ = -1;
-  std::vector<SlotState> states_;
-  QHash<int, QHash<int, QVariant>> originals_;  // slot → column → value as loaded
-  QHash<int, QSet<int>> setColumns_;            // new slot → columns given a value
-  QSet<int> pending_;
-  std::vector<int> shown_;              // slots in view order
-  mutable std::vector<int> positions_;  // slot → view row, -1 hidden
-  mutable bool positionsValid_ = false;
+  ColumnStore columns_;
+  PendingChanges changes_;
+  RowArrangement arrangement_;
   RowId currentId_ = -1;
-
-  QList<SortKey> sortKeys_;
-  QHash<int, QString> columnFilters_;
-  RowFilter rowFilter_;
-
-  std::vector<Written> written_;
-  QHash<QString, std::shared_ptr<db::Query>> statements_;  // while writing
+  std::vector<WrittenRow> written_;  // between writePending() and acceptWritten()
   QString lastError_;
 };
 

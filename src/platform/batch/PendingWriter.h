@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+#include "platform/batch/PendingChanges.h"
+#include "platform/db/Database.h"
+
+namespace db {
+class Query;
+}
+
+namespace platform {
+
+class ColumnStore;
+
+// Writes a batch table's pending slots inside a transaction the caller holds:
+//  - a new row is inserted with only the columns that were set, so the table's defaults
+//    apply; its key and the defaulted columns are read back;
+//  - an edited row updates only its changed columns and is located by its key and the
+//    original values of those columns, so a row changed meanwhile elsewhere fails;
+//  - a deleted row is located by its key (and the original values of columns edited before).
+// Columns of other tables (joined names) are never written. One prepared statement serves
+// every row with the same statement text.
+class PendingWriter {
+ public:
+  PendingWriter(const db::Database& database, const QString& table, const QString& keyColumn,
+                const ColumnStore& columns, const PendingChanges& changes);
+  ~PendingWriter();
+
+  // What was written, slot by slot. Throws db::DbError (nothing is then accepted).
+  std::vector<WrittenRow> write();
+
+ private:
+  WrittenRow writeDeletion(int slot);
+  WrittenRow writeUpdate(int slot);
+  WrittenRow writeInsert(int slot);
+  QVariant keyOf(int slot) const;
+  // "key = ? AND column IS ? ..." for the key and the columns edited in the slot.
+  QString locating(int slot, QVariantList* parameters) const;
+  db::Query& run(const QString& statement, const QVariantList& parameters);
+  void expectOneRow(const db::Query& query, int slot) const;
+  QVariant returnedValue(const db::Query& query, int index, int column) const;
+
+  db::Database database_;
+  QString table_;
+  QString keyColumn_;
+  int keyIndex_;
+  const ColumnStore& columns_;
+  const PendingChanges& changes_;
+  QHash<QString, std::shared_ptr<db::Query>> statements_;
+};
+
+}  // namespace platform

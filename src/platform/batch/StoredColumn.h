@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <vector>
+
+#include "platform/batch/FieldKind.h"
+
+namespace platform {
+
+class RawResult;
+
+// The values of one column, by slot, held by kind rather than as a QVariant per cell: whole
+// numbers, dates (Julian days) and dates with a time (see encodeDateTime) as 64-bit numbers,
+// reals as doubles, texts one after another in one UTF-16 buffer, pictures as byte arrays, and
+// a bit per cell for null. A changed text goes to the end of the buffer; the old one stays
+// there unused until the rows are read again.
+class StoredColumn {
+ public:
+  explicit StoredColumn(FieldKind kind = FieldKind::Text) : kind_(kind) {}
+
+  FieldKind kind() const { return kind_; }
+  size_t size() const { return nulls_.size(); }
+
+  bool isNull(size_t slot) const { return nulls_[slot]; }
+  // Integer, Date and DateTime columns.
+  qint64 integer(size_t slot) const { return integers_[slot]; }
+  double real(size_t slot) const { return reals_[slot]; }
+  // Valid until the column next changes.
+  QStringView text(size_t slot) const {
+    return QStringView(arena_.constData() + starts_[slot], qsizetype(lengths_[slot]));
+  }
+  // The value typed as the kind holds it; a null of that type for null.
+  QVariant value(size_t slot) const;
+  // Whether the cell holds `value` (null or of this column's kind); nulls equal only nulls.
+  bool holds(size_t slot, const QVariant& value) const;
+
+  // `value` is null or already of this column's kind.
+  void set(size_t slot, const QVariant& value);
+  void appendNull();
+  void appendValue(const QVariant& value);
+  // A value as the driver gave it. SQLite holds any value in any column: a fraction among
+  // integers makes the column real, text among numbers makes it text, so nothing read is lost.
+  void appendLoaded(const QVariant& value);
+  // A cell of the result's current row, read without a QVariant where its kind allows.
+  void appendRead(const RawResult& result, int column);
+
+  void reserve(size_t rows);
+  // Gives back what growing reserved beyond the rows.
+  void shrink();
+  void clear();
+
+ private:
+  void appendInteger(qint64 number);
+  void appendReal(double number);
+  void appendText(QStringView text);
+  void appendUtf8(QByteArrayView utf8);
+  void placeText(size_t slot, QStringView text);
+  void promote(FieldKind wider);
+
+  FieldKind kind_;
+  std::vector<bool> nulls_;
+  std::vector<qint64> integers_;
+  std::vector<double> reals_;
+  QString arena_;
+  std::vector<quint32> starts_;  // where each text begins in arena_
+  std::vector<quint32> lengths_;
+  std::vector<QByteArray> blobs_;
+};
+
+}  // namespace platform
