@@ -5,12 +5,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "platform/prompt/Prompt.h"
 #include "shell/BookShelfPicture.h"
 
 namespace shell {
 
 void ApplicationSetup::apply(QApplication& application) {
-  QApplication::setApplicationDisplayName(QString::fromUtf8(kSystemName));
+  // Not the application's display name: the window system would add it to every caption.
+  platform::Prompt::setProgramName(QString::fromUtf8(kSystemName));
   QApplication::setWindowIcon(BookShelfPicture::icon());
   // Month and day names of the calendar, and number formats, as a Chinese librarian reads them.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -4,9 +4,9 @@ class QApplication;
 
 namespace shell {
 
-// What the program sets before its first window: the system's name on every window that has
-// no caption of its own (plain message windows among them), our window icon, and Chinese on
-// Qt's own texts (standard buttons, text box menus, the calendar) whatever the machine's locale.
+// What the program sets before its first window: the system's name on plain message windows,
+// our window icon, and Chinese on Qt's own texts (standard buttons, text box menus, the
+// calendar) whatever the machine's locale.
 class ApplicationSetup {
  public:
   static constexpr const char* kSystemName = "图书管理系统";
