@@ -6,6 +6,7 @@
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
+#include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
@@ -25,6 +26,7 @@ bool editLinkSettings(const QString& settingsPath) {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  shell::ApplicationSetup::apply(application);
 
   shell::SingleInstanceGuard guard;
   if (!guard.tryAcquire()) return 0;

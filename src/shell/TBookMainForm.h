@@ -59,6 +59,9 @@ class TBookMainForm : public QMainWindow {
   void buildMenu();
   void buildToolBars();
   void buildStatusBar();
+  void setStatusPanelText(int panel, const QString& text);
+  void showSupplier();
+  void tidyMenus();
   void registerOwnDialogs();
   QAction* addComponent(const QString& name, const QString& caption, const QString& entry);
   void M_HELPClick();

@@ -195,6 +195,28 @@ class TestDeskWindow : public QObject {
     QCOMPARE(desk.main().windows().openChildren().size(), 0);
   }
 
+  // A value longer than its read-only box shows its start, where it is read from.
+  void readerPanelShowsTheStartOfLongValues_data() { testsupport::addEngineRows(); }
+  void readerPanelShowsTheStartOfLongValues() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    const QString address =
+        QStringLiteral("北京市海淀区中关村南大街甲十八号院北京国际大厦写字楼东塔第二十三层图书馆借阅部");
+    db::Query(database, QStringLiteral("UPDATE Readers SET Address = :a WHERE ID = :id"))
+        .bind(QStringLiteral(":a"), address)
+        .bind(QStringLiteral(":id"), reader)
+        .exec();
+    DeskWindow desk(database, 0);
+    QLineEdit* box = desk.window->readerBox(QStringLiteral("Address"));
+    QVERIFY(box->fontMetrics().horizontalAdvance(address) > box->width());
+
+    scan(desk.window->BarCodeTextEdit, QStringLiteral("B1"));
+    QCOMPARE(box->text(), address);
+    QCOMPARE(box->cursorPosition(), 0);
+  }
+
   // A reader refused for its state is not identified: the panel, both lists, the
   // number and the due date are emptied; the scanned barcode stays.
   void refusedReaderLeavesEverythingEmpty_data() {

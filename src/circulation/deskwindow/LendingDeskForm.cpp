@@ -186,6 +186,8 @@ QLineEdit* LendingDeskForm::readOnlyBox() {
   QPalette shaded = box->palette();
   shaded.setColor(QPalette::Base, shaded.color(QPalette::Window));
   box->setPalette(shaded);
+  // A long value shows its start, as it is read, not its end where setting the text leaves it.
+  connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
   return box;
 }
 

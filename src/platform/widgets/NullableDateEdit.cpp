@@ -1,9 +1,11 @@
 #include "platform/widgets/NullableDateEdit.h"
 
 #include <QCalendarWidget>
+#include <QScreen>
 
 #include "platform/Clock.h"
 #include "platform/DateText.h"
+#include "platform/widgets/PopupPlacement.h"
 
 namespace platform {
 
@@ -31,7 +33,7 @@ void NullableDateEdit::setDate(const QDate& date) {
 void NullableDateEdit::showCalendar() {
   if (!calendar_) {
     calendar_ = new QCalendarWidget(this);
-    calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& chosen) {
       setDate(chosen);
       calendar_->hide();
@@ -39,7 +41,9 @@ void NullableDateEdit::showCalendar() {
   }
   const QDate shown = date();
   calendar_->setSelectedDate(shown.isValid() ? shown : platform::workstationToday());
-  calendar_->move(mapToGlobal(QPoint(0, height())));
+  calendar_->adjustSize();
+  const QRect box(mapToGlobal(QPoint(0, 0)), size());
+  calendar_->move(popupPosition(box, calendar_->size(), screen()->availableGeometry()));
   calendar_->show();
 }
 
