@@ -223,7 +223,7 @@ class TestMainWindow : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
     for (const auto& [button, entry] : kButtonEntries) {
-      form.windows().registerChild(entry, [entry = entry] {
+      form.windows().registerChild(entry, [entry = entry](const shell::ProgramValues&) {
         auto* window = new StandInWindow;
         window->setObjectName(entry);
         return window;
@@ -301,7 +301,8 @@ class TestMainWindow : public QObject {
 
   // The panels keep their widths where the text fits; the supplier's text is never cut off.
   void statusPanelsShowTheirWholeText() {
-    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QStringLiteral("实验图书馆"));
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone,
+                       QStringLiteral("实验图书馆"));
     form.setWindowState(Qt::WindowNoState);
     form.resize(1400, 600);
     form.show();
