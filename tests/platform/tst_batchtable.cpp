@@ -81,7 +81,6 @@ class TestBatchTable : public QObject {
   Q_OBJECT
 
  private slots:
-
   void opensTypedColumnsFromBoundStatement_data() { testsupport::addEngineRows(); }
   void opensTypedColumnsFromBoundStatement() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -508,18 +507,19 @@ class TestBatchTable : public QObject {
     table.setDisplayLabel(QStringLiteral("KCZL"), QStringLiteral("库存"));
     const int column = table.columnOf(field);
     const QVariant before = table.value(0, column);
-    QSignalSpy refusals(&table, &BatchTable::valueRefused);
+    QSignalSpy refused(&table, &BatchTable::valueRefused);
     const bool accepted = table.setData(table.index(0, column), typed);
     QCOMPARE(accepted, stored.isValid());
     if (accepted) {
       QCOMPARE(table.value(0, column).isNull(), stored.isNull());
       if (!stored.isNull()) QCOMPARE(table.value(0, column), stored);
-      QVERIFY(refusals.isEmpty());
+      QCOMPARE(refused.count(), 0);
     } else {
       QCOMPARE(table.value(0, column), before);
       QVERIFY(!table.hasPendingChanges());
-      QCOMPARE(refusals.size(), 1);
-      QCOMPARE(refusals.first().first().toString(), message);
+      QCOMPARE(refused.count(), 1);
+      QCOMPARE(refused.at(0).at(0).toString(), message);
+      QCOMPARE(table.lastError(), message);
       QVERIFY(table.save());
       QCOMPARE(nameOf(fixture.database(), QStringLiteral("B1")), QStringLiteral("张三传"));
     }
@@ -694,5 +694,6 @@ class TestBatchTable : public QObject {
   }
 };
 
+// Without a GUI: a message box the rows opened by themselves would end the run.
 QTEST_GUILESS_MAIN(TestBatchTable)
 #include "tst_batchtable.moc"

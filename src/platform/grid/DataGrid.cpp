@@ -102,8 +102,9 @@ void DataGrid::setModel(DataSetModel* model) {
     connect(model_, &DataSetModel::currentRowChanged, this, [this](int row) {
       if (row != currentRow()) setCurrentRow(row);
     });
+    // A typed value the data set refuses is not taken; the operator is told why.
     connect(model_, &DataSetModel::valueRefused, this,
-            [this](const QString& message) { platform::Prompt::message(message, this); });
+            [this](const QString& message) { Prompt::message(message, this); });
   }
   presentation_->setDataSet(model);  // resets the presentation, which lays the columns out
 }

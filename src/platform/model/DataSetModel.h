@@ -67,7 +67,8 @@ class DataSetModel : public QAbstractTableModel {
  signals:
   // Another row became current (or none: -1).
   void currentRowChanged(int row);
-  // An edit was refused and nothing changed; the message says why, for the window to show.
+  // A value given for a cell did not fit its column and was not taken; the message says why
+  // in the operator's words. A data set shows no message itself: its grid does.
   void valueRefused(const QString& message);
 };
 
