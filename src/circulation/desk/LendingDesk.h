@@ -22,6 +22,7 @@ class LendingDesk {
   // Reopens the lists named; may throw (db::DbError). Set by the window.
   using ListReloader = std::function<void(const ListsToReload&)>;
 
+  // `prompts` (not owned, never null) is where the desk tells the operator and asks.
   LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts);
 
   void setContext(const DeskContext& context) { context_ = context; }

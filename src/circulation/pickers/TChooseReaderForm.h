@@ -13,7 +13,8 @@ class TChooseReaderForm : public PickerForm {
  public:
   explicit TChooseReaderForm(const db::Database& database, QWidget* parent = nullptr);
 
-  // The program's one reader picker; `caller` is any widget of the calling window.
+  // The program's one reader picker, made on the calling window's connection the first time;
+  // `caller` is any widget of that window.
   static TChooseReaderForm& instance(const db::Database& database, QWidget* caller);
 };
 
