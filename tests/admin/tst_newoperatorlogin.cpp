@@ -130,12 +130,7 @@ class TestNewOperatorLogin : public QObject {
     const GridUser operators(window->CZRYDBGridEh);
     const int added = window->CZRYDBGridEh->currentRow();
     operators.doubleClickCell(added, QStringLiteral("Code"));
-    operators.type(QStringLiteral("wang"));
-    operators.pressKey(Qt::Key_Tab);
-    operators.type(QStringLiteral("王五"));
-    operators.pressKey(Qt::Key_Tab);
-    operators.type(QStringLiteral("流通部"));
-    operators.pressKey(Qt::Key_Return);
+    operators.typeAcross({QStringLiteral("wang"), QStringLiteral("王五"), QStringLiteral("流通部")});
 
     // Granted: 1 读者档案管理 and 2 借阅情况查询（读者） (the rows of the first two functions)
     // and 45 图书借阅管理.

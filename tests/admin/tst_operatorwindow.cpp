@@ -128,12 +128,7 @@ class TestOperatorWindow : public QObject {
     // Tab takes the typing on to the next column, Enter ends it.
     const GridUser operatorsUser(operators);
     operatorsUser.doubleClickCell(2, QStringLiteral("Code"));
-    operatorsUser.type(QStringLiteral("li"));
-    operatorsUser.pressKey(Qt::Key_Tab);
-    operatorsUser.type(QStringLiteral("李四"));
-    operatorsUser.pressKey(Qt::Key_Tab);
-    operatorsUser.type(QStringLiteral("流通部"));
-    operatorsUser.pressKey(Qt::Key_Return);
+    operatorsUser.typeAcross({QStringLiteral("li"), QStringLiteral("李四"), QStringLiteral("流通部")});
     QVERIFY(!operatorsUser.editor());
     QCOMPARE(column(operators, QStringLiteral("Name")).last(), QStringLiteral("李四"));
 

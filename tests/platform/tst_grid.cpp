@@ -70,6 +70,23 @@ QStringList columnValues(const GridTestModel& model, Field field) {
   return values;
 }
 
+// The readers of a test database in a batch table, and a grid over them.
+struct ReaderGrid {
+  ReaderGrid(const db::Database& database, const QString& statement) : table(database) {
+    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+    table.open(statement);
+  }
+  bool show(const QList<GridColumn>& columns) {
+    grid.setModel(&table);
+    grid.setColumns(columns);
+    grid.resize(480, 240);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+  }
+  platform::BatchTable table;
+  DataGrid grid;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(DataGrid::TitleSort)
@@ -256,22 +273,16 @@ class TestGrid : public QObject {
           .add(code)
           .add(QByteArray("\x02") + code.toLatin1())
           .exec();
-    platform::BatchTable table(database);
-    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
-    table.open(QStringLiteral("SELECT ID, Code, Photo FROM Readers ORDER BY Code"));
+    ReaderGrid readers(database, QStringLiteral("SELECT ID, Code, Photo FROM Readers ORDER BY Code"));
+    platform::BatchTable& table = readers.table;
     table.addCalculatedColumn(QStringLiteral("Computed"), QStringLiteral("计算"),
                               [](const platform::RowValues& row) { return row.value(QStringLiteral("ID")); });
-    DataGrid readers;
-    readers.setModel(&table);
-    readers.setColumns(
+    readers.grid.setTitleSort(behaviour);
+    QVERIFY(readers.show(
         {GridColumn{.field = QStringLiteral("Code"), .title = QStringLiteral("编号"), .width = 110},
          GridColumn{.field = QStringLiteral("Photo"), .title = QStringLiteral("照片"), .width = 110},
-         GridColumn{.field = QStringLiteral("Computed"), .width = 110}});
-    readers.setTitleSort(behaviour);
-    readers.resize(400, 200);
-    readers.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&readers));
-    const GridUser user(&readers);
+         GridColumn{.field = QStringLiteral("Computed"), .width = 110}}));
+    const GridUser user(&readers.grid);
     user.clickTitle(QStringLiteral("Code"));
     const QList<SortKey> sorted = table.sortKeys();
     QCOMPARE(sorted.size(), 1);
@@ -283,7 +294,8 @@ class TestGrid : public QObject {
     QCOMPARE(table.sortKeys(), sorted);
     QCOMPARE(user.arrowsDrawn(), arrows);
     QCOMPARE(QStringList({user.titleShown(0), user.titleShown(1), user.titleShown(2)}), titles);
-    QCOMPARE(readers.titleSortState().tag(readers.modelColumnOf(readers.positionOf(field))), 0);
+    QCOMPARE(readers.grid.titleSortState().tag(readers.grid.modelColumnOf(readers.grid.positionOf(field))),
+             0);
     QCOMPARE(table.value(0, QStringLiteral("Code")).toString(), first);
   }
 
@@ -373,19 +385,14 @@ class TestGrid : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     db::Database& database = fixture.database();
     db::Query(database, QStringLiteral("INSERT INTO Readers (Code, Name) VALUES ('R1', '张三')")).exec();
-    platform::BatchTable table(database);
-    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
-    table.open(QStringLiteral("SELECT ID, Code, Name FROM Readers"));
-    DataGrid readers;
-    readers.setModel(&table);
-    readers.setColumns(
-        {GridColumn{.field = QStringLiteral("Code")}, GridColumn{.field = QStringLiteral("Name")}});
-    QVERIFY(readers.isReadOnly());
-    readers.setReadOnly(readOnly);
-    readers.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&readers));
+    ReaderGrid readers(database, QStringLiteral("SELECT ID, Code, Name FROM Readers"));
+    QVERIFY(readers.grid.isReadOnly());
+    readers.grid.setReadOnly(readOnly);
+    QVERIFY(readers.show(
+        {GridColumn{.field = QStringLiteral("Code")}, GridColumn{.field = QStringLiteral("Name")}}));
+    const platform::BatchTable& table = readers.table;
 
-    const GridUser user(&readers);
+    const GridUser user(&readers.grid);
     user.clickCell(0, QStringLiteral("Name"));
     QVERIFY(!user.editor());
     if (start == QLatin1String("double click"))
@@ -417,25 +424,20 @@ class TestGrid : public QObject {
     db::Database& database = fixture.database();
     for (const QString& code : {QStringLiteral("R1"), QStringLiteral("R2")})
       db::Query(database, QStringLiteral("INSERT INTO Readers (Code, State) VALUES (?, 0)")).add(code).exec();
-    platform::BatchTable table(database);
-    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
-    table.open(QStringLiteral("SELECT ID, Code, State FROM Readers ORDER BY Code"));
-    DataGrid readers;
-    readers.setModel(&table);
-    readers.setColumns(
-        {GridColumn{.field = QStringLiteral("Code")}, GridColumn{.field = QStringLiteral("State")}});
-    readers.view()->setItemDelegateForColumn(table.columnOf(QStringLiteral("State")),
-                                             new platform::CheckBoxColumnDelegate(&readers));
-    readers.setReadOnly(readOnly);
-    readers.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&readers));
+    ReaderGrid readers(database, QStringLiteral("SELECT ID, Code, State FROM Readers ORDER BY Code"));
+    const platform::BatchTable& table = readers.table;
+    readers.grid.view()->setItemDelegateForColumn(table.columnOf(QStringLiteral("State")),
+                                                  new platform::CheckBoxColumnDelegate(&readers.grid));
+    readers.grid.setReadOnly(readOnly);
+    QVERIFY(readers.show(
+        {GridColumn{.field = QStringLiteral("Code")}, GridColumn{.field = QStringLiteral("State")}}));
     const int on = readOnly ? 0 : 1;
 
-    const GridUser user(&readers);
+    const GridUser user(&readers.grid);
     user.clickCell(0, QStringLiteral("State"));
     QCOMPARE(table.value(0, QStringLiteral("State")).toInt(), on);
     user.pressKey(Qt::Key_Down);
-    QCOMPARE(readers.currentRow(), 1);
+    QCOMPARE(readers.grid.currentRow(), 1);
     user.pressKey(Qt::Key_Space);
     QCOMPARE(table.value(1, QStringLiteral("State")).toInt(), on);
     user.pressKey(Qt::Key_Space);

@@ -93,6 +93,13 @@ void GridUser::type(const QString& text) const {
       text);
 }
 
+void GridUser::typeAcross(const QStringList& texts) const {
+  for (qsizetype at = 0; at < texts.size(); ++at) {
+    type(texts[at]);
+    pressKey(at + 1 < texts.size() ? Qt::Key_Tab : Qt::Key_Return);
+  }
+}
+
 QLineEdit* GridUser::editor() const {
   for (QTableView* rows : {static_cast<QTableView*>(grid_->view()), grid_->view()->frozenView()})
     for (QLineEdit* line : rows->viewport()->findChildren<QLineEdit*>())

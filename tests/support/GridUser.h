@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QHeaderView;
@@ -36,6 +37,10 @@ class GridUser {
   void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
   // Typed into the grid: into its open editor, or into the current cell, which opens one.
   void type(const QString& text) const;
+
+  // Typed into the open editor and the cells right of it, Tab between them and Enter after
+  // the last.
+  void typeAcross(const QStringList& texts) const;
 
   // The cell editor open in the grid; null when none is.
   QLineEdit* editor() const;
