@@ -374,7 +374,7 @@ class TestGrid : public QObject {
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("readOnly");
     for (const char* engine : {"sqlite", "postgres"})
-      for (const char* start : {"double click", "F2", "typing"})
+      for (const char* start : {"double click", "F2", "typing", "input method"})
         for (const bool readOnly : {false, true})
           QTest::addRow("%s:%s:%s", engine, start, readOnly ? "read-only" : "editable")
               << QString::fromLatin1(engine) << QString::fromLatin1(start) << readOnly;
@@ -399,12 +399,15 @@ class TestGrid : public QObject {
       user.doubleClickCell(0, QStringLiteral("Name"));
     else if (start == QLatin1String("F2"))
       user.pressKey(Qt::Key_F2);
-    if (start != QLatin1String("typing")) QCOMPARE(user.editor() != nullptr, !readOnly);
-    user.type(QStringLiteral("Li四"));
+    const bool typingStarts = start == QLatin1String("typing") || start == QLatin1String("input method");
+    if (!typingStarts) QCOMPARE(user.editor() != nullptr, !readOnly);
+    // Chinese comes from an input method, which may be the first thing typed into a cell.
+    const QString typed =
+        start == QLatin1String("input method") ? QStringLiteral("李四Li") : QStringLiteral("Li四");
+    user.type(typed);
     user.pressKey(Qt::Key_Return);
     QVERIFY(!user.editor());
-    QCOMPARE(table.value(0, QStringLiteral("Name")).toString(),
-             readOnly ? QStringLiteral("张三") : QStringLiteral("Li四"));
+    QCOMPARE(table.value(0, QStringLiteral("Name")).toString(), readOnly ? QStringLiteral("张三") : typed);
     QCOMPARE(table.hasPendingChanges(), !readOnly);
   }
 

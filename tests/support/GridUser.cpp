@@ -31,9 +31,13 @@ void typeInto(const std::function<QWidget*()>& target, const QString& text) {
     }
     qsizetype end = at;
     while (end < text.size() && !isAscii(text[end])) ++end;
-    QInputMethodEvent commit;
-    commit.setCommitString(text.mid(at, end - at));
-    QApplication::sendEvent(target(), &commit);
+    // The platform hands input-method text only to widgets that take it.
+    QWidget* widget = target();
+    if (widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+      QInputMethodEvent commit;
+      commit.setCommitString(text.mid(at, end - at));
+      QApplication::sendEvent(widget, &commit);
+    }
     at = end;
   }
 }

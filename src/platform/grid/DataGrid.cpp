@@ -483,6 +483,8 @@ void DataGrid::setReadOnly(bool readOnly) {
                                        QAbstractItemView::AnyKeyPressed;
   view_->setEditTriggers(triggers);
   view_->frozenView()->setEditTriggers(triggers);
+  // An input method hands Chinese only to a widget that says it takes it.
+  view_->setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
 void DataGrid::syncScrollBar() {
