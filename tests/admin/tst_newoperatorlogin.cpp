@@ -114,7 +114,7 @@ class TestNewOperatorLogin : public QObject {
     Prompt::scriptAnswers({});
     const shell::Edition edition =
         fixture.dialect() == db::Dialect::Postgres ? shell::Edition::Network : shell::Edition::Standalone;
-    TBookMainForm form(database, edition, QStringLiteral("实验图书馆"));
+    TBookMainForm form(shell::ProgramValues::current(), database, edition, QStringLiteral("实验图书馆"));
     admin::TCZRYGLForm::registerWith(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
