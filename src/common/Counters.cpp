@@ -1,12 +1,12 @@
 #include "common/Counters.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "common/TextRoutines.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 namespace common {
 
@@ -20,24 +20,36 @@ QString drawnKeyTable(const QString& table) {
   throw std::invalid_argument("no drawn record ids for table " + table.toStdString());
 }
 
-// Runs one draw in a transaction of its own and commits it at once: inside the caller's
-// transaction the counter row would stay locked until that one ends and would be given back
-// on its rollback.
+// Runs one draw, a single statement that commits by itself. Inside the caller's transaction
+// the counter row would stay locked until that one ends and would be given back on its
+// rollback, so that is refused.
 template <typename Draw>
 auto drawOutsideOperations(const db::Database& database, Draw draw) {
   if (database.transactionDepth() > 0)
     throw std::logic_error("counters are drawn before the operation's transaction begins");
-  db::Transaction transaction(database);
-  auto value = draw();
-  transaction.commit();
+  return draw();
+}
+
+// Runs the draw statement and reads its one row; the statement is finished at once, which
+// ends SQLite's implicit transaction and frees the write lock.
+template <typename Read>
+auto drawnRow(db::Query& query, const QString& failure, Read read) {
+  query.exec();
+  if (!query.next()) throw db::DbError(failure);
+  auto value = read(query);
+  query.raw().finish();
   return value;
 }
 
 }  // namespace
 
 QString NextDocumentNumber(const db::Database& database, const QString& series) {
-  const QDate today = platform::workstationToday();
+  return NextDocumentNumber(database, series, platform::workstationToday());
+}
+
+QString NextDocumentNumber(const db::Database& database, const QString& series, const QDate& today) {
   const db::Dialect dialect = database.dialect();
+  // Only a later day restarts the series; an earlier one continues the day already reached.
   const QString earlierDay = QStringLiteral("AutoCode.EndDate IS NULL OR %1 < %2")
                                  .arg(db::sql::dateOnly(dialect, QStringLiteral("AutoCode.EndDate")),
                                       db::sql::dateOnly(dialect, QStringLiteral("excluded.EndDate")));
@@ -46,15 +58,17 @@ QString NextDocumentNumber(const db::Database& database, const QString& series) 
                                 "ON CONFLICT (Name) DO UPDATE SET "
                                 "EndNumb = CASE WHEN %1 THEN 1 ELSE coalesce(AutoCode.EndNumb, 0) + 1 END, "
                                 "EndDate = CASE WHEN %1 THEN excluded.EndDate ELSE AutoCode.EndDate END "
-                                "RETURNING EndNumb")
+                                "RETURNING EndDate, EndNumb")
                                 .arg(earlierDay);
-  const qint64 sequence = drawOutsideOperations(database, [&] {
+  const auto [day, sequence] = drawOutsideOperations(database, [&] {
     db::Query query(database, statement);
-    query.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today).exec();
-    if (!query.next()) throw db::DbError(QStringLiteral("单据编号未能取得"));
-    return query.value(0).toLongLong();
+    query.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today);
+    return drawnRow(query, QStringLiteral("单据编号未能取得"), [](db::Query& row) {
+      return std::pair(db::dateFromValue(row.value(0)), row.value(1).toLongLong());
+    });
   });
-  return today.toString(QStringLiteral("yyyyMMdd")) + ZeroPadInt(sequence, 4);
+  if (!day.isValid()) throw db::DbError(QStringLiteral("单据编号的日期无法识别"));
+  return day.toString(QStringLiteral("yyyyMMdd")) + ZeroPadInt(sequence, 4);
 }
 
 int NextRecordId(const db::Database& database, const QString& table) {
@@ -68,9 +82,9 @@ int NextRecordId(const db::Database& database, const QString& table) {
                                        QStringLiteral("excluded.Endid")));
   return drawOutsideOperations(database, [&] {
     db::Query query(database, statement);
-    query.bind(QStringLiteral(":name"), name).exec();
-    if (!query.next()) throw db::DbError(QStringLiteral("记录编号未能取得"));
-    return query.value(0).toInt();
+    query.bind(QStringLiteral(":name"), name);
+    return drawnRow(query, QStringLiteral("记录编号未能取得"),
+                    [](db::Query& row) { return row.value(0).toInt(); });
   });
 }
 
