@@ -100,8 +100,7 @@ int checkPlans(const db::Database& database) {
     const QList<QPair<QString, QString>> checked{
         {QStringLiteral("reader by barcode"), statements::readersBy(QStringLiteral("BarCode"))},
         {QStringLiteral("reader by number"), statements::readersBy(QStringLiteral("Code"))},
-        {QStringLiteral("reader state"), statements::readerState()},
-        {QStringLiteral("reader row"), statements::reader()},
+        {QStringLiteral("reader by id"), statements::readersBy(QStringLiteral("ID"))},
         {QStringLiteral("current loans"), statements::loanList(*kind, QStringLiteral("State < 2"))},
         {QStringLiteral("lost items"), statements::loanList(*kind, QStringLiteral("State = 3"))},
         {QStringLiteral("item by barcode"), statements::itemBy(*kind, QStringLiteral("BarCode"))},
@@ -112,7 +111,6 @@ int checkPlans(const db::Database& database) {
         {QStringLiteral("reader lock"), statements::lockReader(database.dialect())},
         {QStringLiteral("lend a copy"), statements::lendCopy(*kind)},
         {QStringLiteral("renew"), statements::renew(*kind)},
-        {QStringLiteral("item of loan"), statements::itemOfLoan(*kind)},
         {QStringLiteral("return"),
          statements::closeLoan(*kind, QStringLiteral("SHPC = :damage, CQFK = :fine"), 2,
                                QStringLiteral("STATE < 2"))},

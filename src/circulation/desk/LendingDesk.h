@@ -11,6 +11,7 @@
 #include "circulation/desk/LendingDeskKind.h"
 #include "circulation/desk/LoanWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace circulation {
 
@@ -45,8 +46,13 @@ class LendingDesk {
   // The reader's two lists (empty without a reader).
   ListQuery currentLoansQuery() const;
   ListQuery lostItemsQuery() const;
-  QList<LoanRow> currentLoans() const;
+  // Reading the current loans here counts them as listed, as noteCurrentLoansListed does.
+  QList<LoanRow> currentLoans();
   QList<LoanRow> lostItems() const;
+
+  // The current-loan list was shown with `rows` rows: the lend's limit check counts them
+  // instead of asking the database (the transaction counts again under the reader's lock).
+  void noteCurrentLoansListed(int rows);
 
   // --- the item of the lending panel ---
   void findItemByBarCode(const QString& typed);
@@ -75,7 +81,10 @@ class LendingDesk {
   enum class TypedBox { BarCode, Code };
   void identifyReader(const QString& column, const QString& typed, TypedBox box,
                       const QString& duplicateMessage);
-  bool loadReader(int readerId);
+  static ReaderRow readerRow(db::Query& query);
+  // Shows the message of a reader's state above 0; true when the state refuses the reader.
+  bool refusedForState(const ReaderRow& row);
+  void takeReader(const ReaderRow& row);
   void clearReader(TypedBox typedBox);
   int ruleOrDefault(const QString& column, int fallback) const;
 
@@ -86,11 +95,15 @@ class LendingDesk {
   ListQuery loanList(const QString& stateCondition) const;
   QList<LoanRow> readLoans(const ListQuery& list) const;
   int currentLoanCount() const;
+  // The reader's current loans as last listed, or counted when no list was shown since.
+  int listedCurrentLoans() const;
   Signature signature() const;
 
   DeskOutcome finish(DeskOutcome outcome);
   DeskOutcome refused(const QString& message);
   DeskOutcome failed(const QString& message, ListsToReload reload = {});
+  DeskOutcome refusedAsAllLent();
+  DeskOutcome renewalRefused(int loanId, int limit);
   template <typename Write>
   DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,
                                ListsToReload reload, Write write);
@@ -104,6 +117,7 @@ class LendingDesk {
   ListReloader reloader_;
 
   std::optional<ReaderRow> reader_;
+  std::optional<int> listedCurrentLoans_;
   QString readerBarCodeBox_;
   QString readerCodeBox_;
   QDate dueDateBox_;
