@@ -151,6 +151,29 @@ class TestDeskOperations : public QObject {
     QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), lent);
   }
 
+  void limitCheckedAgainInTheTransaction_data() { addKindRows(); }
+  // The list the desk last showed may be old: a loan made elsewhere since still counts.
+  void limitCheckedAgainInTheTransaction() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 1, 1));
+    const int item = addItem(database, k, QStringLiteral("C1"), QStringLiteral("X1"), 5);
+    Desk d(database, kind, QStringLiteral("B1"));
+    QVERIFY(d.desk.currentLoans().isEmpty());
+    addLoan(database, k, addItem(database, k, QStringLiteral("O"), QStringLiteral("O"), 5, 1), reader,
+            kToday);
+    d.desk.findItemByBarCode(QStringLiteral("X1"));
+
+    QCOMPARE(d.desk.lend(QString(), QDate()).kind, DeskOutcome::Kind::Refused);
+    const QString word = kind == 0 ? QStringLiteral("图书") : QStringLiteral("期刊");
+    QCOMPARE(d.prompts.shown, QStringList{QStringLiteral("此读者只能借阅1本") + word + QStringLiteral("！")});
+    QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), 0);
+    QCOMPARE(d.desk.currentLoans().size(), 1);
+  }
+
   void lendWithoutSelection_data() { addKindRows(); }
   // No reader: nothing at all; no item (or an unknown one): the desk asks for one.
   void lendWithoutSelection() {
