@@ -69,6 +69,12 @@ QString closeLoan(const LendingDeskKind& kind, const QString& amounts, int toSta
       .arg(kind.loanTable, amounts, QString::number(toState), fromState, kind.itemColumn);
 }
 
+QString loweredCounter(db::Dialect dialect, const QString& column) {
+  return QStringLiteral("%1 = %2").arg(
+      column,
+      db::sql::greatest(dialect, QStringLiteral("coalesce(%1, 0) - 1").arg(column), QStringLiteral("0")));
+}
+
 QString changeCounters(const LendingDeskKind& kind, const QString& assignments) {
   return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id").arg(kind.archiveTable, assignments);
 }

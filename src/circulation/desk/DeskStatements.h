@@ -30,6 +30,8 @@ QString insertLoan(const LendingDeskKind& kind);
 QString renew(const LendingDeskKind& kind);
 // :today, :operator, :id, :reader and the amounts' own parameters; returns the loan's item.
 QString closeLoan(const LendingDeskKind& kind, const QString& amounts, int toState, const QString& fromState);
+// `column` lowered by one, never below zero, as an assignment for changeCounters.
+QString loweredCounter(db::Dialect dialect, const QString& column);
 // :id
 QString changeCounters(const LendingDeskKind& kind, const QString& assignments);
 

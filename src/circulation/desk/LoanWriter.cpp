@@ -13,13 +13,6 @@ namespace {
 constexpr auto kCurrent = "STATE < 2";
 constexpr auto kLost = "STATE = 3";
 
-// A counter lowered by one, never below zero.
-QString lowered(db::Dialect dialect, const QString& column) {
-  return QStringLiteral("%1 = %2").arg(
-      column,
-      db::sql::greatest(dialect, QStringLiteral("coalesce(%1, 0) - 1").arg(column), QStringLiteral("0")));
-}
-
 }  // namespace
 
 LoanWriter::LoanWriter(const db::Database& database, const LendingDeskKind& kind)
@@ -110,7 +103,7 @@ void LoanWriter::giveBack(int loanId, int readerId, double fine, double damage, 
   const int item =
       closeLoan(loanId, readerId, QLatin1String(kCurrent), 2, QStringLiteral("SHPC = :damage, CQFK = :fine"),
                 {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
-  changeCounters(item, lowered(database_.dialect(), QStringLiteral("JYSL")));
+  changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")));
   transaction.commit();
 }
 
@@ -119,8 +112,9 @@ void LoanWriter::reportLost(int loanId, int readerId, double compensation, const
   const int item =
       closeLoan(loanId, readerId, QLatin1String(kCurrent), 3, QStringLiteral("SHPC = :compensation"),
                 {{QStringLiteral(":compensation"), compensation}}, by);
-  changeCounters(item, lowered(database_.dialect(), QStringLiteral("JYSL")) + QStringLiteral(", ") +
-                           lowered(database_.dialect(), QStringLiteral("KCZL")));
+  changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")) +
+                           QStringLiteral(", ") +
+                           deskStatements::loweredCounter(database_.dialect(), QStringLiteral("KCZL")));
   transaction.commit();
 }
 
