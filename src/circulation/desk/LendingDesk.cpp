@@ -163,10 +163,6 @@ void LendingDesk::noteCurrentLoansListed(int rows) {
   if (reader_) listedCurrentLoans_ = rows;
 }
 
-int LendingDesk::listedCurrentLoans() const {
-  return listedCurrentLoans_ ? *listedCurrentLoans_ : currentLoanCount();
-}
-
 QList<LoanRow> LendingDesk::lostItems() const {
   return readLoans(lostItemsQuery());
 }
@@ -296,15 +292,18 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
   if (item_.selectedId <= 0) return refused(kind_.selectItemMessage);
   const QString limitMessage = kind_.limitMessagePrefix + QString::number(limit) + kind_.limitMessageSuffix;
 
-  // The counts and the loans listed may be old; the transaction checks both again as they
-  // stand, so these checks only spare a number when the answer is already known.
-  if (item_.copiesLent >= item_.copiesHeld) return refused(kind_.allLentMessage);
-  if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld &&
-      !prompts_->askYesNo(kind_.allReservedQuestion, deskText::questionTitle))
-    return {DeskOutcome::Kind::Refused, {}, {}, {}};
+  // The counts shown and the loans listed may be old. Where they let the lend go on, the
+  // transaction checks both again as they stand; where they would refuse it or ask, they are
+  // read again first, so nothing is refused for a copy or a loan given back meanwhile.
   NewLoan loan;
   try {
-    if (listedCurrentLoans() >= limit) return refused(limitMessage);
+    if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld) refreshItemCounts();
+    if (item_.copiesLent >= item_.copiesHeld) return refused(kind_.allLentMessage);
+    if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld &&
+        !prompts_->askYesNo(kind_.allReservedQuestion, deskText::questionTitle))
+      return {DeskOutcome::Kind::Refused, {}, {}, {}};
+    if (listedCurrentLoans_.value_or(limit) >= limit && currentLoanCount() >= limit)
+      return refused(limitMessage);
     loan.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today);
   } catch (const db::DbError&) {
     return failed(deskText::lendFailed);

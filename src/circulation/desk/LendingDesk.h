@@ -50,8 +50,8 @@ class LendingDesk {
   QList<LoanRow> currentLoans();
   QList<LoanRow> lostItems() const;
 
-  // The current-loan list was shown with `rows` rows: the lend's limit check counts them
-  // instead of asking the database (the transaction counts again under the reader's lock).
+  // The current-loan list was shown with `rows` rows: a lend that they leave under the limit
+  // counts no more before its transaction (which counts again under the reader's lock).
   void noteCurrentLoansListed(int rows);
 
   // --- the item of the lending panel ---
@@ -95,8 +95,6 @@ class LendingDesk {
   ListQuery loanList(const QString& stateCondition) const;
   QList<LoanRow> readLoans(const ListQuery& list) const;
   int currentLoanCount() const;
-  // The reader's current loans as last listed, or counted when no list was shown since.
-  int listedCurrentLoans() const;
   Signature signature() const;
 
   DeskOutcome finish(DeskOutcome outcome);
