@@ -256,19 +256,32 @@ int benchReader(const db::Database& database, int desk) {
       .toInt();
 }
 
-// Barcodes of books with a free copy, a desk's own share of the archive.
-QStringList freeBooks(const db::Database& database, const bench::LibraryOptions& options, int desk, int desks,
-                      int count) {
+// Barcodes of books with a free copy, a desk's own share of the archive. Each pass draws from
+// its own `stream`, so no pass finds the pages of its books already cached by another.
+QStringList freeBooks(const db::Database& database, const bench::LibraryOptions& options, quint64 stream,
+                      int desk, int desks, int count) {
   QStringList books;
   db::Query query(database, QStringLiteral("SELECT BarCode FROM TSDA WHERE ID = :id AND JYSL < KCZL"));
   for (int i = 0; books.size() < count && i < count * 20; ++i) {
-    qint64 id = 1 + bench::Random(options.size.seed, 20, static_cast<quint64>(i)).below(options.size.books);
+    qint64 id =
+        1 + bench::Random(options.size.seed, stream, static_cast<quint64>(i)).below(options.size.books);
     id = id - id % desks + desk;
     if (id < 1 || id > options.size.books) continue;
     query.bind(QStringLiteral(":id"), id).exec();
     if (query.next()) books << query.value(0).toString();
   }
   return books;
+}
+
+// Every pass starts from the same state of the log: right after a checkpoint PostgreSQL writes
+// whole pages on their first change, which a pass run later would otherwise be spared.
+void settle(const db::Database& database) {
+  try {
+    database.execute(database.isPostgres() ? QStringLiteral("CHECKPOINT")
+                                           : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  } catch (const db::DbError& error) {
+    std::printf("%-9s no checkpoint before the pass: %s\n", engineName(database), qPrintable(error.text()));
+  }
 }
 
 // What each desk of a run is given: its reader and its books.
@@ -357,17 +370,24 @@ struct CycleResult {
 };
 
 CycleResult cycles(const db::Database& database, const bench::LibraryOptions& options, int count, int desks) {
-  std::vector<DeskWork> work(static_cast<size_t>(desks));
-  for (int desk = 0; desk < desks; ++desk) {
-    work[static_cast<size_t>(desk)].reader = benchReader(database, desk);
-    work[static_cast<size_t>(desk)].books = freeBooks(database, options, desk, desks, count);
-  }
+  const auto work = [&](quint64 stream) {
+    std::vector<DeskWork> each(static_cast<size_t>(desks));
+    for (int desk = 0; desk < desks; ++desk) {
+      each[static_cast<size_t>(desk)].reader = benchReader(database, desk);
+      each[static_cast<size_t>(desk)].books = freeBooks(database, options, stream, desk, desks, count);
+    }
+    return each;
+  };
+  const std::vector<DeskWork> deskWork = work(20);
+  const std::vector<DeskWork> baselineWork = work(21);
   std::atomic<int> failures = 0;
   CycleResult result;
+  settle(database);
   result.desk =
-      onDesks(work, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
+      onDesks(deskWork, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
+  settle(database);
   result.baseline =
-      onDesks(work, desks, failures, [&](int, int reader) { return baselineCycle(options, reader); });
+      onDesks(baselineWork, desks, failures, [&](int, int reader) { return baselineCycle(options, reader); });
   result.failures = failures;
   const QByteArray label = QStringLiteral("lend+return, %1 desk(s), desk").arg(desks).toUtf8();
   const QByteArray baselineLabel = QStringLiteral("lend+return, %1 desk(s), baseline").arg(desks).toUtf8();
