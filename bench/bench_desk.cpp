@@ -4,7 +4,7 @@
 //  3. lend-then-return cycles at one desk and at several desks at once (threads with their own
 //     connections), through the desk and through the baseline: the same logical work written
 //     straight against libpq / sqlite3 (BaselineDesk). Clocks start once every desk has
-//     connected and prepared its books.
+//     connected and prepared its books. At one desk the two take turns cycle by cycle.
 // The last line is "desk / baseline: R", R the desk's median cycle at one desk over the
 // baseline's.
 // Options: those of LargeLibrary.h, and --lookups N, --cycles N (per desk), --desks N.
@@ -290,6 +290,21 @@ struct DeskWork {
   QStringList books;
 };
 
+using Cycle = std::function<void(const QString&)>;
+
+// Times one cycle; a failed one is counted instead.
+void timeCycle(const Cycle& cycle, const QString& book, Timings& timings, std::atomic<int>& failures) {
+  QElapsedTimer one;
+  one.start();
+  try {
+    cycle(book);
+    timings.add(one.nsecsElapsed());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    ++failures;
+  }
+}
+
 // Runs `desks` desks at once, each on a thread with its own connection. `connect` makes a
 // desk's cycle (a callable taking a book's barcode) once connected; the clock starts when
 // every desk has connected. Failures are counted, not timed.
@@ -302,7 +317,7 @@ Timings onDesks(const std::vector<DeskWork>& work, int desks, std::atomic<int>& 
   for (int desk = 0; desk < desks; ++desk) {
     threads.emplace_back([&, desk] {
       const DeskWork& mine = work[static_cast<size_t>(desk)];
-      std::function<void(const QString&)> cycle;
+      Cycle cycle;
       try {
         cycle = connect(desk, mine.reader);
       } catch (const std::exception& error) {
@@ -311,18 +326,8 @@ Timings onDesks(const std::vector<DeskWork>& work, int desks, std::atomic<int>& 
       }
       ready.arrive_and_wait();
       if (!cycle) return;
-      Timings& timings = each[static_cast<size_t>(desk)];
-      for (const QString& book : mine.books) {
-        QElapsedTimer one;
-        one.start();
-        try {
-          cycle(book);
-          timings.add(one.nsecsElapsed());
-        } catch (const std::exception& error) {
-          std::fprintf(stderr, "desk %d: %s\n", desk, error.what());
-          ++failures;
-        }
-      }
+      for (const QString& book : mine.books)
+        timeCycle(cycle, book, each[static_cast<size_t>(desk)], failures);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -333,8 +338,7 @@ Timings onDesks(const std::vector<DeskWork>& work, int desks, std::atomic<int>& 
 }
 
 // The desk's cycle: the item scanned, lent, the list shown, the loan returned, the list shown.
-std::function<void(const QString&)> deskCycle(const bench::LibraryOptions& options, int desk,
-                                              std::atomic<int>& failures) {
+Cycle deskCycle(const bench::LibraryOptions& options, int desk, std::atomic<int>& failures) {
   struct Desk {
     explicit Desk(const db::Database& connection)
         : database(connection), desk(database, circulation::bookLending(), &prompts) {}
@@ -358,7 +362,7 @@ std::function<void(const QString&)> deskCycle(const bench::LibraryOptions& optio
   };
 }
 
-std::function<void(const QString&)> baselineCycle(const bench::LibraryOptions& options, int reader) {
+Cycle baselineCycle(const bench::LibraryOptions& options, int reader) {
   std::shared_ptr<bench::BaselineDesk> baseline = bench::BaselineDesk::connect(options, reader);
   return [baseline](const QString& book) { baseline->lendAndReturn(book); };
 }
@@ -369,31 +373,71 @@ struct CycleResult {
   int failures = 0;
 };
 
-CycleResult cycles(const db::Database& database, const bench::LibraryOptions& options, int count, int desks) {
-  const auto work = [&](quint64 stream) {
-    std::vector<DeskWork> each(static_cast<size_t>(desks));
-    for (int desk = 0; desk < desks; ++desk) {
-      each[static_cast<size_t>(desk)].reader = benchReader(database, desk);
-      each[static_cast<size_t>(desk)].books = freeBooks(database, options, stream, desk, desks, count);
-    }
-    return each;
-  };
-  const std::vector<DeskWork> deskWork = work(20);
-  const std::vector<DeskWork> baselineWork = work(21);
-  std::atomic<int> failures = 0;
-  CycleResult result;
-  settle(database);
-  result.desk =
-      onDesks(deskWork, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
-  settle(database);
-  result.baseline =
-      onDesks(baselineWork, desks, failures, [&](int, int reader) { return baselineCycle(options, reader); });
-  result.failures = failures;
+std::vector<DeskWork> deskWork(const db::Database& database, const bench::LibraryOptions& options,
+                               quint64 stream, int desks, int count) {
+  std::vector<DeskWork> each(static_cast<size_t>(desks));
+  for (int desk = 0; desk < desks; ++desk) {
+    each[static_cast<size_t>(desk)].reader = benchReader(database, desk);
+    each[static_cast<size_t>(desk)].books = freeBooks(database, options, stream, desk, desks, count);
+  }
+  return each;
+}
+
+void report(const db::Database& database, int desks, CycleResult& result) {
   const QByteArray label = QStringLiteral("lend+return, %1 desk(s), desk").arg(desks).toUtf8();
   const QByteArray baselineLabel = QStringLiteral("lend+return, %1 desk(s), baseline").arg(desks).toUtf8();
   report(database, label.constData(), result.desk);
   report(database, baselineLabel.constData(), result.baseline);
   std::printf("%-9s %d desk(s): failures %d\n\n", engineName(database), desks, result.failures);
+}
+
+// One desk beside one baseline, both connected before the clock starts, taking turns cycle by
+// cycle and each going first every other time: the disk's quick and slow moments fall on both
+// alike, which two passes one after the other cannot promise.
+CycleResult alternating(const db::Database& database, const bench::LibraryOptions& options, int count) {
+  const DeskWork desk = deskWork(database, options, 20, 1, count).front();
+  const DeskWork baseline = deskWork(database, options, 21, 1, count).front();
+  std::atomic<int> failures = 0;
+  const Cycle deskTurn = deskCycle(options, 0, failures);
+  const Cycle baselineTurn = baselineCycle(options, baseline.reader);
+  settle(database);
+  CycleResult result;
+  const qsizetype turns = std::min(desk.books.size(), baseline.books.size());
+  for (qsizetype turn = 0; turn < turns; ++turn) {
+    const auto deskGoes = [&] { timeCycle(deskTurn, desk.books.at(turn), result.desk, failures); };
+    const auto baselineGoes = [&] {
+      timeCycle(baselineTurn, baseline.books.at(turn), result.baseline, failures);
+    };
+    if (turn % 2 == 0) {
+      deskGoes();
+      baselineGoes();
+    } else {
+      baselineGoes();
+      deskGoes();
+    }
+  }
+  for (Timings* timings : {&result.desk, &result.baseline})
+    for (const qint64 ns : timings->nanoseconds) timings->wallNanoseconds += ns;
+  result.failures = failures;
+  report(database, 1, result);
+  return result;
+}
+
+// Several desks at once, then as many baselines at once, each pass after a checkpoint.
+CycleResult together(const db::Database& database, const bench::LibraryOptions& options, int count,
+                     int desks) {
+  const std::vector<DeskWork> desksWork = deskWork(database, options, 22, desks, count);
+  const std::vector<DeskWork> baselinesWork = deskWork(database, options, 23, desks, count);
+  std::atomic<int> failures = 0;
+  CycleResult result;
+  settle(database);
+  result.desk =
+      onDesks(desksWork, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
+  settle(database);
+  result.baseline = onDesks(baselinesWork, desks, failures,
+                            [&](int, int reader) { return baselineCycle(options, reader); });
+  result.failures = failures;
+  report(database, desks, result);
   return result;
 }
 
@@ -439,9 +483,9 @@ int main(int argc, char** argv) {
     const int wholeTable = checkPlans(database);
     lookups(database, options, lookupCount);
     std::printf("\n");
-    CycleResult one = cycles(database, options, cycleCount, 1);
+    CycleResult one = alternating(database, options, cycleCount);
     if (desks > 1) {
-      CycleResult many = cycles(database, options, cycleCount, desks);
+      CycleResult many = together(database, options, cycleCount, desks);
       std::printf("%-9s %d desks / 1 desk throughput: desk %.2f, baseline %.2f\n", engineName(database),
                   desks, one.desk.perSecond() > 0 ? many.desk.perSecond() / one.desk.perSecond() : 0.0,
                   one.baseline.perSecond() > 0 ? many.baseline.perSecond() / one.baseline.perSecond() : 0.0);
