@@ -1,5 +1,6 @@
 #include "common/Counters.h"
 
+#include <QSqlError>
 #include <stdexcept>
 #include <utility>
 
@@ -30,13 +31,16 @@ auto drawOutsideOperations(const db::Database& database, Draw draw) {
   return draw();
 }
 
-// Runs the draw statement and reads its one row; the statement is finished at once, which
-// ends SQLite's implicit transaction and frees the write lock.
+// Runs the draw statement and reads its one row. The statement is then run to its end: there
+// SQLite commits its implicit transaction, and a commit that fails (the file locked past the
+// time-out) is an error here rather than a number handed out and rolled back.
 template <typename Read>
 auto drawnRow(db::Query& query, const QString& failure, Read read) {
   query.exec();
   if (!query.next()) throw db::DbError(failure);
   auto value = read(query);
+  if (query.next()) throw db::DbError(failure);
+  if (query.raw().lastError().isValid()) throw db::DbError(db::describe(query.raw().lastError()));
   query.raw().finish();
   return value;
 }
