@@ -7,6 +7,11 @@
 
 namespace bench {
 
+namespace {
+// The loans the benchmark's reader may hold (its category's TSSL).
+constexpr int kLoanLimit = 30000;
+}  // namespace
+
 BaselineDesk::BaselineDesk(int readerId) : readerId_(readerId), today_(libraryToday()) {}
 
 std::unique_ptr<BaselineDesk> BaselineDesk::connect(const LibraryOptions& options, int readerId) {
@@ -82,7 +87,8 @@ void BaselineDesk::lendAndReturn(const QString& itemBarCode) {
   run(Begin, {});
   if (run(LockReader, {readerId_}).empty()) throw std::runtime_error("no reader");
   if (run(LendCopy, {itemId}).empty()) throw std::runtime_error("no free copy");
-  if (run(CountLoans, {readerId_}).at(0).at(0).toInt() >= 30000) throw std::runtime_error("over the limit");
+  if (run(CountLoans, {readerId_}).at(0).at(0).toInt() >= kLoanLimit)
+    throw std::runtime_error("over the limit");
   const Rows loan = run(InsertLoan, {number, today, QStringLiteral("基准"), itemId, readerId_, 0.0,
                                      today_.addDays(30).toString(Qt::ISODate)});
   run(Commit, {});
