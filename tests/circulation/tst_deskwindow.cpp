@@ -442,6 +442,89 @@ class TestDeskWindow : public QObject {
              kToday.addDays(14));
   }
 
+  // What the operator types into the due-date and deposit boxes: a date outside the years
+  // 1900-9999 is no date (the default due date applies), an amount beyond any library's money
+  // is no number (the deposit is 0).
+  void typedDueDateAndDeposit_data() {
+    QTest::addColumn<QString>("dueText");
+    QTest::addColumn<QString>("depositText");
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<double>("deposit");
+    const QDate fallback = kToday.addDays(30);
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:negative year", engine) << "-2026-01-01"
+                                                << "5" << fallback << 5.0;
+      QTest::addRow("%s:before 1900", engine) << "1899-12-31"
+                                              << "0.5" << fallback << 0.5;
+      QTest::addRow("%s:five-digit year", engine) << "10000-01-01"
+                                                  << "" << fallback << 0.0;
+      QTest::addRow("%s:huge deposit", engine) << "2024-04-01"
+                                               << "1e308" << QDate(2024, 4, 1) << 0.0;
+      QTest::addRow("%s:deposit at the bound", engine) << "2024/4/2"
+                                                       << "1e12" << QDate(2024, 4, 2) << 0.0;
+      QTest::addRow("%s:last year", engine) << "9999-12-31"
+                                            << "-3" << QDate(9999, 12, 31) << -3.0;
+    }
+  }
+  void typedDueDateAndDeposit() {
+    QFETCH(QString, dueText);
+    QFETCH(QString, depositText);
+    QFETCH(QDate, due);
+    QFETCH(double, deposit);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 3, 1));
+    addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 2);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    window->InnerPageControl->setCurrentIndex(0);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+    for (const auto& [box, text] : {std::pair<QLineEdit*, QString>{window->JYYJTextEdit, depositText},
+                                    std::pair<QLineEdit*, QString>{window->YHRQDateEdit, dueText}}) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Delete);
+      QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(window->JYQRBtn, Qt::LeftButton);
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    const int loanId = window->currentLoans()->value(0, QStringLiteral("Id")).toInt();
+    QCOMPARE(db::dateFromValue(loanValue(database, kindOf(0), loanId, QStringLiteral("YHRQ"))), due);
+    QCOMPARE(loanValue(database, kindOf(0), loanId, QStringLiteral("JYYJ")).toDouble(), deposit);
+  }
+
+  // A database failure while a reader is looked up is reported once: the desk does not go on
+  // to reopen the lists and fail a second time.
+  void failedReaderLookupReportedOnce_data() { testsupport::addEngineRows(); }
+  void failedReaderLookupReportedOnce() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    const auto rename = [&](const QString& from, const QString& to) {
+      database.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+    };
+    rename(QStringLiteral("Readers"), QStringLiteral("Readers_away"));
+    rename(QStringLiteral("TSJYJL"), QStringLiteral("TSJYJL_away"));
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    const QStringList shown = shownTexts();
+    rename(QStringLiteral("Readers_away"), QStringLiteral("Readers"));
+    rename(QStringLiteral("TSJYJL_away"), QStringLiteral("TSJYJL"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!window->desk().hasReader());
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
+
+    // The database back, the same scan identifies the reader without a message.
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(window->readerBox(QStringLiteral("Code"))->text(), QStringLiteral("R1"));
+  }
+
   // "归还确认" takes the current loan back with the proposed fine and the typed damage.
   void returnThroughTheWindow_data() { addKindRows(); }
   void returnThroughTheWindow() {

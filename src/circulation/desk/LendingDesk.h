@@ -11,6 +11,7 @@
 #include "circulation/desk/LendingDeskKind.h"
 #include "circulation/desk/LoanWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
 namespace circulation {
 
@@ -46,8 +47,13 @@ class LendingDesk {
   // The reader's two lists (empty without a reader).
   ListQuery currentLoansQuery() const;
   ListQuery lostItemsQuery() const;
-  QList<LoanRow> currentLoans() const;
+  // Reading the current loans here counts them as listed, as noteCurrentLoansListed does.
+  QList<LoanRow> currentLoans();
   QList<LoanRow> lostItems() const;
+
+  // The current-loan list was shown with `rows` rows: a lend that they leave under the limit
+  // counts no more before its transaction (which counts again under the reader's lock).
+  void noteCurrentLoansListed(int rows);
 
   // --- the item of the lending panel ---
   void findItemByBarCode(const QString& typed);
@@ -76,7 +82,10 @@ class LendingDesk {
   enum class TypedBox { BarCode, Code };
   void identifyReader(const QString& column, const QString& typed, TypedBox box,
                       const QString& duplicateMessage);
-  bool loadReader(int readerId);
+  static ReaderRow readerRow(db::Query& query);
+  // Shows the message of a reader's state above 0; true when the state refuses the reader.
+  bool refusedForState(const ReaderRow& row);
+  void takeReader(const ReaderRow& row);
   void clearReader(TypedBox typedBox);
   int ruleOrDefault(const QString& column, int fallback) const;
 
@@ -92,6 +101,8 @@ class LendingDesk {
   DeskOutcome finish(DeskOutcome outcome);
   DeskOutcome refused(const QString& message);
   DeskOutcome failed(const QString& message, ListsToReload reload = {});
+  DeskOutcome refusedAsAllLent();
+  DeskOutcome renewalRefused(int loanId, int limit);
   template <typename Write>
   DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,
                                ListsToReload reload, Write write);
@@ -104,6 +115,7 @@ class LendingDesk {
   ListReloader reloader_;
 
   std::optional<ReaderRow> reader_;
+  std::optional<int> listedCurrentLoans_;
   QString readerBarCodeBox_;
   QString readerCodeBox_;
   QDate dueDateBox_;

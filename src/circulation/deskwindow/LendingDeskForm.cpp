@@ -501,7 +501,10 @@ void LendingDeskForm::reloadLists(const ListsToReload& lists) {
     table->setDateColumns(query.dateColumns);
     table->open(query.statement, query.parameters);
   };
-  if (lists.currentLoans) open(currentLoans_, desk_.currentLoansQuery());
+  if (lists.currentLoans) {
+    open(currentLoans_, desk_.currentLoansQuery());
+    desk_.noteCurrentLoansListed(currentLoans_->rowCount());
+  }
   if (lists.lostItems) open(lostItems_, desk_.lostItemsQuery());
 }
 
@@ -528,14 +531,13 @@ void LendingDeskForm::runPendingLookup() {
 
 void LendingDeskForm::BarCodeTextEditExit() {
   refreshContext();
-  run([this] { desk_.findReaderByBarCode(BarCodeTextEdit->text()); });
-  showIdentifiedReader();
+  // A failed look-up is reported once; the lists are not reopened to fail a second time.
+  if (run([this] { desk_.findReaderByBarCode(BarCodeTextEdit->text()); })) showIdentifiedReader();
 }
 
 void LendingDeskForm::CodeButtonEditExit() {
   refreshContext();
-  run([this] { desk_.findReaderByCode(CodeButtonEdit->text()); });
-  showIdentifiedReader();
+  if (run([this] { desk_.findReaderByCode(CodeButtonEdit->text()); })) showIdentifiedReader();
 }
 
 void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
@@ -550,7 +552,7 @@ void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
   };
   const auto before = snapshot();
   refreshContext();
-  run([&] { desk_.chooseReader(readerId); });
+  if (!run([&] { desk_.chooseReader(readerId); })) return;
   // A reader refused for its state leaves everything as it was, typed text included.
   if (snapshot() != before || (desk_.hasReader() && desk_.reader().id == readerId)) showIdentifiedReader();
 }
