@@ -152,9 +152,14 @@ class TestDeskWindow : public QObject {
     box.setDate(QDate());
     QCOMPARE(box.text(), QString());
     box.show();
-    buttonOf(&box)->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(QStringLiteral("2024-03-31"));
+    QTest::mouseClick(buttonOf(&box), Qt::LeftButton);
     QVERIFY(box.calendar() && box.calendar()->isVisible());
-    emit box.calendar()->clicked(QDate(2024, 4, 1));
+    QWidget* days = QApplication::focusWidget();
+    QVERIFY(days && box.calendar()->isAncestorOf(days));
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
     QCOMPARE(box.text(), QStringLiteral("2024-04-01"));
     QVERIFY(!box.calendar()->isVisible());
   }

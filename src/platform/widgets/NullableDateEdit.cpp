@@ -34,10 +34,13 @@ void NullableDateEdit::showCalendar() {
   if (!calendar_) {
     calendar_ = new QCalendarWidget(this);
     calendar_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& chosen) {
+    // A click or Enter on a day takes it.
+    const auto take = [this](const QDate& chosen) {
       setDate(chosen);
       calendar_->hide();
-    });
+    };
+    connect(calendar_, &QCalendarWidget::clicked, this, take);
+    connect(calendar_, &QCalendarWidget::activated, this, take);
   }
   const QDate shown = date();
   calendar_->setSelectedDate(shown.isValid() ? shown : platform::workstationToday());
@@ -45,6 +48,7 @@ void NullableDateEdit::showCalendar() {
   const QRect box(mapToGlobal(QPoint(0, 0)), size());
   calendar_->move(popupPosition(box, calendar_->size(), screen()->availableGeometry()));
   calendar_->show();
+  calendar_->setFocus(Qt::PopupFocusReason);  // the arrows and Enter work at once
 }
 
 }  // namespace platform
