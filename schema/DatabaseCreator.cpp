@@ -69,9 +69,10 @@ void createSqliteFile(const QString& path, const QStringList& statements) {
     QFile::remove(building);
     createEmptySqliteFile(building);
     {
-      // Opening puts the file in write-ahead-log mode, which it keeps; the log is folded in
-      // before the rename so that the file stands complete on its own.
+      // The file keeps write-ahead-log mode; the log is folded in before the rename so that
+      // the file stands complete on its own.
       db::Database database = db::Database::openSqlite(building);
+      database.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
       runScript(database, statements);
       database.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }

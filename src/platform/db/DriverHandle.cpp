@@ -20,7 +20,9 @@ bool postgresConnectionLost(pg_conn* connection) {
   if (!connection || PQstatus(connection) != CONNECTION_OK) return true;
   pollfd socket{PQsocket(connection), POLLIN, 0};
   if (socket.fd < 0) return true;
-  if (poll(&socket, 1, 0) > 0 && !PQconsumeInput(connection)) return true;
+  // A server that ends a session first says why, then closes: the end shows on a later read.
+  for (int reads = 0; reads < 4 && poll(&socket, 1, 0) > 0; ++reads)
+    if (!PQconsumeInput(connection)) return true;
   return PQstatus(connection) != CONNECTION_OK;
 }
 
