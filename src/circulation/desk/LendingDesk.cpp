@@ -4,6 +4,7 @@
 #include "circulation/desk/LoanRefused.h"
 #include "common/Counters.h"
 #include "common/NumberRoutines.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -259,7 +260,21 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
     }
   }
   prompts_->message(message);
+  if (!database_.isOpen()) prompts_->message(db::message::serverUnreachable());
   return outcome;
+}
+
+// The connection broke while the commit was under way: the operation may stand. Both lists and
+// the item are read again and the librarian is asked to look, never told it failed (doing it
+// again could lend twice).
+DeskOutcome LendingDesk::outcomeUnknown() {
+  DeskOutcome outcome{DeskOutcome::Kind::Unknown, deskText::commitOutcomeUnknown, {true, true}, {}};
+  try {
+    if (item_.selectedId > 0) refreshItemCounts();
+  } catch (const db::DbError& error) {
+    outcome.reloadError = error.text();
+  }
+  return finish(outcome);
 }
 
 // After the commit: the operation stands whatever the reload does, so a reload that fails is
@@ -316,6 +331,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
       default:
         return failed(deskText::lendFailed);
     }
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
   } catch (const db::DbError&) {
     return failed(deskText::lendFailed);
   }
@@ -346,6 +363,8 @@ DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
     writer_.renew(loanId, reader_->id, limit, due, signature());
   } catch (const LoanRefused&) {
     return failed(kind_.renewFailedMessage, current);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
   } catch (const db::DbError&) {
     return failed(kind_.renewFailedMessage);
   }
@@ -360,6 +379,8 @@ DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage
     write();
   } catch (const LoanRefused&) {
     return failed(failedMessage, reload);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
   } catch (const db::DbError&) {
     return failed(failedMessage);
   }

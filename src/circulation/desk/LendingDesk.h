@@ -91,6 +91,7 @@ class LendingDesk {
   DeskOutcome finish(DeskOutcome outcome);
   DeskOutcome refused(const QString& message);
   DeskOutcome failed(const QString& message, ListsToReload reload = {});
+  DeskOutcome outcomeUnknown();
   template <typename Write>
   DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,
                                ListsToReload reload, Write write);
