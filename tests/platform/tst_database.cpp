@@ -362,6 +362,31 @@ class TestDatabaseLayer : public QObject {
     QVERIFY(Query(database, QStringLiteral("PRAGMA wal_autocheckpoint")).scalar().toInt() > 0);
   }
 
+  // A workstation of the old mode still reading the file: the switch waits for another day.
+  void fileInUseInTheOldModeStillOpens() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Book.db"));
+    schema::createSqliteFile(path);
+    sqlite3* older = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &older), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(older, "PRAGMA journal_mode = DELETE; BEGIN; SELECT count(*) FROM Readers;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QElapsedTimer clock;
+    clock.start();
+    {
+      const db::Database database = db::Database::openSqlite(path);
+      QCOMPARE(readerCount(database), 0);
+      QCOMPARE(Query(database, QStringLiteral("PRAGMA journal_mode")).scalar().toString(),
+               QStringLiteral("delete"));
+    }
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    sqlite3_exec(older, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(older);
+    QCOMPARE(Query(db::Database::openSqlite(path), QStringLiteral("PRAGMA journal_mode")).scalar().toString(),
+             QStringLiteral("wal"));
+  }
+
   void readOnlyFileOrFolderOpensForReading_data() {
     QTest::addColumn<bool>("folderWritable");
     QTest::newRow("read-only file") << true;

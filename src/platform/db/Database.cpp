@@ -147,10 +147,26 @@ void Database::prepareSession() const {
   execute(QStringLiteral("PRAGMA synchronous = FULL"));
   // An empty file stays as it is: only the schema tool makes a database.
   if (!empty && handle && sqlite3_db_readonly(handle, "main") == 0) {
-    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    switchToWriteAheadLog();
     execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
     execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"));
   }
+}
+
+void Database::switchToWriteAheadLog() const {
+  QSqlQuery mode(connection());
+  if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+      mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+    return;
+  mode.finish();
+  // The switch needs the file to itself: while an older workstation still has it open in the
+  // old mode, it is left for a later opening rather than waited for.
+  connection_->busyWait.setTimeout(1000);
+  try {
+    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+  } catch (const DbError&) {
+  }
+  connection_->busyWait.setTimeout(defaultBusyTimeoutMilliseconds);
 }
 
 bool Database::isOpen() const {

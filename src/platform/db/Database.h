@@ -69,6 +69,7 @@ class Database {
   void ensureUsable() const;
   void reconnect() const;
   void prepareSession() const;
+  void switchToWriteAheadLog() const;
   // The error to throw for a failed statement: ours where the engine's text would mislead.
   [[noreturn]] void fail(const QSqlError& error) const;
   bool connectionLost() const;
