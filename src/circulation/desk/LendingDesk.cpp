@@ -249,7 +249,7 @@ DeskOutcome LendingDesk::refused(const QString& message) {
   return {DeskOutcome::Kind::Refused, message, {}, {}};
 }
 
-DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
+DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload, const db::DbError* cause) {
   DeskOutcome outcome{DeskOutcome::Kind::Failed, message, reload, {}};
   // A loan that changed elsewhere leaves the list stale: it is shown as it now stands.
   if (reloader_ && (reload.currentLoans || reload.lostItems)) {
@@ -260,7 +260,7 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
     }
   }
   prompts_->message(message);
-  if (!database_.isOpen()) prompts_->message(db::message::serverUnreachable());
+  if (cause && cause->isForOperator()) prompts_->message(cause->text());
   return outcome;
 }
 
@@ -306,8 +306,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
       return {DeskOutcome::Kind::Refused, {}, {}, {}};
     if (currentLoanCount() >= limit) return refused(limitMessage);
     number = common::NextDocumentNumber(database_, kind_.numberSeries);
-  } catch (const db::DbError&) {
-    return failed(deskText::lendFailed);
+  } catch (const db::DbError& error) {
+    return failed(deskText::lendFailed, {}, &error);
   }
 
   NewLoan loan;
@@ -333,8 +333,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
     }
   } catch (const db::CommitOutcomeUnknown&) {
     return outcomeUnknown();
-  } catch (const db::DbError&) {
-    return failed(deskText::lendFailed);
+  } catch (const db::DbError& error) {
+    return failed(deskText::lendFailed, {}, &error);
   }
 
   DeskOutcome outcome{DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}};
@@ -355,8 +355,8 @@ DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
     loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
     if (!loan.next()) return failed(kind_.renewFailedMessage, current);
     if (loan.integer(QStringLiteral("YQCS")) >= limit) return refused(deskText::tooManyRenewals);
-  } catch (const db::DbError&) {
-    return failed(kind_.renewFailedMessage);
+  } catch (const db::DbError& error) {
+    return failed(kind_.renewFailedMessage, {}, &error);
   }
   const QDate due = newDueDate.isValid() ? newDueDate : context_.today.addDays(kind_.renewalFallbackDays);
   try {
@@ -365,8 +365,8 @@ DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
     return failed(kind_.renewFailedMessage, current);
   } catch (const db::CommitOutcomeUnknown&) {
     return outcomeUnknown();
-  } catch (const db::DbError&) {
-    return failed(kind_.renewFailedMessage);
+  } catch (const db::DbError& error) {
+    return failed(kind_.renewFailedMessage, {}, &error);
   }
   return finish({DeskOutcome::Kind::Done, kind_.renewDoneMessage, current, {}});
 }
@@ -381,8 +381,8 @@ DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage
     return failed(failedMessage, reload);
   } catch (const db::CommitOutcomeUnknown&) {
     return outcomeUnknown();
-  } catch (const db::DbError&) {
-    return failed(failedMessage);
+  } catch (const db::DbError& error) {
+    return failed(failedMessage, {}, &error);
   }
   return finish({DeskOutcome::Kind::Done, doneMessage, reload, {}});
 }

@@ -11,6 +11,7 @@
 #include "circulation/desk/LendingDeskKind.h"
 #include "circulation/desk/LoanWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 namespace circulation {
 
@@ -90,7 +91,8 @@ class LendingDesk {
 
   DeskOutcome finish(DeskOutcome outcome);
   DeskOutcome refused(const QString& message);
-  DeskOutcome failed(const QString& message, ListsToReload reload = {});
+  // `cause`: the database failure, told after the message when it speaks to the librarian.
+  DeskOutcome failed(const QString& message, ListsToReload reload = {}, const db::DbError* cause = nullptr);
   DeskOutcome outcomeUnknown();
   template <typename Write>
   DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,

@@ -214,12 +214,12 @@ bool Database::connectionLost() const {
 }
 
 void Database::ensureUsable() const {
-  if (!connection_) throw DbError(message::notConnected());
+  if (!connection_) throw failure::notConnected();
   if (!connectionLost()) return;
   // Inside a transaction the server has already thrown the work away; a statement still
   // reading from the old connection would read from nothing.
   if (connection_->transactionDepth > 0 || connection_->statementsLent > 0)
-    throw DbError(message::serverUnreachable());
+    throw failure::serverUnreachable();
   reconnect();
 }
 
@@ -232,13 +232,13 @@ void Database::reconnect() const {
   ++current.generation;
   current.name = fresh;
   QSqlDatabase database = connection();
-  if (!database.open()) throw DbError(message::serverUnreachable());
+  if (!database.open()) throw failure::serverUnreachable();
   prepareSession();
 }
 
 void Database::fail(const QSqlError& error) const {
-  if (connectionLost()) throw DbError(message::serverUnreachable());
-  if (connection_ && connection_->dialect == Dialect::Sqlite && isBusy(error)) throw DbError(message::busy());
+  if (connectionLost()) throw failure::serverUnreachable();
+  if (connection_ && connection_->dialect == Dialect::Sqlite && isBusy(error)) throw failure::busy();
   throw DbError(describe(error));
 }
 

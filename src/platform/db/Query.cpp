@@ -65,7 +65,7 @@ Query::~Query() {
 QVariant Query::boundValue(const QVariant& value) const {
   if (value.typeId() != QMetaType::QString || !value.toString().contains(QChar(0)))
     return engineValue(database_.dialect(), value);
-  if (!lookUp_) throw DbError(message::textWithNul());
+  if (!lookUp_) throw failure::textWithNul();
   if (database_.dialect() == Dialect::Sqlite) return value;
   // A character no stored text holds: the look-up finds nothing, as SQLite does with the NUL.
   return value.toString().replace(QChar(0), QChar(0xFFFF));

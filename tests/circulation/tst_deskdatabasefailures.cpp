@@ -4,6 +4,7 @@
 #include "circulation/desk/LendingDesk.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 #include "support/TestServer.h"
 
@@ -20,7 +21,7 @@ const QString kConnectionLost =
     QStringLiteral("数据库连接中断，操作可能已经完成，已重新读取借阅记录，请核对！");
 const QString kServerUnreachable = QStringLiteral("无法连接数据库服务器，请稍后再试！");
 
-// A book desk on the PostgreSQL test database with reader B1 identified, one current loan, one
+// A book desk with reader B1 identified, one current loan, one
 // lost loan and two items on the shelf (X1, X2).
 struct OpenDesk {
   explicit OpenDesk(const db::Database& database) : desk(database, kindOf(0), &prompts) {
@@ -91,7 +92,7 @@ void endSession(const testsupport::TestDatabase& fixture, const db::Database& da
 }  // namespace
 
 // Runs alone (the server restart breaks every connection to it).
-class TestDeskLostConnection : public QObject {
+class TestDeskDatabaseFailures : public QObject {
   Q_OBJECT
 
  private slots:
@@ -128,6 +129,25 @@ class TestDeskLostConnection : public QObject {
     QVERIFY(open.lendSecondItem().done());
   }
 
+  // Another workstation holds the file's write lock past the time-out: after its own failure
+  // message the desk says the database is busy.
+  void lockedFileSaysBusy_data() {
+    QTest::addColumn<int>("unused");
+    QTest::newRow("sqlite") << 0;
+  }
+  void lockedFileSaysBusy() {
+    LIBRARY_TEST_DATABASE(fixture);
+    OpenDesk open(fixture.database());
+    open.desk.findItemByBarCode(QStringLiteral("X1"));
+    fixture.database().setBusyTimeout(200);
+    const db::Database other = fixture.openAnother();
+    db::Transaction holding(other);
+    const DeskOutcome outcome = open.desk.lend(QString(), QDate());
+    QCOMPARE(outcome.kind, DeskOutcome::Kind::Failed);
+    QCOMPARE(open.prompts.shown,
+             (QStringList{QStringLiteral("借阅处理失败！"), QStringLiteral("数据库正忙，请稍后再试！")}));
+  }
+
   // The server stops while the desk is open and starts again: the next lend works without
   // restarting the program; while it is away the librarian is told so.
   void serverRestart_data() {
@@ -155,5 +175,5 @@ class TestDeskLostConnection : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestDeskLostConnection)
-#include "tst_desklostconnection.moc"
+QTEST_GUILESS_MAIN(TestDeskDatabaseFailures)
+#include "tst_deskdatabasefailures.moc"
