@@ -81,14 +81,6 @@ QString loanFingerprint(const db::Database& database) {
       .toString();
 }
 
-// Ends the desk's session from another connection and waits until it is gone.
-void endSession(const testsupport::TestDatabase& fixture, const db::Database& database) {
-  const int session = db::Query(database, QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt();
-  db::Query(fixture.openAnother(), QStringLiteral("SELECT pg_terminate_backend(?, 10000)"))
-      .add(session)
-      .exec();
-}
-
 }  // namespace
 
 // Runs alone (the server restart breaks every connection to it).
@@ -117,7 +109,7 @@ class TestDeskDatabaseFailures : public QObject {
     const QString before = loanFingerprint(database);
     // Only the commit that carries the operation's loan change.
     database.setBeforeCommit([&] {
-      if (loanFingerprint(database) != before) endSession(fixture, database);
+      if (loanFingerprint(database) != before) fixture.endSessionOf(database);
     });
     const DeskOutcome outcome = open.run(Operation(operation));
     database.setBeforeCommit({});

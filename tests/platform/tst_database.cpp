@@ -51,13 +51,6 @@ void insertReader(const db::Database& database, const QString& code) {
   Query(database, QStringLiteral("INSERT INTO Readers (Code) VALUES (?)")).add(code).exec();
 }
 
-// Ends the session behind `database` from another connection, as a server restart or an
-// administrator would, and waits until it is gone.
-void endSession(const testsupport::TestDatabase& fixture, const db::Database& database) {
-  const int session = Query(database, QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt();
-  Query(fixture.openAnother(), QStringLiteral("SELECT pg_terminate_backend(?, 10000)")).add(session).exec();
-}
-
 // Root reads and writes any file: the permissions are looked at as an ordinary user would.
 class AsOrdinaryUser {
  public:
@@ -452,7 +445,7 @@ class TestDatabaseLayer : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
     insertReader(database, QStringLiteral("R1"));
-    endSession(fixture, database);
+    fixture.endSessionOf(database);
     QCOMPARE(readerCount(database), 1);
     insertReader(database, QStringLiteral("R2"));
     QCOMPARE(readerCount(fixture.openAnother()), 2);
@@ -468,7 +461,7 @@ class TestDatabaseLayer : public QObject {
     try {
       db::Transaction transaction(database);
       insertReader(database, QStringLiteral("R1"));
-      endSession(fixture, database);
+      fixture.endSessionOf(database);
       insertReader(database, QStringLiteral("R2"));
       transaction.commit();
     } catch (const db::DbError& error) {
@@ -486,7 +479,7 @@ class TestDatabaseLayer : public QObject {
   void sessionEndedAtCommitLeavesTheOutcomeUnknown() {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
-    database.setBeforeCommit([&] { endSession(fixture, database); });
+    database.setBeforeCommit([&] { fixture.endSessionOf(database); });
     bool unknown = false;
     try {
       db::Transaction transaction(database);
