@@ -268,7 +268,8 @@ void Database::returnStatement(const QString& text, std::unique_ptr<QSqlQuery> s
                                quint64 generation) const {
   --connection_->statementsLent;
   if (generation != connection_->generation) return;
-  // Ends a half-read result (SQLite would hold its read snapshot) and forgets the bindings.
+  // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
+  // bindings afresh for the next Query.
   statement->finish();
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
