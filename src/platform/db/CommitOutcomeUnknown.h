@@ -8,7 +8,8 @@ namespace db {
 // Whoever shows the outcome must read back what is stored instead of reporting a failure.
 class CommitOutcomeUnknown : public DbError {
  public:
-  CommitOutcomeUnknown() : DbError(QStringLiteral("数据库连接中断，无法确认事务是否已经提交！")) {}
+  CommitOutcomeUnknown()
+      : DbError(QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"), Words::ForOperator) {}
 };
 
 }  // namespace db
