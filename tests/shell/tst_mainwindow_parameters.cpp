@@ -103,7 +103,7 @@ class TestMainWindowParameters : public QObject {
 
   void noConnectionKeepsEveryDefault() {
     const SystemParameterLoader::Result result = SystemParameterLoader::load(db::Database());
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.error, QStringLiteral("数据库没有连接！"));
     QCOMPARE(result.parameters.CardValidityYears, 1);
     QCOMPARE(result.parameters.CompanyName, shell::SystemParameters().CompanyName);
   }

@@ -4,6 +4,7 @@
 #include "circulation/desk/LoanRefused.h"
 #include "common/Counters.h"
 #include "common/NumberRoutines.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -253,7 +254,7 @@ DeskOutcome LendingDesk::refused(const QString& message) {
   return {DeskOutcome::Kind::Refused, message, {}, {}};
 }
 
-DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
+DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload, const db::DbError* cause) {
   DeskOutcome outcome{DeskOutcome::Kind::Failed, message, reload, {}};
   if (reload.currentLoans) listedCurrentLoans_.reset();
   // A loan that changed elsewhere leaves the list stale: it is shown as it now stands.
@@ -265,7 +266,21 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
     }
   }
   prompts_->message(message);
+  if (cause && cause->isForOperator()) prompts_->message(cause->text());
   return outcome;
+}
+
+// The connection broke while the commit was under way: the operation may stand. Both lists and
+// the item are read again and the librarian is asked to look, never told it failed (doing it
+// again could lend twice).
+DeskOutcome LendingDesk::outcomeUnknown() {
+  DeskOutcome outcome{DeskOutcome::Kind::Unknown, deskText::commitOutcomeUnknown, {true, true}, {}};
+  try {
+    if (item_.selectedId > 0) refreshItemCounts();
+  } catch (const db::DbError& error) {
+    outcome.reloadError = error.text();
+  }
+  return finish(outcome);
 }
 
 // After the commit: the operation stands whatever the reload does, so a reload that fails is
@@ -302,8 +317,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
     if (listedCurrentLoans_.value_or(limit) >= limit && currentLoanCount() >= limit)
       return refused(limitMessage);
     loan.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today);
-  } catch (const db::DbError&) {
-    return failed(deskText::lendFailed);
+  } catch (const db::DbError& error) {
+    return failed(deskText::lendFailed, {}, &error);
   }
 
   loan.lentOn = context_.today;
@@ -325,8 +340,10 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
       default:
         return failed(deskText::lendFailed);
     }
-  } catch (const db::DbError&) {
-    return failed(deskText::lendFailed);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
+  } catch (const db::DbError& error) {
+    return failed(deskText::lendFailed, {}, &error);
   }
   item_.copiesHeld = lent.copiesHeld;
   item_.copiesLent = lent.copiesLent;
@@ -353,8 +370,10 @@ DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
     writer_.renew(loanId, reader_->id, limit, due, signature());
   } catch (const LoanRefused&) {
     return renewalRefused(loanId, limit);
-  } catch (const db::DbError&) {
-    return failed(kind_.renewFailedMessage);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
+  } catch (const db::DbError& error) {
+    return failed(kind_.renewFailedMessage, {}, &error);
   }
   return finish({DeskOutcome::Kind::Done, kind_.renewDoneMessage, current, {}});
 }
@@ -368,8 +387,8 @@ DeskOutcome LendingDesk::renewalRefused(int loanId, int limit) {
     loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
     if (loan.next() && loan.integer(QStringLiteral("YQCS")) >= limit)
       return refused(deskText::tooManyRenewals);
-  } catch (const db::DbError&) {
-    return failed(kind_.renewFailedMessage);
+  } catch (const db::DbError& error) {
+    return failed(kind_.renewFailedMessage, {}, &error);
   }
   return failed(kind_.renewFailedMessage, current);
 }
@@ -382,8 +401,10 @@ DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage
     write();
   } catch (const LoanRefused&) {
     return failed(failedMessage, reload);
-  } catch (const db::DbError&) {
-    return failed(failedMessage);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
+  } catch (const db::DbError& error) {
+    return failed(failedMessage, {}, &error);
   }
   return finish({DeskOutcome::Kind::Done, doneMessage, reload, {}});
 }

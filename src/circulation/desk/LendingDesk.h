@@ -11,6 +11,7 @@
 #include "circulation/desk/LendingDeskKind.h"
 #include "circulation/desk/LoanWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 namespace circulation {
@@ -100,9 +101,11 @@ class LendingDesk {
 
   DeskOutcome finish(DeskOutcome outcome);
   DeskOutcome refused(const QString& message);
-  DeskOutcome failed(const QString& message, ListsToReload reload = {});
   DeskOutcome refusedAsAllLent();
   DeskOutcome renewalRefused(int loanId, int limit);
+  // `cause`: the database failure, told after the message when it speaks to the librarian.
+  DeskOutcome failed(const QString& message, ListsToReload reload = {}, const db::DbError* cause = nullptr);
+  DeskOutcome outcomeUnknown();
   template <typename Write>
   DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,
                                ListsToReload reload, Write write);
