@@ -8,7 +8,7 @@ class QSqlError;
 namespace db {
 
 // A statement, connection or transaction that failed. The text is the engine's own message,
-// shown to the operator where a Part hands the failure text on, or one of ours below where the
+// shown to the operator where a window hands the failure text on, or one of ours below where the
 // engine's would mean nothing to a librarian.
 class DbError : public std::runtime_error {
  public:
