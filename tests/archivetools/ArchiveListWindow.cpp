@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "archivetools/columns/TDABatchModifForm.h"
+#include "archivetools/columns/TDALISTShowSZForm.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/grid/DataGrid.h"
@@ -49,6 +51,10 @@ ArchiveListWindow::ArchiveListWindow(const db::Database& database) : database_(d
   resize(900, 500);
 
   connect(QueryBtn, &QPushButton::clicked, this, &ArchiveListWindow::QueryBtnClick);
+  connect(SetListBtn, &QPushButton::clicked, this,
+          [this] { archivetools::TDALISTShowSZForm::Execute(*grid, this); });
+  connect(BatchBtn, &QPushButton::clicked, this,
+          [this] { archivetools::TDABatchModifForm::Execute(*table, this); });
   connect(SaveBtn, &QPushButton::clicked, this, &ArchiveListWindow::SaveBtnClick);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ArchiveListWindow.h"
+#include "WhileShown.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
@@ -50,24 +51,6 @@ void doubleClickRow(QTableWidget* list, int row) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
-// Clicks 高级查询 and works the editor with `operate` while it is shown.
-void openEditor(ArchiveListWindow& window, const std::function<void(TCXGSBJQForm&)>& operate) {
-  bool operated = false;
-  QTimer::singleShot(0, &window, [&] {
-    auto* form = qobject_cast<TCXGSBJQForm*>(QApplication::activeModalWidget());
-    QVERIFY(form);
-    // Its shortcuts work in the active window.
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-    operated = true;
-    operate(*form);
-    // A shortcut presses its button a moment later, as a click shows.
-    if (!QTest::qWaitFor([form] { return !form->isVisible(); }, 2000)) form->reject();
-  });
-  QTest::mouseClick(window.QueryBtn, Qt::LeftButton);
-  QVERIFY(operated);
-}
-
 // The formula replaced by what the operator types.
 void typeFormula(TCXGSBJQForm& form, const QString& formula) {
   form.gsMemo->setFocus();
@@ -96,7 +79,7 @@ class TestConditionEditor : public QObject {
     testsupport::GridUser(window.grid).clickTitle(QStringLiteral("Name"));
     QVERIFY(window.grid->columnCaption(1) != QStringLiteral("图书名称"));  // it carries the mark
 
-    openEditor(window, [](TCXGSBJQForm& form) {
+    QVERIFY(whileShown<TCXGSBJQForm>(window.QueryBtn, [](TCXGSBJQForm& form) {
       QCOMPARE(form.windowTitle(), QStringLiteral("查询条件编辑器"));
       QCOMPARE(column(form.gzxmDBGridEh),
                (QStringList{"图书编号", "图书名称", "图书价格", "库存总量", "出版日期"}));
@@ -105,7 +88,7 @@ class TestConditionEditor : public QObject {
       testsupport::typeText(form.gsMemo, QStringLiteral(" like '%史%'"));
       QCOMPARE(form.gsMemo->toPlainText(), QStringLiteral("[图书名称] like '%史%'"));
       QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
-    });
+    }));
     QVERIFY(Prompt::takeShown().isEmpty());
     QCOMPARE(codes(window.grid), (QStringList{"T3", "T1"}));  // the sort stays
   }
@@ -127,10 +110,10 @@ class TestConditionEditor : public QObject {
     fill(database);
     ArchiveListWindow window(database);
     window.show();
-    openEditor(window, [&formula](TCXGSBJQForm& form) {
+    QVERIFY(whileShown<TCXGSBJQForm>(window.QueryBtn, [&formula](TCXGSBJQForm& form) {
       typeFormula(form, formula);
       QTest::keyClick(form.gsMemo, Qt::Key_S, Qt::ControlModifier);
-    });
+    }));
     const QList<platform::ShownPrompt> shown = Prompt::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, QStringLiteral("查询条件错误！"));
@@ -147,7 +130,7 @@ class TestConditionEditor : public QObject {
     fill(fixture.database());
     ArchiveListWindow window(fixture.database());
     window.show();
-    openEditor(window, [](TCXGSBJQForm& form) {
+    QVERIFY(whileShown<TCXGSBJQForm>(window.QueryBtn, [](TCXGSBJQForm& form) {
       typeFormula(form, QStringLiteral("ab"));
       QTest::keyClick(form.gsMemo, Qt::Key_A, Qt::ControlModifier);
       QPushButton* andKey = *std::find_if(form.keypad.cbegin(), form.keypad.cend(), [](QPushButton* key) {
@@ -160,9 +143,9 @@ class TestConditionEditor : public QObject {
       QCOMPARE(form.gsMemo->toPlainText(), QStringLiteral("ANDABSab"));
       QCOMPARE(form.keypad.size(), 27);
       QTest::mouseClick(form.CloseBtn, Qt::LeftButton);
-    });
+    }));
     QCOMPARE(window.grid->model()->rowCount(), 3);
-    openEditor(window, [&fixture](TCXGSBJQForm& form) {
+    QVERIFY(whileShown<TCXGSBJQForm>(window.QueryBtn, [&fixture](TCXGSBJQForm& form) {
       QCOMPARE(form.gsMemo->toPlainText(), QStringLiteral("ANDABSab"));
       const QStringList functions = column(form.hslbDBGridEh);
       if (fixture.dialect() == db::Dialect::Sqlite) {
@@ -173,7 +156,7 @@ class TestConditionEditor : public QObject {
         QCOMPARE(functions.last(), QStringLiteral("Case  when   then  when   then   else  end "));
       }
       QTest::keyClick(form.gsMemo, Qt::Key_Q, Qt::ControlModifier);
-    });
+    }));
     QCOMPARE(window.grid->model()->rowCount(), 3);
     QVERIFY(Prompt::takeShown().isEmpty());
   }
