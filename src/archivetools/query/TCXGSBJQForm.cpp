@@ -170,6 +170,7 @@ std::optional<QString> TCXGSBJQForm::askCondition(const platform::DataGrid& grid
   TCXGSBJQForm& form = instance(dialect);
   form.LoadItems(grid);
   form.Confirmed = 0;
+  form.gsMemo->setFocus();
   form.exec();
   if (form.Confirmed != 1) return std::nullopt;
   return form.BuildCondition(prefix);
