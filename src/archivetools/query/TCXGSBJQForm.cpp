@@ -31,6 +31,7 @@ QTableWidget* listTable(const QStringList& titles, QWidget* parent) {
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->verticalHeader()->hide();
   table->horizontalHeader()->setStretchLastSection(true);
+  table->setWordWrap(false);
   return table;
 }
 
@@ -77,7 +78,7 @@ TCXGSBJQForm::TCXGSBJQForm(db::Dialect dialect) : QDialog(nullptr), dialect_(dia
   auto* lists = new QHBoxLayout;
   lists->addWidget(group(QStringLiteral("可引用项目列表"), gzxmDBGridEh, this), 2);
   lists->addWidget(buildKeypad());
-  lists->addWidget(group(QStringLiteral("功能函数列表"), hslbDBGridEh, this), 3);
+  lists->addWidget(group(QStringLiteral("功能函数列表"), hslbDBGridEh, this), 4);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(SaveBtn);
@@ -86,7 +87,7 @@ TCXGSBJQForm::TCXGSBJQForm(db::Dialect dialect) : QDialog(nullptr), dialect_(dia
   layout->addWidget(gsMemo, 1);
   layout->addLayout(lists, 2);
   layout->addLayout(buttons);
-  resize(760, 480);
+  resize(900, 480);
 
   connect(SaveBtn, &QPushButton::clicked, this, [this] {
     Confirmed = 1;
@@ -134,6 +135,7 @@ void TCXGSBJQForm::fillFunctions() {
   hslbDBGridEh->setRowCount(0);
   for (const ConditionFunction& function : conditionFunctions(dialect_))
     appendRow(hslbDBGridEh, {function.code, function.name});
+  hslbDBGridEh->resizeColumnToContents(0);
   if (hslbDBGridEh->rowCount() > 0) hslbDBGridEh->setCurrentCell(0, 0);
 }
 
