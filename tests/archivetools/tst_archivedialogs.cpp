@@ -127,6 +127,28 @@ class TestArchiveDialogs : public QObject {
     QVERIFY(grid->isColumnVisible(grid->positionOf(QStringLiteral("Code"))));
   }
 
+  // Latin titles only: nothing is listed, and 确认 still switches the filter row.
+  void columnSettingsWithoutChineseTitles_data() { testsupport::addEngineRows(); }
+  void columnSettingsWithoutChineseTitles() {
+    LIBRARY_TEST_DATABASE(fixture);
+    platform::BatchTable table(fixture.database());
+    table.open(QStringLiteral("SELECT Code, ISBN FROM TSDA"));
+    platform::DataGrid grid;
+    grid.setModel(&table);
+    QPushButton settings(QStringLiteral("设置"));
+    QObject::connect(&settings, &QPushButton::clicked, &grid,
+                     [&grid] { TDALISTShowSZForm::Execute(grid, &grid); });
+    grid.show();
+    settings.show();
+    QVERIFY(whileShown<TDALISTShowSZForm>(&settings, [](TDALISTShowSZForm& form) {
+      QCOMPARE(form.ListDBGridEh->rowCount(), 0);
+      clickBox(form.xsCheckBox);
+      QTest::keyClick(form.xsCheckBox, Qt::Key_O, Qt::ControlModifier);
+    }));
+    QVERIFY(grid.filterRowVisible());
+    grid.setModel(nullptr);
+  }
+
   // With the filter row showing two of five books, 替换 changes exactly those two and 保存
   // writes them; 除 by 0 says "修改失败！" and changes no row.
   void batchModificationOfTheShownRows_data() { testsupport::addEngineRows(); }
