@@ -126,6 +126,10 @@ class TestConditionQuery : public QObject {
       QTest::addRow("%s:positional parameter", engine) << name << where << "Name = ?"
                                                        << "";
     }
+    // One statement that would still write (a sequence moves): the read-only transaction stops it.
+    QTest::addRow("postgres:writing function")
+        << "postgres" << where << "nextval(pg_get_serial_sequence('tsda', 'id')) > 0"
+        << "";
   }
   void refusedConditionsChangeNothing() {
     QFETCH(QString, before);
