@@ -6,7 +6,7 @@
 //   build/bench/bench_register [rows]
 
 #include <malloc.h>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +18,7 @@
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/sheet/XlsxGridWriter.h"
 #include "support/TestDatabase.h"
 
@@ -112,6 +113,24 @@ void fill(db::Database& database, int rows) {
           .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
 }
 
+// The filter row as the operator fills it box by box: each text narrows the rows shown.
+void measureFilterRow(BatchTable& table) {
+  platform::DataGrid grid;
+  grid.setModel(&table);
+  grid.setFilterRowVisible(true);
+  const auto narrow = [&](const char* what, const QString& field, const QString& text) {
+    const qint64 taken = timed([&] { grid.setFilterText(grid.positionOf(field), text); });
+    report(what, taken, QStringLiteral("%1 rows shown").arg(table.rowCount()));
+  };
+  narrow("filter row: a text column", QStringLiteral("T2"), QStringLiteral("张"));
+  narrow("filter row: and a whole number", QStringLiteral("N1"), QStringLiteral("4"));
+  narrow("filter row: and a date", QStringLiteral("D1"), QStringLiteral("2016-"));
+  narrow("filter row: the text box emptied", QStringLiteral("T2"), QString());
+  const qint64 switchedOff = timed([&] { grid.setFilterRowVisible(false); });
+  report("filter row: switched off", switchedOff, QStringLiteral("%1 rows shown").arg(table.rowCount()));
+  grid.setModel(nullptr);
+}
+
 void measure(db::Database& database, int rows) {
   QElapsedTimer timer;
   timer.start();
@@ -157,6 +176,7 @@ void measure(db::Database& database, int rows) {
   });
   report("footer sum of money (shown rows)", summing, QStringLiteral("%1").arg(sum, 0, 'f', 2));
   table.setColumnFilters({});
+  measureFilterRow(table);
 
   const qint64 editing = timed([&] {
     for (int row = 0; row < 1000; ++row) table.setValue(row * (table.rowCount() / 1000), money, row + 0.5);
@@ -183,7 +203,9 @@ void measure(db::Database& database, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  // The filter row is measured on a grid that is never shown.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
   const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
   if (rows <= 0) {
     std::fprintf(stderr, "usage: bench_register [ROWS]   (a whole number of rows, 100000 by default)\n");

@@ -252,6 +252,7 @@ void DataGrid::setColumnVisible(int position, bool visible) {
     if (visible && width > 0) view_->setColumnWidth(column.modelColumn, width);
   }
   applyFrozen();
+  if (!column.filter.trimmed().isEmpty()) applyFilters();
 }
 
 int DataGrid::columnWidth(int position) const {
@@ -326,11 +327,14 @@ void DataGrid::onFilterEdited(int modelColumn, const QString& text) {
 
 void DataGrid::applyFilters() {
   if (!model_) return;
+  // Blanks around a typed text are no part of it; a hidden column's text, out of the
+  // operator's sight, does not narrow the rows.
   QHash<int, QString> filters;
   if (filterRowVisible_)
     for (const Column& column : columns_)
-      if (column.modelColumn >= 0 && !column.filter.isEmpty())
-        filters.insert(column.modelColumn, column.filter);
+      if (const QString text = column.filter.trimmed();
+          column.modelColumn >= 0 && column.definition.visible && !text.isEmpty())
+        filters.insert(column.modelColumn, text);
   if (filters != model_->columnFilters()) model_->setColumnFilters(filters);
 }
 

@@ -64,7 +64,11 @@ class DataGrid : public QWidget {
   void setFrozenColumnCount(int count);
   int frozenColumnCount() const { return frozenCount_; }
 
-  // Filter row: typed text per column, handed to the model while the row is shown.
+  // Filter row: a text box under each shown title. While the row is shown, a row of the list
+  // shows only when the text of every filled box is found in its cell as the data set writes
+  // it (numbers and dates included), letter case aside; blanks around a typed text do not
+  // count, and an empty cell holds no text. A hidden column's text is kept but does not narrow
+  // the rows; hiding the filter row shows every row and keeps the texts for the next time.
   void setFilterRowVisible(bool visible);
   bool filterRowVisible() const { return filterRowVisible_; }
   void setFilterText(int position, const QString& text);
