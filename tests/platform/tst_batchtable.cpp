@@ -128,7 +128,8 @@ class TestBatchTable : public QObject {
           QStringLiteral("CREATE TABLE Mixed (ID INTEGER PRIMARY KEY, N INTEGER, D TEXT, T TEXT)"));
       database.execute(
           QStringLiteral("INSERT INTO Mixed VALUES (1, 5, '2024-03-05', 'é中'), "
-                         "(2, 'abc', '2024/3/6', NULL), (3, 2.5, '2024-02-30', '')"));
+                         "(2, 'abc', '2024/3/6', NULL), (3, 2.5, '2024-02-30', ''), "
+                         "(4, NULL, NULL, '𠮷野家 ab')"));
       table.setDateColumns({QStringLiteral("D")});
       table.open(QStringLiteral("SELECT * FROM Mixed ORDER BY ID"));
       QCOMPARE(table.fieldKind(1), FieldKind::Text);
@@ -141,13 +142,15 @@ class TestBatchTable : public QObject {
       QCOMPARE(table.value(0, 3), QVariant(QStringLiteral("é中")));
       QVERIFY(table.value(1, 3).isNull());
       QCOMPARE(table.value(2, 3), QVariant(QString(QLatin1String(""))));
+      QCOMPARE(table.value(3, 3), QVariant(QStringLiteral("𠮷野家 ab")));
     } else {
       database.execute(
           QStringLiteral("CREATE TABLE Mixed (ID integer PRIMARY KEY, B boolean, M numeric(10,2), "
-                         "S timestamp(3), Z timestamptz, D date)"));
-      database.execute(QStringLiteral(
-          "INSERT INTO Mixed VALUES (1, true, 12.50, '2024-03-05 10:00:00.5', NULL, '2024-03-05'), "
-          "(2, false, NULL, '2024-03-05 10:00:00', NULL, 'infinity')"));
+                         "S timestamp(3), Z timestamptz, D date, T text)"));
+      database.execute(
+          QStringLiteral("INSERT INTO Mixed VALUES (1, true, 12.50, '2024-03-05 10:00:00.5', NULL, "
+                         "'2024-03-05', '𠮷野家 ab'), "
+                         "(2, false, NULL, '2024-03-05 10:00:00', NULL, 'infinity', 'é')"));
       table.setDateTimeColumns({QStringLiteral("S")});
       table.open(QStringLiteral("SELECT * FROM Mixed ORDER BY ID"));
       QCOMPARE(table.value(0, 1), QVariant(qint64(1)));
@@ -158,6 +161,8 @@ class TestBatchTable : public QObject {
       QCOMPARE(table.value(1, 3), QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 0))));
       QCOMPARE(table.value(0, 5), QVariant(QDate(2024, 3, 5)));
       QVERIFY(table.value(1, 5).isNull());
+      QCOMPARE(table.value(0, 6), QVariant(QStringLiteral("𠮷野家 ab")));
+      QCOMPARE(table.value(1, 6), QVariant(QStringLiteral("é")));
     }
     table.open(QStringLiteral("SELECT * FROM Mixed WHERE ID < 0"));
     QCOMPARE(table.rowCount(), 0);
@@ -543,6 +548,28 @@ class TestBatchTable : public QObject {
     QVERIFY(table.setValue(0, QStringLiteral("Name"), QStringLiteral("改")));
     QVERIFY(table.setValue(0, QStringLiteral("Name"), QStringLiteral("张三传")));
     QVERIFY(!table.hasPendingChanges());
+  }
+
+  // A text edited shorter, longer and back leaves every other cell as it was.
+  void editedTextsLeaveTheirNeighboursAlone_data() { testsupport::addEngineRows(); }
+  void editedTextsLeaveTheirNeighboursAlone() {
+    LIBRARY_TEST_DATABASE(fixture);
+    seedBooks(fixture.database());
+    BatchTable table(fixture.database());
+    openBooks(table);
+    const QStringList before = {table.value(1, QStringLiteral("Name")).toString(),
+                                table.value(1, QStringLiteral("Code")).toString()};
+    for (const QString& name :
+         {QStringLiteral("短"), QStringLiteral("一个长得多的书名𠮷"), QStringLiteral("中")}) {
+      QVERIFY(table.setValue(0, QStringLiteral("Name"), name));
+      QCOMPARE(table.value(0, QStringLiteral("Name")).toString(), name);
+      QCOMPARE(table.value(0, QStringLiteral("Code")).toString(), QStringLiteral("B1"));
+      QCOMPARE(QStringList({table.value(1, QStringLiteral("Name")).toString(),
+                            table.value(1, QStringLiteral("Code")).toString()}),
+               before);
+    }
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QCOMPARE(nameOf(fixture.database(), QStringLiteral("B1")), QStringLiteral("中"));
   }
 
   void readOnlyRowsRefuseChanges_data() { testsupport::addEngineRows(); }

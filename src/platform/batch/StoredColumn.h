@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/batch/FieldKind.h"
+#include "platform/batch/TextArena.h"
 
 namespace platform {
 
@@ -14,9 +15,9 @@ class RawResult;
 
 // The values of one column, by slot, held by kind rather than as a QVariant per cell: whole
 // numbers, dates (Julian days) and dates with a time (see encodeDateTime) as 64-bit numbers,
-// reals as doubles, texts one after another in one UTF-16 buffer, pictures as byte arrays, and
-// a bit per cell for null. A changed text goes to the end of the buffer; the old one stays
-// there unused until the rows are read again.
+// reals as doubles, texts one after another in one buffer (TextArena), pictures as byte
+// arrays, and a bit per cell for null. A changed text longer than the one before goes to the
+// end of the buffer; the old one stays there unused until the rows are read again.
 class StoredColumn {
  public:
   explicit StoredColumn(FieldKind kind = FieldKind::Text) : kind_(kind) {}
@@ -29,9 +30,7 @@ class StoredColumn {
   qint64 integer(size_t slot) const { return integers_[slot]; }
   double real(size_t slot) const { return reals_[slot]; }
   // Valid until the column next changes.
-  QStringView text(size_t slot) const {
-    return QStringView(arena_.constData() + starts_[slot], qsizetype(lengths_[slot]));
-  }
+  QStringView text(size_t slot) const { return arena_.view(places_[slot]); }
   // The value typed as the kind holds it; a null of that type for null.
   QVariant value(size_t slot) const;
   // Whether the cell holds `value` (null or of this column's kind); nulls equal only nulls.
@@ -57,16 +56,14 @@ class StoredColumn {
   void appendReal(double number);
   void appendText(QStringView text);
   void appendUtf8(QByteArrayView utf8);
-  void placeText(size_t slot, QStringView text);
   void promote(FieldKind wider);
 
   FieldKind kind_;
   std::vector<bool> nulls_;
   std::vector<qint64> integers_;
   std::vector<double> reals_;
-  QString arena_;
-  std::vector<quint32> starts_;  // where each text begins in arena_
-  std::vector<quint32> lengths_;
+  TextArena arena_;
+  std::vector<TextArena::Place> places_;
   std::vector<QByteArray> blobs_;
 };
 
