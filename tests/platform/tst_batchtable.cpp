@@ -459,6 +459,38 @@ class TestBatchTable : public QObject {
              QStringList({QStringLiteral("b0"), QStringLiteral("B1"), QStringLiteral("B2")}));
   }
 
+  // Rows read by key and shown in the order another statement gives their keys: the keys it
+  // lists first, the others after them as read; a sort comes back to that order, and a new
+  // row comes last.
+  void rowsShowInTheOrderOfTheirKeys_data() { testsupport::addEngineRows(); }
+  void rowsShowInTheOrderOfTheirKeys() {
+    LIBRARY_TEST_DATABASE(fixture);
+    seedBooks(fixture.database());
+    BatchTable table(fixture.database());
+    table.setTable(QStringLiteral("BatchBook"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT * FROM BatchBook ORDER BY Name"));
+    table.setCurrentRow(2);
+    table.showInKeyOrder(
+        QStringLiteral("ID"),
+        QStringLiteral("SELECT ID FROM BatchBook WHERE Code <> 'B4' ORDER BY Price DESC, 1"));
+    auto codes = [&table]() {
+      QStringList shown;
+      for (int row = 0; row < table.rowCount(); ++row)
+        shown.append(table.value(row, QStringLiteral("Code")).toString());
+      return shown;
+    };
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4"}));
+    QCOMPARE(table.currentRow(), 0);
+    table.setSortKeys({SortKey{table.columnOf(QStringLiteral("Code")), Qt::DescendingOrder}});
+    table.setSortKeys({});
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4"}));
+    QVERIFY(table.appendRow({{QStringLiteral("Code"), QStringLiteral("A0")}}) >= 0);
+    table.setColumnFilters({{table.columnOf(QStringLiteral("Name")), QString()}});
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4", "A0"}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError,
+                             table.showInKeyOrder(QStringLiteral("Code"), QStringLiteral("SELECT 1")));
+  }
+
   void typedInputIsConvertedOrRefused_data() {
     QTest::addColumn<int>("engine");
     QTest::addColumn<QString>("field");

@@ -14,6 +14,40 @@
 
 namespace platform {
 
+namespace {
+
+// The slots holding `keys`, in their order; keys held by no slot (or given twice) are skipped.
+std::vector<int> slotsInKeyOrder(const StoredColumn& held, const StoredColumn& keys) {
+  std::vector<int> byKey;
+  byKey.reserve(held.size());
+  bool ascending = true;
+  for (size_t slot = 0; slot < held.size(); ++slot) {
+    if (held.isNull(slot)) continue;
+    if (!byKey.empty() && held.integer(size_t(byKey.back())) >= held.integer(slot)) ascending = false;
+    byKey.push_back(int(slot));
+  }
+  // Rows read by their keys need no sorting here.
+  if (!ascending)
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&held](int a, int b) { return held.integer(size_t(a)) < held.integer(size_t(b)); });
+  std::vector<int> order;
+  order.reserve(keys.size());
+  std::vector<bool> taken(held.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys.isNull(i)) continue;
+    const qint64 key = keys.integer(i);
+    const auto found = std::lower_bound(byKey.begin(), byKey.end(), key, [&held](int slot, qint64 wanted) {
+      return held.integer(size_t(slot)) < wanted;
+    });
+    if (found == byKey.end() || held.integer(size_t(*found)) != key || taken[size_t(*found)]) continue;
+    taken[size_t(*found)] = true;
+    order.push_back(*found);
+  }
+  return order;
+}
+
+}  // namespace
+
 BatchTable::BatchTable(const db::Database& database, QObject* parent)
     : DataSetModel(parent), database_(database) {}
 
@@ -42,21 +76,25 @@ void BatchTable::setDateTimeColumns(const QStringList& fields) {
 
 // --- loading ---------------------------------------------------------------------------------
 
-void BatchTable::load(const QString& statement, const QVariantHash& parameters) {
-  db::Query query(database_, statement);
+void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) const {
   query.raw().setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
     const QString placeholder =
         it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
     query.bind(placeholder, it.value());
   }
+  query.exec();
+}
+
+void BatchTable::load(const QString& statement, const QVariantHash& parameters) {
+  db::Query query(database_, statement);
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
   // PostgreSQL keeps unquoted names in lower case, and the driver looks the name up as given.
   if (!table_.isEmpty())
     tableRecord = database_.connection().record(database_.isPostgres() ? table_.toLower() : table_);
-  query.exec();
+  runSelect(query, parameters);
   const QSqlRecord record = query.raw().record();
 
   ColumnStore loaded;
@@ -74,6 +112,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   loaded.takeLookOf(columns_);
   columns_ = std::move(loaded);
   changes_.reset(columns_.slotCount());
+  arrangement_.setLoadedOrder({});
   written_.clear();
   statement_ = statement;
   parameters_ = parameters;
@@ -105,6 +144,27 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
   if (slot < 0 && arrangement_.rowCount() > 0)
     slot = arrangement_.slotAt(std::clamp(fallbackRow, 0, arrangement_.rowCount() - 1));
   currentId_ = slot;
+  endResetModel();
+  emit currentRowChanged(currentRow());
+}
+
+void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,
+                                const QVariantHash& parameters) {
+  const int column = columns_.indexOf(keyColumn);
+  if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
+    throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+  db::Query query(database_, statement);
+  runSelect(query, parameters);
+  StoredColumn keys(FieldKind::Integer);
+  RawResult result(query.raw());
+  while (result.next()) keys.appendRead(result, 0);
+  if (keys.kind() != FieldKind::Integer)
+    throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+
+  beginResetModel();
+  arrangement_.setLoadedOrder(slotsInKeyOrder(columns_.values(column), keys));
+  arrangement_.arrange(columns_, changes_);
+  currentId_ = arrangement_.slotAt(0);
   endResetModel();
   emit currentRowChanged(currentRow());
 }

@@ -101,19 +101,39 @@ struct KeyOrder {
 
 }  // namespace
 
+void RowArrangement::setLoadedOrder(std::vector<int> order) {
+  if (order.empty()) {
+    loadedOrder_.clear();
+    return;
+  }
+  size_t count = 0;
+  for (int slot : order) count = std::max(count, size_t(slot) + 1);
+  std::vector<bool> listed(count);
+  for (int slot : order) listed[size_t(slot)] = true;
+  for (size_t slot = 0; slot < count; ++slot)
+    if (!listed[slot]) order.push_back(int(slot));
+  loadedOrder_ = std::move(order);
+}
+
 void RowArrangement::arrange(const ColumnStore& columns, const PendingChanges& changes) {
   slotCount_ = changes.slotCount();
   std::vector<int> candidates;
   candidates.reserve(slotCount_);
   const bool filtered = rowFilter_ || !columnFilters_.isEmpty();
-  for (int slot = 0; slot < int(slotCount_); ++slot)
+  const auto consider = [&](int slot) {
     if (changes.isShowable(slot) && (!filtered || passesFilters(columns, slot))) candidates.push_back(slot);
+  };
+  // The loaded order lists every slot up to the highest it names; slots added later follow.
+  for (int slot : loadedOrder_)
+    if (size_t(slot) < slotCount_) consider(slot);
+  for (size_t slot = loadedOrder_.size(); slot < slotCount_; ++slot) consider(int(slot));
   if (!sortKeys_.isEmpty()) sort(columns, candidates);
   shown_ = std::move(candidates);
   positionsValid_ = false;
 }
 
 void RowArrangement::clear() {
+  loadedOrder_.clear();
   shown_.clear();
   positions_.clear();
   positionsValid_ = false;
