@@ -170,6 +170,31 @@ class TestBatchTable : public QObject {
     QCOMPARE(table.rowCount(), 1);
   }
 
+  // Texts beyond what one buffer block holds, and one text longer than a block, read whole.
+  void manyAndLongTextsReadWhole_data() { testsupport::addEngineRows(); }
+  void manyAndLongTextsReadWhole() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const bool sqlite = database.dialect() == db::Dialect::Sqlite;
+    const auto repeated = [sqlite](const QString& text, const QString& count) {
+      return sqlite ? QStringLiteral("replace(hex(zeroblob(%1)), '00', '%2')").arg(count, text)
+                    : QStringLiteral("repeat('%1', %2)").arg(text, count);
+    };
+    database.execute(QStringLiteral("CREATE TABLE Texts (ID integer PRIMARY KEY, T text)"));
+    database.execute(
+        QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 3000) "
+                       "INSERT INTO Texts SELECT n, %1 || n FROM g")
+            .arg(repeated(QStringLiteral("书"), QStringLiteral("400"))));
+    database.execute(QStringLiteral("INSERT INTO Texts VALUES (3001, %1)")
+                         .arg(repeated(QStringLiteral("a"), QStringLiteral("1100000"))));
+    BatchTable table(database);
+    table.open(QStringLiteral("SELECT ID, T FROM Texts ORDER BY ID"));
+    QCOMPARE(table.rowCount(), 3001);
+    for (int row : {0, 1499, 2999})
+      QCOMPARE(table.value(row, 1).toString(), QString(400, QChar(u'书')) + QString::number(row + 1));
+    QCOMPARE(table.value(3000, 1).toString(), QString(1100000, QLatin1Char('a')));
+  }
+
   // A column from another table (a joined name) is shown and may be set, but never written nor
   // read back: a save leaves no row pending for it.
   void columnsOfOtherTablesDoNotStayPending_data() { testsupport::addEngineRows(); }

@@ -16,34 +16,36 @@ namespace platform {
 
 namespace {
 
-// The slots holding `keys`, in their order; keys held by no slot (or given twice) are skipped.
-std::vector<int> slotsInKeyOrder(const StoredColumn& held, const StoredColumn& keys) {
+// The slots of a key column ordered by key, or none when the slots hold their keys ascending
+// already (rows read by key) and are their own order.
+std::vector<int> slotsByKey(const StoredColumn& held) {
+  bool ascending = true;
+  for (size_t slot = 0; slot < held.size() && ascending; ++slot)
+    ascending = !held.isNull(slot) && (slot == 0 || held.integer(slot - 1) < held.integer(slot));
+  if (ascending) return {};
   std::vector<int> byKey;
   byKey.reserve(held.size());
-  bool ascending = true;
-  for (size_t slot = 0; slot < held.size(); ++slot) {
-    if (held.isNull(slot)) continue;
-    if (!byKey.empty() && held.integer(size_t(byKey.back())) >= held.integer(slot)) ascending = false;
-    byKey.push_back(int(slot));
+  for (size_t slot = 0; slot < held.size(); ++slot)
+    if (!held.isNull(slot)) byKey.push_back(int(slot));
+  std::stable_sort(byKey.begin(), byKey.end(),
+                   [&held](int a, int b) { return held.integer(size_t(a)) < held.integer(size_t(b)); });
+  return byKey;
+}
+
+// The slot holding `key`, -1 for none.
+int slotHoldingKey(const StoredColumn& held, const std::vector<int>& byKey, qint64 key) {
+  const size_t count = byKey.empty() ? held.size() : byKey.size();
+  const auto slotAt = [&byKey](size_t i) { return byKey.empty() ? int(i) : byKey[i]; };
+  size_t low = 0;
+  size_t high = count;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (held.integer(size_t(slotAt(middle))) < key)
+      low = middle + 1;
+    else
+      high = middle;
   }
-  // Rows read by their keys need no sorting here.
-  if (!ascending)
-    std::stable_sort(byKey.begin(), byKey.end(),
-                     [&held](int a, int b) { return held.integer(size_t(a)) < held.integer(size_t(b)); });
-  std::vector<int> order;
-  order.reserve(keys.size());
-  std::vector<bool> taken(held.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys.isNull(i)) continue;
-    const qint64 key = keys.integer(i);
-    const auto found = std::lower_bound(byKey.begin(), byKey.end(), key, [&held](int slot, qint64 wanted) {
-      return held.integer(size_t(slot)) < wanted;
-    });
-    if (found == byKey.end() || held.integer(size_t(*found)) != key || taken[size_t(*found)]) continue;
-    taken[size_t(*found)] = true;
-    order.push_back(*found);
-  }
-  return order;
+  return low < count && held.integer(size_t(slotAt(low))) == key ? slotAt(low) : -1;
 }
 
 }  // namespace
@@ -153,16 +155,27 @@ void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& stateme
   const int column = columns_.indexOf(keyColumn);
   if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
     throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+  const StoredColumn& held = columns_.values(column);
+  const std::vector<int> byKey = slotsByKey(held);
   db::Query query(database_, statement);
   runSelect(query, parameters);
-  StoredColumn keys(FieldKind::Integer);
   RawResult result(query.raw());
-  while (result.next()) keys.appendRead(result, 0);
-  if (keys.kind() != FieldKind::Integer)
-    throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+  std::vector<int> order;
+  std::vector<bool> taken(held.size());
+  while (result.next()) {
+    const RawCell cell = result.cell(0);
+    if (cell.type == RawCell::Type::Null) continue;
+    if (cell.type != RawCell::Type::Integer)
+      throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+    // A key given twice, or held by no row (gone meanwhile), is passed over.
+    const int slot = slotHoldingKey(held, byKey, cell.integer);
+    if (slot < 0 || taken[size_t(slot)]) continue;
+    taken[size_t(slot)] = true;
+    order.push_back(slot);
+  }
 
   beginResetModel();
-  arrangement_.setLoadedOrder(slotsInKeyOrder(columns_.values(column), keys));
+  arrangement_.setLoadedOrder(std::move(order));
   arrangement_.arrange(columns_, changes_);
   currentId_ = arrangement_.slotAt(0);
   endResetModel();

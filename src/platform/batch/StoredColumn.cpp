@@ -49,16 +49,16 @@ void StoredColumn::set(size_t slot, const QVariant& value) {
   nulls_[slot] = null;
   switch (kind_) {
     case FieldKind::Integer:
-      integers_[slot] = null ? 0 : value.toLongLong();
+      integers_.set(slot, null ? 0 : value.toLongLong());
       break;
     case FieldKind::Real:
       reals_[slot] = null ? 0 : value.toDouble();
       break;
     case FieldKind::Date:
-      integers_[slot] = null ? 0 : value.toDate().toJulianDay();
+      integers_.set(slot, null ? 0 : value.toDate().toJulianDay());
       break;
     case FieldKind::DateTime:
-      integers_[slot] = null ? 0 : encodeDateTime(value.toDateTime());
+      integers_.set(slot, null ? 0 : encodeDateTime(value.toDateTime()));
       break;
     case FieldKind::Text: {
       const QString text = null ? QString() : value.toString();
@@ -210,12 +210,16 @@ void StoredColumn::reserve(size_t rows) {
 }
 
 void StoredColumn::shrink() {
-  nulls_.shrink_to_fit();
+  // Vectors more than an eighth too large give the rest back (a copy); others keep it.
+  const auto fit = [](auto& values) {
+    if (values.capacity() > values.size() + values.size() / 8) values.shrink_to_fit();
+  };
+  fit(nulls_);
   integers_.shrink_to_fit();
-  reals_.shrink_to_fit();
+  fit(reals_);
   arena_.shrink();
-  places_.shrink_to_fit();
-  blobs_.shrink_to_fit();
+  fit(places_);
+  fit(blobs_);
 }
 
 void StoredColumn::clear() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/batch/FieldKind.h"
+#include "platform/batch/IntegerValues.h"
 #include "platform/batch/TextArena.h"
 
 namespace platform {
@@ -60,7 +61,7 @@ class StoredColumn {
 
   FieldKind kind_;
   std::vector<bool> nulls_;
-  std::vector<qint64> integers_;
+  IntegerValues integers_;
   std::vector<double> reals_;
   TextArena arena_;
   std::vector<TextArena::Place> places_;

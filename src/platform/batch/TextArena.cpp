@@ -47,30 +47,44 @@ qsizetype decodeBasicPlane(const uchar* in, qsizetype size, char16_t* out) {
 
 }  // namespace
 
-char16_t* TextArena::room(qsizetype size) {
-  if (used_ + size > largestArena) throw db::DbError(QStringLiteral("一列中的文字太多，无法全部读入"));
-  if (used_ + size > capacity_) {
-    const qsizetype capacity =
-        std::min(largestArena, std::max({used_ + size, capacity_ * 2, qsizetype(256)}));
-    auto grown = std::make_unique_for_overwrite<char16_t[]>(size_t(capacity));
-    if (used_ > 0) std::memcpy(grown.get(), data_.get(), size_t(used_) * sizeof(char16_t));
-    data_ = std::move(grown);
-    capacity_ = capacity;
+void TextArena::resizeLast(qsizetype capacity) {
+  auto resized = std::make_unique_for_overwrite<char16_t[]>(size_t(capacity));
+  if (used_ > 0) std::memcpy(resized.get(), blocks_[size_t(last_)].get(), size_t(used_) * sizeof(char16_t));
+  blocks_[size_t(last_)] = std::move(resized);
+  capacity_ = capacity;
+}
+
+void TextArena::makeRoom(qsizetype size) {
+  if (last_ >= 0 && used_ + size <= capacity_) return;
+  // The first block grows, so that a few texts take little room.
+  if (last_ == 0 && used_ + size <= blockSize) {
+    resizeLast(std::min(blockSize, std::max(used_ + size, capacity_ * 2)));
+    return;
   }
-  return data_.get() + used_;
+  const qsizetype next = qsizetype(blocks_.size());
+  const qsizetype numbers = std::max(qsizetype(1), (size + blockSize - 1) / blockSize);
+  if ((next + numbers) << blockBits > largestArena + 1)
+    throw db::DbError(QStringLiteral("一列中的文字太多，无法全部读入"));
+  const qsizetype capacity = next == 0 ? std::max(size, qsizetype(256)) : std::max(size, blockSize);
+  blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(capacity)));
+  blocks_.resize(size_t(next + numbers));
+  last_ = next;
+  used_ = 0;
+  capacity_ = capacity;
 }
 
 TextArena::Place TextArena::append(QStringView text) {
-  char16_t* end = room(text.size());
-  std::copy(text.utf16(), text.utf16() + text.size(), end);
-  const Place place{quint32(used_), quint32(text.size())};
+  makeRoom(text.size());
+  std::copy(text.utf16(), text.utf16() + text.size(), end());
+  const Place place = placeOf(text.size());
   used_ += text.size();
   return place;
 }
 
 TextArena::Place TextArena::appendUtf8(QByteArrayView utf8) {
   // UTF-8 never has fewer bytes than UTF-16 has characters.
-  char16_t* out = room(utf8.size());
+  makeRoom(utf8.size());
+  char16_t* out = end();
   qsizetype length = decodeBasicPlane(reinterpret_cast<const uchar*>(utf8.data()), utf8.size(), out);
   if (length < 0) {
     thread_local QStringDecoder decoder(
@@ -79,22 +93,20 @@ TextArena::Place TextArena::appendUtf8(QByteArrayView utf8) {
     QChar* first = reinterpret_cast<QChar*>(out);
     length = decoder.appendToBuffer(first, utf8) - first;
   }
-  const Place place{quint32(used_), quint32(length)};
+  const Place place = placeOf(length);
   used_ += length;
   return place;
 }
 
 TextArena::Place TextArena::overwrite(Place place, QStringView text) {
-  std::copy(text.utf16(), text.utf16() + text.size(), data_.get() + place.start);
+  if (text.isEmpty()) return Place{place.start, 0};
+  char16_t* start = blocks_[place.start >> blockBits].get() + (place.start & blockMask);
+  std::copy(text.utf16(), text.utf16() + text.size(), start);
   return Place{place.start, quint32(text.size())};
 }
 
 void TextArena::shrink() {
-  if (capacity_ == used_) return;
-  auto exact = std::make_unique_for_overwrite<char16_t[]>(size_t(std::max(used_, qsizetype(1))));
-  if (used_ > 0) std::memcpy(exact.get(), data_.get(), size_t(used_) * sizeof(char16_t));
-  data_ = std::move(exact);
-  capacity_ = std::max(used_, qsizetype(1));
+  if (last_ >= 0 && used_ < capacity_) resizeLast(std::max(used_, qsizetype(1)));
 }
 
 }  // namespace platform

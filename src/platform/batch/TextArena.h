@@ -3,12 +3,14 @@
 #include <QByteArrayView>
 #include <QStringView>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
-// Texts one after another in one UTF-16 buffer, placed by 32-bit offsets (four thousand
-// million characters): a column of a hundred thousand texts is one allocation, not a hundred
-// thousand.
+// Texts one after another in UTF-16 blocks of a million characters (the first one grows to
+// that size), placed by 32-bit numbers: a column of a hundred thousand texts takes a few
+// allocations, not a hundred thousand, and a growing column never copies what it holds.
+// A text longer than a block has a block of its own.
 class TextArena {
  public:
   struct Place {
@@ -17,7 +19,9 @@ class TextArena {
   };
 
   QStringView view(Place place) const {
-    return QStringView(data_.get() + place.start, qsizetype(place.length));
+    if (place.length == 0) return {};
+    return QStringView(blocks_[place.start >> blockBits].get() + (place.start & blockMask),
+                       qsizetype(place.length));
   }
   Place append(QStringView text);
   // UTF-8 decoded straight into the buffer. Throws db::DbError when the buffer is full.
@@ -28,9 +32,21 @@ class TextArena {
   void shrink();
 
  private:
-  char16_t* room(qsizetype size);
+  static constexpr int blockBits = 20;
+  static constexpr quint32 blockMask = (1u << blockBits) - 1;
+  static constexpr qsizetype blockSize = qsizetype(1) << blockBits;
 
-  std::unique_ptr<char16_t[]> data_;
+  // Room for `size` more characters in the last block, in a new block when they do not fit.
+  void makeRoom(qsizetype size);
+  void resizeLast(qsizetype capacity);
+  char16_t* end() { return blocks_[size_t(last_)].get() + used_; }
+  Place placeOf(qsizetype length) const {
+    return Place{(quint32(last_) << blockBits) | quint32(used_), quint32(length)};
+  }
+
+  // A long text's block is followed by empty entries for the numbers its length takes.
+  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  qsizetype last_ = -1;  // the block being filled
   qsizetype used_ = 0;
   qsizetype capacity_ = 0;
 };
