@@ -191,35 +191,16 @@ void StoredColumn::appendRead(const RawResult& result, int column) {
 
 void StoredColumn::reserve(size_t rows) {
   nulls_.reserve(rows);
-  switch (kind_) {
-    case FieldKind::Integer:
-    case FieldKind::Date:
-    case FieldKind::DateTime:
-      integers_.reserve(rows);
-      break;
-    case FieldKind::Real:
-      reals_.reserve(rows);
-      break;
-    case FieldKind::Text:
-      places_.reserve(rows);
-      break;
-    case FieldKind::Blob:
-      blobs_.reserve(rows);
-      break;
-  }
+  if (kind_ == FieldKind::Blob) blobs_.reserve(rows);
 }
 
 void StoredColumn::shrink() {
-  // Vectors more than an eighth too large give the rest back (a copy); others keep it.
-  const auto fit = [](auto& values) {
-    if (values.capacity() > values.size() + values.size() / 8) values.shrink_to_fit();
-  };
-  fit(nulls_);
+  nulls_.shrink_to_fit();
   integers_.shrink_to_fit();
-  fit(reals_);
+  reals_.shrink_to_fit();
   arena_.shrink();
-  fit(places_);
-  fit(blobs_);
+  places_.shrink_to_fit();
+  blobs_.shrink_to_fit();
 }
 
 void StoredColumn::clear() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <deque>
 #include <vector>
 
 #include "platform/batch/FieldKind.h"
@@ -62,9 +63,11 @@ class StoredColumn {
   FieldKind kind_;
   std::vector<bool> nulls_;
   IntegerValues integers_;
-  std::vector<double> reals_;
+  // Values by the block, not in one array: a column growing row by row never copies them
+  // and leaves no freed arrays behind in the heap.
+  std::deque<double> reals_;
   TextArena arena_;
-  std::vector<TextArena::Place> places_;
+  std::deque<TextArena::Place> places_;
   std::vector<QByteArray> blobs_;
 };
 
