@@ -170,7 +170,8 @@ class TestBatchTable : public QObject {
     QCOMPARE(table.rowCount(), 1);
   }
 
-  // Texts beyond what one buffer block holds, and one text longer than a block, read whole.
+  // Texts beyond what one buffer block holds, one text longer than a block, and Latin-1 texts
+  // met by a Chinese one later, read whole; an edit to a Chinese text widens them too.
   void manyAndLongTextsReadWhole_data() { testsupport::addEngineRows(); }
   void manyAndLongTextsReadWhole() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -180,19 +181,37 @@ class TestBatchTable : public QObject {
       return sqlite ? QStringLiteral("replace(hex(zeroblob(%1)), '00', '%2')").arg(count, text)
                     : QStringLiteral("repeat('%1', %2)").arg(text, count);
     };
-    database.execute(QStringLiteral("CREATE TABLE Texts (ID integer PRIMARY KEY, T text)"));
+    database.execute(QStringLiteral("CREATE TABLE Texts (ID integer PRIMARY KEY, T text, L text)"));
     database.execute(
         QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 3000) "
-                       "INSERT INTO Texts SELECT n, %1 || n FROM g")
-            .arg(repeated(QStringLiteral("书"), QStringLiteral("400"))));
-    database.execute(QStringLiteral("INSERT INTO Texts VALUES (3001, %1)")
+                       "INSERT INTO Texts SELECT n, %1 || n, %2 || n FROM g")
+            .arg(repeated(QStringLiteral("书"), QStringLiteral("400")),
+                 repeated(QStringLiteral("é"), QStringLiteral("400"))));
+    database.execute(QStringLiteral("INSERT INTO Texts VALUES (3001, %1, %1)")
                          .arg(repeated(QStringLiteral("a"), QStringLiteral("1100000"))));
+    database.execute(QStringLiteral("INSERT INTO Texts VALUES (3002, '书', '书')"));
     BatchTable table(database);
-    table.open(QStringLiteral("SELECT ID, T FROM Texts ORDER BY ID"));
-    QCOMPARE(table.rowCount(), 3001);
-    for (int row : {0, 1499, 2999})
-      QCOMPARE(table.value(row, 1).toString(), QString(400, QChar(u'书')) + QString::number(row + 1));
-    QCOMPARE(table.value(3000, 1).toString(), QString(1100000, QLatin1Char('a')));
+    table.setTable(QStringLiteral("Texts"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT ID, T, L FROM Texts ORDER BY ID"));
+    QCOMPARE(table.rowCount(), 3002);
+    const auto check = [&table](int column, QChar repeatedCharacter) {
+      for (int row : {0, 1499, 2999})
+        QCOMPARE(table.value(row, column).toString(),
+                 QString(400, repeatedCharacter) + QString::number(row + 1));
+      QCOMPARE(table.value(3000, column).toString(), QString(1100000, QLatin1Char('a')));
+      QCOMPARE(table.value(3001, column).toString(), QStringLiteral("书"));
+    };
+    check(1, QChar(u'书'));
+    check(2, QChar(u'é'));
+
+    database.execute(QStringLiteral("DELETE FROM Texts WHERE ID > 2"));
+    table.reload();
+    QCOMPARE(table.value(1, 2).toString(), QString(400, QChar(u'é')) + QStringLiteral("2"));
+    QVERIFY(table.setValue(0, QStringLiteral("L"), QStringLiteral("中")));
+    QCOMPARE(table.value(0, 2).toString(), QStringLiteral("中"));
+    QCOMPARE(table.value(1, 2).toString(), QString(400, QChar(u'é')) + QStringLiteral("2"));
+    table.setColumnFilters({{2, QStringLiteral("É2")}});
+    QCOMPARE(table.rowCount(), 1);
   }
 
   // A column from another table (a joined name) is shown and may be set, but never written nor

@@ -29,7 +29,7 @@ QVariant StoredColumn::value(size_t slot) const {
     case FieldKind::DateTime:
       return QVariant(decodeDateTime(integers_[slot]));
     case FieldKind::Text:
-      return QVariant(text(slot).toString());
+      return QVariant(text(slot));
     case FieldKind::Blob:
       return QVariant(blobs_[slot]);
   }
@@ -38,7 +38,10 @@ QVariant StoredColumn::value(size_t slot) const {
 
 bool StoredColumn::holds(size_t slot, const QVariant& other) const {
   if (nulls_[slot] || other.isNull()) return nulls_[slot] && other.isNull();
-  if (kind_ == FieldKind::Text && other.typeId() == QMetaType::QString) return text(slot) == other.toString();
+  if (kind_ == FieldKind::Text && other.typeId() == QMetaType::QString) {
+    const QString wanted = other.toString();
+    return visitText(slot, [&wanted](auto held) { return held == wanted; });
+  }
   if (kind_ == FieldKind::Integer && isWholeNumberType(other.typeId()))
     return integers_[slot] == other.toLongLong();
   return value(slot) == other;

@@ -17,7 +17,7 @@ class RawResult;
 
 // The values of one column, by slot, held by kind rather than as a QVariant per cell: whole
 // numbers, dates (Julian days) and dates with a time (see encodeDateTime) as 64-bit numbers,
-// reals as doubles, texts one after another in one buffer (TextArena), pictures as byte
+// reals as doubles, texts one after another in blocks (TextArena), pictures as byte
 // arrays, and a bit per cell for null. A changed text longer than the one before goes to the
 // end of the buffer; the old one stays there unused until the rows are read again.
 class StoredColumn {
@@ -31,8 +31,15 @@ class StoredColumn {
   // Integer, Date and DateTime columns.
   qint64 integer(size_t slot) const { return integers_[slot]; }
   double real(size_t slot) const { return reals_[slot]; }
-  // Valid until the column next changes.
-  QStringView text(size_t slot) const { return arena_.view(places_[slot]); }
+  QString text(size_t slot) const { return arena_.text(places_[slot]); }
+  // Whether texts are held in UTF-16 rather than Latin-1 (see TextArena).
+  bool textIsWide() const { return arena_.isWide(); }
+  // The text of a slot as held, passed to `visitor` as a QStringView or a QLatin1StringView
+  // (see TextArena); valid until the column next changes.
+  template <typename Visitor>
+  decltype(auto) visitText(size_t slot, Visitor&& visitor) const {
+    return arena_.visit(places_[slot], std::forward<Visitor>(visitor));
+  }
   // The value typed as the kind holds it; a null of that type for null.
   QVariant value(size_t slot) const;
   // Whether the cell holds `value` (null or of this column's kind); nulls equal only nulls.
