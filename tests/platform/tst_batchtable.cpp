@@ -533,6 +533,14 @@ class TestBatchTable : public QObject {
     QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4", "A0"}));
     QVERIFY_THROWS_EXCEPTION(db::DbError,
                              table.showInKeyOrder(QStringLiteral("Code"), QStringLiteral("SELECT 1")));
+
+    // Keys far apart, read in another order than by key.
+    fixture.database().execute(QStringLiteral("UPDATE BatchBook SET ID = ID * 1000003"));
+    table.open(QStringLiteral("SELECT * FROM BatchBook ORDER BY Name"));
+    table.showInKeyOrder(
+        QStringLiteral("ID"),
+        QStringLiteral("SELECT ID FROM BatchBook WHERE Code <> 'B4' ORDER BY Price DESC, 1"));
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4"}));
   }
 
   void typedInputIsConvertedOrRefused_data() {

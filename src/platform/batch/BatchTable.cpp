@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/batch/FieldValue.h"
+#include "platform/batch/KeyIndex.h"
 #include "platform/batch/PendingWriter.h"
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
@@ -13,42 +14,6 @@
 #include "platform/db/Transaction.h"
 
 namespace platform {
-
-namespace {
-
-// The slots of a key column ordered by key, or none when the slots hold their keys ascending
-// already (rows read by key) and are their own order.
-std::vector<int> slotsByKey(const StoredColumn& held) {
-  bool ascending = true;
-  for (size_t slot = 0; slot < held.size() && ascending; ++slot)
-    ascending = !held.isNull(slot) && (slot == 0 || held.integer(slot - 1) < held.integer(slot));
-  if (ascending) return {};
-  std::vector<int> byKey;
-  byKey.reserve(held.size());
-  for (size_t slot = 0; slot < held.size(); ++slot)
-    if (!held.isNull(slot)) byKey.push_back(int(slot));
-  std::stable_sort(byKey.begin(), byKey.end(),
-                   [&held](int a, int b) { return held.integer(size_t(a)) < held.integer(size_t(b)); });
-  return byKey;
-}
-
-// The slot holding `key`, -1 for none.
-int slotHoldingKey(const StoredColumn& held, const std::vector<int>& byKey, qint64 key) {
-  const size_t count = byKey.empty() ? held.size() : byKey.size();
-  const auto slotAt = [&byKey](size_t i) { return byKey.empty() ? int(i) : byKey[i]; };
-  size_t low = 0;
-  size_t high = count;
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    if (held.integer(size_t(slotAt(middle))) < key)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  return low < count && held.integer(size_t(slotAt(low))) == key ? slotAt(low) : -1;
-}
-
-}  // namespace
 
 BatchTable::BatchTable(const db::Database& database, QObject* parent)
     : DataSetModel(parent), database_(database) {}
@@ -156,7 +121,7 @@ void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& stateme
   if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
     throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
   const StoredColumn& held = columns_.values(column);
-  const std::vector<int> byKey = slotsByKey(held);
+  const KeyIndex slotsByKey(held);
   db::Query query(database_, statement);
   runSelect(query, parameters);
   RawResult result(query.raw());
@@ -168,7 +133,7 @@ void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& stateme
     if (cell.type != RawCell::Type::Integer)
       throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
     // A key given twice, or held by no row (gone meanwhile), is passed over.
-    const int slot = slotHoldingKey(held, byKey, cell.integer);
+    const int slot = slotsByKey.slotOf(cell.integer);
     if (slot < 0 || taken[size_t(slot)]) continue;
     taken[size_t(slot)] = true;
     order.push_back(slot);
