@@ -6,6 +6,5 @@ source scripts/packages.sh
 install_missing_packages
 
 cmake --preset release >/dev/null
-source scripts/refresh-autogen.sh build/release
 cmake --build --preset release -j "$(nproc)"
 exec build/release/stage/library "$@"

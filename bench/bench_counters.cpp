@@ -1,5 +1,5 @@
-// Draws per second of the shared counters on each engine: every draw is a short transaction of
-// its own, so this is what a desk pays for a document number or a record id.
+// Draws per second of the shared counters on each engine: every draw is one statement that
+// commits by itself, so this is what a desk pays for a document number or a record id.
 // PostgreSQL is measured when LIBRARY_TEST_PG_* name a server (see test.sh).
 #include <QCoreApplication>
 #include <QElapsedTimer>

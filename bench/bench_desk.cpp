@@ -2,23 +2,32 @@
 //  1. the plan of every desk statement, flagging any that reads a whole table;
 //  2. the identification look-ups: a reader by barcode with both loan lists, an item by barcode;
 //  3. lend-then-return cycles at one desk and at several desks at once (threads with their own
-//     connections), beside the shortest hand-written transactions writing the same rows.
+//     connections), through the desk and through the baseline: the same logical work written
+//     straight against libpq / sqlite3 (BaselineDesk). Clocks start once every desk has
+//     connected and prepared its books. At one desk the two take turns cycle by cycle.
+// The last line is "desk / baseline: R", R the desk's median cycle at one desk over the
+// baseline's.
 // Options: those of LargeLibrary.h, and --lookups N, --cycles N (per desk), --desks N.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "BaselineDesk.h"
 #include "LargeLibrary.h"
 #include "circulation/desk/DeskStatements.h"
 #include "circulation/desk/LendingDesk.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 namespace {
 
@@ -100,8 +109,7 @@ int checkPlans(const db::Database& database) {
     const QList<QPair<QString, QString>> checked{
         {QStringLiteral("reader by barcode"), statements::readersBy(QStringLiteral("BarCode"))},
         {QStringLiteral("reader by number"), statements::readersBy(QStringLiteral("Code"))},
-        {QStringLiteral("reader state"), statements::readerState()},
-        {QStringLiteral("reader row"), statements::reader()},
+        {QStringLiteral("reader by id"), statements::readersBy(QStringLiteral("ID"))},
         {QStringLiteral("current loans"), statements::loanList(*kind, QStringLiteral("State < 2"))},
         {QStringLiteral("lost items"), statements::loanList(*kind, QStringLiteral("State = 3"))},
         {QStringLiteral("item by barcode"), statements::itemBy(*kind, QStringLiteral("BarCode"))},
@@ -112,7 +120,6 @@ int checkPlans(const db::Database& database) {
         {QStringLiteral("reader lock"), statements::lockReader(database.dialect())},
         {QStringLiteral("lend a copy"), statements::lendCopy(*kind)},
         {QStringLiteral("renew"), statements::renew(*kind)},
-        {QStringLiteral("item of loan"), statements::itemOfLoan(*kind)},
         {QStringLiteral("return"),
          statements::closeLoan(*kind, QStringLiteral("SHPC = :damage, CQFK = :fine"), 2,
                                QStringLiteral("STATE < 2"))},
@@ -159,6 +166,7 @@ struct Timings {
                nanoseconds[static_cast<size_t>(p * static_cast<double>(nanoseconds.size() - 1))]) /
            1e6;
   }
+  double medianMs() { return percentileMs(0.5); }
   double perSecond() const {
     return wallNanoseconds
                ? static_cast<double>(nanoseconds.size()) * 1e9 / static_cast<double>(wallNanoseconds)
@@ -181,9 +189,9 @@ Timings timeEach(int count, Work work) {
   return timings;
 }
 
-void report(const db::Database& database, const char* what, Timings timings) {
-  std::printf("%-9s %-34s %7zu  median %8.3f ms  p90 %8.3f ms  %9.0f per second\n", engineName(database),
-              what, timings.nanoseconds.size(), timings.percentileMs(0.5), timings.percentileMs(0.9),
+void report(const db::Database& database, const char* what, Timings& timings) {
+  std::printf("%-9s %-36s %7zu  median %8.3f ms  p99 %8.3f ms  %9.0f per second\n", engineName(database),
+              what, timings.nanoseconds.size(), timings.medianMs(), timings.percentileMs(0.99),
               timings.perSecond());
 }
 
@@ -208,19 +216,21 @@ void lookups(const db::Database& database, const bench::LibraryOptions& options,
     return 1 + bench::Random(options.size.seed, stream, static_cast<quint64>(i)).below(bound);
   };
   int loansSeen = 0;
-  report(database, "reader by barcode with both lists", timeEach(count, [&](int i) {
-           desk.findReaderByBarCode(bench::readerBarCode(pick(10, i, options.size.readers)));
-           loansSeen += static_cast<int>(desk.currentLoans().size() + desk.lostItems().size());
-         }));
-  report(database, "item by barcode", timeEach(count, [&](int i) {
-           desk.findItemByBarCode(bench::bookBarCode(pick(11, i, options.size.books)));
-         }));
+  Timings readers = timeEach(count, [&](int i) {
+    desk.findReaderByBarCode(bench::readerBarCode(pick(10, i, options.size.readers)));
+    loansSeen += static_cast<int>(desk.currentLoans().size() + desk.lostItems().size());
+  });
+  report(database, "reader scan with both lists", readers);
+  Timings items = timeEach(
+      count, [&](int i) { desk.findItemByBarCode(bench::bookBarCode(pick(11, i, options.size.books))); });
+  report(database, "item scan", items);
   if (options.size.periodicals > 0) {
     circulation::LendingDesk issues(database, circulation::periodicalLending(), &prompts);
     issues.setContext(benchContext());
-    report(database, "periodical issue by barcode", timeEach(count, [&](int i) {
-             issues.findItemByBarCode(bench::issueBarCode(pick(12, i, options.size.periodicals)));
-           }));
+    Timings periodicals = timeEach(count, [&](int i) {
+      issues.findItemByBarCode(bench::issueBarCode(pick(12, i, options.size.periodicals)));
+    });
+    report(database, "periodical issue scan", periodicals);
   }
   std::printf("%-9s (%d loan rows listed)\n", engineName(database), loansSeen);
 }
@@ -246,93 +256,78 @@ int benchReader(const db::Database& database, int desk) {
       .toInt();
 }
 
-// Books with a free copy, a desk's own share of the archive.
-std::vector<std::pair<int, QString>> freeBooks(const db::Database& database,
-                                               const bench::LibraryOptions& options, int desk, int desks,
-                                               int count) {
-  std::vector<std::pair<int, QString>> books;
-  db::Query query(database, QStringLiteral("SELECT ID, BarCode FROM TSDA WHERE ID = :id AND JYSL < KCZL"));
-  for (int i = 0; static_cast<int>(books.size()) < count && i < count * 20; ++i) {
-    qint64 id = 1 + bench::Random(options.size.seed, 20, static_cast<quint64>(i)).below(options.size.books);
+// Barcodes of books with a free copy, a desk's own share of the archive. Each pass draws from
+// its own `stream`, so no pass finds the pages of its books already cached by another.
+QStringList freeBooks(const db::Database& database, const bench::LibraryOptions& options, quint64 stream,
+                      int desk, int desks, int count) {
+  QStringList books;
+  db::Query query(database, QStringLiteral("SELECT BarCode FROM TSDA WHERE ID = :id AND JYSL < KCZL"));
+  for (int i = 0; books.size() < count && i < count * 20; ++i) {
+    qint64 id =
+        1 + bench::Random(options.size.seed, stream, static_cast<quint64>(i)).below(options.size.books);
     id = id - id % desks + desk;
     if (id < 1 || id > options.size.books) continue;
     query.bind(QStringLiteral(":id"), id).exec();
-    if (query.next()) books.emplace_back(query.value(0).toInt(), query.value(1).toString());
+    if (query.next()) books << query.value(0).toString();
   }
   return books;
 }
 
-Timings deskCycles(const db::Database& database, const bench::LibraryOptions& options, int desk, int desks,
-                   int count, int& unexpected) {
-  QuietPrompts prompts;
-  circulation::LendingDesk lendingDesk(database, circulation::bookLending(), &prompts);
-  lendingDesk.setContext(benchContext());
-  lendingDesk.findReaderByBarCode(QStringLiteral("BENCH-%1").arg(desk));
-  const auto books = freeBooks(database, options, desk, desks, count);
-  Timings timings = timeEach(static_cast<int>(books.size()), [&](int i) {
-    lendingDesk.findItemByBarCode(books[static_cast<size_t>(i)].second);
-    lendingDesk.lend(QString(), QDate());
-    const auto loans = lendingDesk.currentLoans();
-    if (!loans.isEmpty()) lendingDesk.returnLoan(loans.first().id, QString(), QString());
-    lendingDesk.currentLoans();
-  });
-  unexpected += prompts.unexpected;
-  return timings;
+// Every pass starts from the same state of the log: right after a checkpoint PostgreSQL writes
+// whole pages on their first change, which a pass run later would otherwise be spared.
+void settle(const db::Database& database) {
+  try {
+    database.execute(database.isPostgres() ? QStringLiteral("CHECKPOINT")
+                                           : QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  } catch (const db::DbError& error) {
+    std::printf("%-9s no checkpoint before the pass: %s\n", engineName(database), qPrintable(error.text()));
+  }
 }
 
-// The same rows by the shortest transactions: insert the loan and count it; close it and
-// count it back.
-Timings plainCycles(const db::Database& database, const bench::LibraryOptions& options, int desk, int desks,
-                    int count, int reader) {
-  const auto books = freeBooks(database, options, desk, desks, count);
-  const QDate today = bench::libraryToday();
-  return timeEach(static_cast<int>(books.size()), [&](int i) {
-    const int book = books[static_cast<size_t>(i)].first;
-    int loan = 0;
-    {
-      db::Transaction transaction(database);
-      db::Query insert(
-          database,
-          QStringLiteral("INSERT INTO TSJYJL (Code, JYRQ, JYJBR, TSID, ReaderId, JYYJ, YHRQ, STATE) "
-                         "VALUES ('P', :d, 'p', :b, :r, 0, :due, 0) RETURNING Id"));
-      loan = insert.bind(QStringLiteral(":d"), today)
-                 .bind(QStringLiteral(":b"), book)
-                 .bind(QStringLiteral(":r"), reader)
-                 .bind(QStringLiteral(":due"), today.addDays(30))
-                 .scalar()
-                 .toInt();
-      insert.raw().finish();
-      db::Query(database, QStringLiteral("UPDATE TSDA SET JYSL = JYSL + 1, JYCS = JYCS + 1 WHERE ID = :b"))
-          .bind(QStringLiteral(":b"), book)
-          .exec();
-      transaction.commit();
-    }
-    db::Transaction transaction(database);
-    db::Query(database, QStringLiteral("UPDATE TSJYJL SET GHRQ = :d, GHJBR = 'p', STATE = 2 WHERE Id = :l"))
-        .bind(QStringLiteral(":d"), today)
-        .bind(QStringLiteral(":l"), loan)
-        .exec();
-    db::Query(database, QStringLiteral("UPDATE TSDA SET JYSL = JYSL - 1 WHERE ID = :b"))
-        .bind(QStringLiteral(":b"), book)
-        .exec();
-    transaction.commit();
-  });
+// What each desk of a run is given: its reader and its books.
+struct DeskWork {
+  int reader = 0;
+  QStringList books;
+};
+
+using Cycle = std::function<void(const QString&)>;
+
+// Times one cycle; a failed one is counted instead.
+void timeCycle(const Cycle& cycle, const QString& book, Timings& timings, std::atomic<int>& failures) {
+  QElapsedTimer one;
+  one.start();
+  try {
+    cycle(book);
+    timings.add(one.nsecsElapsed());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    ++failures;
+  }
 }
 
-template <typename Run>
-Timings onDesks(const bench::LibraryOptions& options, int desks, Run run) {
+// Runs `desks` desks at once, each on a thread with its own connection. `connect` makes a
+// desk's cycle (a callable taking a book's barcode) once connected; the clock starts when
+// every desk has connected. Failures are counted, not timed.
+template <typename Connect>
+Timings onDesks(const std::vector<DeskWork>& work, int desks, std::atomic<int>& failures, Connect connect) {
   std::vector<Timings> each(static_cast<size_t>(desks));
   QElapsedTimer wall;
-  wall.start();
+  std::barrier ready(desks, [&wall]() noexcept { wall.start(); });
   std::vector<std::thread> threads;
   for (int desk = 0; desk < desks; ++desk) {
     threads.emplace_back([&, desk] {
+      const DeskWork& mine = work[static_cast<size_t>(desk)];
+      Cycle cycle;
       try {
-        const db::Database connection = bench::connectLibrary(options);
-        each[static_cast<size_t>(desk)] = run(connection, desk);
-      } catch (const db::DbError& error) {
-        std::fprintf(stderr, "desk %d: %s\n", desk, qPrintable(error.text()));
+        cycle = connect(desk, mine.reader);
+      } catch (const std::exception& error) {
+        std::fprintf(stderr, "desk %d cannot connect: %s\n", desk, error.what());
+        ++failures;
       }
+      ready.arrive_and_wait();
+      if (!cycle) return;
+      for (const QString& book : mine.books)
+        timeCycle(cycle, book, each[static_cast<size_t>(desk)], failures);
     });
   }
   for (auto& thread : threads) thread.join();
@@ -342,31 +337,134 @@ Timings onDesks(const bench::LibraryOptions& options, int desks, Run run) {
   return all;
 }
 
-void cycles(const db::Database& database, const bench::LibraryOptions& options, int count, int desks) {
-  std::vector<int> readers;
-  for (int desk = 0; desk < desks; ++desk) readers.push_back(benchReader(database, desk));
-  for (const int deskCount : {1, desks}) {
-    int unexpected = 0;
-    Timings viaDesk = onDesks(options, deskCount, [&](const db::Database& connection, int desk) {
-      return deskCycles(connection, options, desk, deskCount, count, unexpected);
-    });
-    Timings plain = onDesks(options, deskCount, [&](const db::Database& connection, int desk) {
-      return plainCycles(connection, options, desk, deskCount, count, readers[static_cast<size_t>(desk)]);
-    });
-    const QByteArray label = QStringLiteral("lend+return, %1 desk(s), desk").arg(deskCount).toUtf8();
-    const QByteArray plainLabel = QStringLiteral("lend+return, %1 desk(s), plain").arg(deskCount).toUtf8();
-    const double deskRate = viaDesk.perSecond();
-    const double plainRate = plain.perSecond();
-    report(database, label.constData(), viaDesk);
-    report(database, plainLabel.constData(), plain);
-    std::printf("%-9s plain / desk throughput: %.2f   (messages other than success: %d)\n\n",
-                engineName(database), deskRate > 0 ? plainRate / deskRate : 0.0, unexpected);
+// The desk's cycle: the item scanned, lent, the list shown, the loan returned, the list shown.
+Cycle deskCycle(const bench::LibraryOptions& options, int desk, std::atomic<int>& failures) {
+  struct Desk {
+    explicit Desk(const db::Database& connection)
+        : database(connection), desk(database, circulation::bookLending(), &prompts) {}
+    db::Database database;
+    QuietPrompts prompts;
+    circulation::LendingDesk desk;
+  };
+  auto state = std::make_shared<Desk>(bench::connectLibrary(options));
+  state->desk.setContext(benchContext());
+  state->desk.findReaderByBarCode(QStringLiteral("BENCH-%1").arg(desk));
+  if (!state->desk.hasReader()) throw std::runtime_error("the benchmark's reader is missing");
+  return [state, &failures](const QString& book) {
+    circulation::LendingDesk& lendingDesk = state->desk;
+    const int before = state->prompts.unexpected;
+    lendingDesk.findItemByBarCode(book);
+    lendingDesk.lend(QString(), QDate());
+    const auto loans = lendingDesk.currentLoans();
+    if (!loans.isEmpty()) lendingDesk.returnLoan(loans.first().id, QString(), QString());
+    lendingDesk.currentLoans();
+    if (state->prompts.unexpected != before || loans.size() != 1) ++failures;
+  };
+}
+
+Cycle baselineCycle(const bench::LibraryOptions& options, int reader) {
+  std::shared_ptr<bench::BaselineDesk> baseline = bench::BaselineDesk::connect(options, reader);
+  return [baseline](const QString& book) { baseline->lendAndReturn(book); };
+}
+
+struct CycleResult {
+  Timings desk;
+  Timings baseline;
+  int failures = 0;
+};
+
+std::vector<DeskWork> deskWork(const db::Database& database, const bench::LibraryOptions& options,
+                               quint64 stream, int desks, int count) {
+  std::vector<DeskWork> each(static_cast<size_t>(desks));
+  for (int desk = 0; desk < desks; ++desk) {
+    each[static_cast<size_t>(desk)].reader = benchReader(database, desk);
+    each[static_cast<size_t>(desk)].books = freeBooks(database, options, stream, desk, desks, count);
   }
+  return each;
+}
+
+void report(const db::Database& database, int desks, CycleResult& result) {
+  const QByteArray label = QStringLiteral("lend+return, %1 desk(s), desk").arg(desks).toUtf8();
+  const QByteArray baselineLabel = QStringLiteral("lend+return, %1 desk(s), baseline").arg(desks).toUtf8();
+  report(database, label.constData(), result.desk);
+  report(database, baselineLabel.constData(), result.baseline);
+  std::printf("%-9s %d desk(s): failures %d\n\n", engineName(database), desks, result.failures);
+}
+
+// One desk beside one baseline, both connected before the clock starts, taking turns cycle by
+// cycle and each going first every other time: the disk's quick and slow moments fall on both
+// alike, which two passes one after the other cannot promise.
+CycleResult alternating(const db::Database& database, const bench::LibraryOptions& options, int count) {
+  const DeskWork desk = deskWork(database, options, 20, 1, count).front();
+  const DeskWork baseline = deskWork(database, options, 21, 1, count).front();
+  std::atomic<int> failures = 0;
+  const Cycle deskTurn = deskCycle(options, 0, failures);
+  const Cycle baselineTurn = baselineCycle(options, baseline.reader);
+  settle(database);
+  CycleResult result;
+  const qsizetype turns = std::min(desk.books.size(), baseline.books.size());
+  for (qsizetype turn = 0; turn < turns; ++turn) {
+    const auto deskGoes = [&] { timeCycle(deskTurn, desk.books.at(turn), result.desk, failures); };
+    const auto baselineGoes = [&] {
+      timeCycle(baselineTurn, baseline.books.at(turn), result.baseline, failures);
+    };
+    if (turn % 2 == 0) {
+      deskGoes();
+      baselineGoes();
+    } else {
+      baselineGoes();
+      deskGoes();
+    }
+  }
+  for (Timings* timings : {&result.desk, &result.baseline})
+    for (const qint64 ns : timings->nanoseconds) timings->wallNanoseconds += ns;
+  result.failures = failures;
+  report(database, 1, result);
+  return result;
+}
+
+// Several desks at once, then as many baselines at once, each pass after a checkpoint.
+CycleResult together(const db::Database& database, const bench::LibraryOptions& options, int count,
+                     int desks) {
+  const std::vector<DeskWork> desksWork = deskWork(database, options, 22, desks, count);
+  const std::vector<DeskWork> baselinesWork = deskWork(database, options, 23, desks, count);
+  std::atomic<int> failures = 0;
+  CycleResult result;
+  settle(database);
+  result.desk =
+      onDesks(desksWork, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
+  settle(database);
+  result.baseline = onDesks(baselinesWork, desks, failures,
+                            [&](int, int reader) { return baselineCycle(options, reader); });
+  result.failures = failures;
+  report(database, desks, result);
+  return result;
 }
 
 int intOption(const QStringList& rest, const QString& name, int fallback) {
   const qsizetype at = rest.indexOf(name);
   return at >= 0 && at + 1 < rest.size() ? rest.at(at + 1).toInt() : fallback;
+}
+
+QString journalMode(const db::Database& database) {
+  if (database.isPostgres()) return {};
+  QSqlQuery query(database.connection());
+  query.exec(QStringLiteral("PRAGMA journal_mode"));
+  QString mode = query.next() ? query.value(0).toString() : QString();
+  query.exec(QStringLiteral("PRAGMA synchronous"));
+  return mode + QStringLiteral(", synchronous ") + (query.next() ? query.value(0).toString() : QString());
+}
+
+QString durability(const db::Database& database) {
+  if (!database.isPostgres()) return QStringLiteral("journal ") + journalMode(database);
+  QSqlQuery query(database.connection());
+  QStringList settings;
+  for (const char* name : {"fsync", "synchronous_commit"}) {
+    query.exec(QStringLiteral("SHOW %1").arg(QLatin1String(name)));
+    settings << QStringLiteral("%1 %2").arg(QLatin1String(name),
+                                            query.next() ? query.value(0).toString() : "?");
+  }
+  return settings.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -380,13 +478,26 @@ int main(int argc, char** argv) {
   try {
     const db::Database database = bench::openLibrary(
         options, [](const QString& line) { std::printf("%s\n", qPrintable(line)), std::fflush(stdout); });
+    // As a desk connects: the generator's own connection may have run with faster settings.
+    std::printf("%-9s %s\n\n", engineName(database), qPrintable(durability(bench::connectLibrary(options))));
     const int wholeTable = checkPlans(database);
     lookups(database, options, lookupCount);
     std::printf("\n");
-    cycles(database, options, cycleCount, desks);
+    CycleResult one = alternating(database, options, cycleCount);
+    if (desks > 1) {
+      CycleResult many = together(database, options, cycleCount, desks);
+      std::printf("%-9s %d desks / 1 desk throughput: desk %.2f, baseline %.2f\n", engineName(database),
+                  desks, one.desk.perSecond() > 0 ? many.desk.perSecond() / one.desk.perSecond() : 0.0,
+                  one.baseline.perSecond() > 0 ? many.baseline.perSecond() / one.baseline.perSecond() : 0.0);
+    }
+    const double baselineMedian = one.baseline.medianMs();
+    std::printf("desk / baseline: %.2f\n", baselineMedian > 0 ? one.desk.medianMs() / baselineMedian : 0.0);
     return wholeTable == 0 ? 0 : 2;
   } catch (const db::DbError& error) {
     std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
 }

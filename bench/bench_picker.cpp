@@ -16,12 +16,11 @@
 #include "circulation/pickers/TChooseQKForm.h"
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "platform/db/DbError.h"
-#include "shell/ProgramValues.h"
 
 namespace {
 
 using circulation::PickerForm;
-using Opening = PickerForm& (*)(QWidget*);
+using Opening = PickerForm& (*)(const db::Database&, QWidget*);
 
 // Shows the picker as a caller does (without the modal loop) and waits until it is painted.
 qint64 show(PickerForm& picker) {
@@ -34,12 +33,12 @@ qint64 show(PickerForm& picker) {
   return timer.elapsed();
 }
 
-void measure(const char* name, Opening open, QWidget* caller) {
+void measure(const char* name, Opening open, const db::Database& database, QWidget* caller) {
   bench::ResidentSize::resetPeak();
   const double before = bench::ResidentSize::currentMiB();
   QElapsedTimer timer;
   timer.start();
-  PickerForm& picker = open(caller);
+  PickerForm& picker = open(database, caller);
   const qint64 made = timer.elapsed();
   const qint64 shown = show(picker);
   std::printf("  %-8s first opening %6lld ms (list read %lld ms), %d rows, peak resident size +%.1f MiB\n",
@@ -58,8 +57,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const bench::LibraryOptions options = bench::parseLibraryOptions(QApplication::arguments());
+  db::Database database;
   try {
-    shell::ProgramValues::current().database =
+    database =
         bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
   } catch (const db::DbError& error) {
     std::fprintf(stderr, "%s\n", qPrintable(error.text()));
@@ -68,11 +68,22 @@ int main(int argc, char** argv) {
   std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
   QWidget caller;
   measure(
-      "books", [](QWidget* w) -> PickerForm& { return circulation::TChooseBookForm::instance(w); }, &caller);
+      "books",
+      [](const db::Database& d, QWidget* w) -> PickerForm& {
+        return circulation::TChooseBookForm::instance(d, w);
+      },
+      database, &caller);
   measure(
-      "readers", [](QWidget* w) -> PickerForm& { return circulation::TChooseReaderForm::instance(w); },
-      &caller);
+      "readers",
+      [](const db::Database& d, QWidget* w) -> PickerForm& {
+        return circulation::TChooseReaderForm::instance(d, w);
+      },
+      database, &caller);
   measure(
-      "issues", [](QWidget* w) -> PickerForm& { return circulation::TChooseQKForm::instance(w); }, &caller);
+      "issues",
+      [](const db::Database& d, QWidget* w) -> PickerForm& {
+        return circulation::TChooseQKForm::instance(d, w);
+      },
+      database, &caller);
   return 0;
 }

@@ -1,4 +1,6 @@
-# Shared build rules: every src folder is one static library made of the sources in it.
+# Shared build rules. Each src folder makes at most two static libraries: <folder>_core, the
+# widget-free data and database code, and <folder>_widgets, the widgets and windows on top of it.
+# Sources and tests are listed by name, so a new file takes effect by adding it here.
 
 function(library_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
@@ -13,46 +15,56 @@ function(library_warnings target)
   endif()
 endfunction()
 
-# library_module(NAME folder-name DEPENDS lib...): a static library of every .cpp and .h
-# below the calling folder, linking only the folders beneath it.
-function(library_module)
-  cmake_parse_arguments(ARG "" "NAME" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(NOT sources)
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+# What a widget-free target may never link: the GUI modules and the widget layers.
+set(LIBRARY_GUI_DEPENDENCIES Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+
+# Stops the configure step when a widget-free target (named *_core) is given a GUI dependency.
+# Checking the direct ones is enough: a _core target only ever links other _core targets.
+function(library_check_widget_free target)
+  if(NOT target MATCHES "_core$")
+    return()
   endif()
-  add_library(${ARG_NAME} STATIC ${sources})
-  target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  foreach(dependency ${ARGN})
+    if(dependency IN_LIST LIBRARY_GUI_DEPENDENCIES OR dependency MATCHES "_widgets$")
+      message(FATAL_ERROR "${target} is widget-free and must not link ${dependency}")
+    endif()
+  endforeach()
+endfunction()
+
+# library_layer(NAME target SOURCES file... DEPENDS library...): a static library of the sources
+# listed (relative to the calling folder), linking only the libraries named. Includes are written
+# from src/ ("platform/db/Query.h").
+function(library_layer)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS" ${ARGN})
+  library_check_widget_free(${ARG_NAME} ${ARG_DEPENDS})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS})
   library_warnings(${ARG_NAME})
 endfunction()
 
-# library_tests(LIBS lib...): one QtTest executable per tst_*.cpp in the calling folder.
-# Sources named *.cpp without the tst_ prefix are shared by the folder's tests.
-function(library_tests)
+# library_test_helpers(NAME target SOURCES file... LIBS library...): sources several tests of a
+# folder share, compiled once.
+function(library_test_helpers)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS} test_support Qt6::Test)
+  library_warnings(${ARG_NAME})
+endfunction()
+
+# library_test(tst_name LIBS library...): the QtTest executable of tst_name.cpp in the calling
+# folder, linking only the libraries named (a test of widget-free code links only _core
+# libraries and uses QTEST_GUILESS_MAIN). ctest knows it as <folder>.tst_name, the target is
+# <folder>_tst_name.
+function(library_test test_name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER helpers EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(helper_library)
-  if(helpers)
-    # Shared test helpers compile once per folder.
-    set(helper_library ${folder}_test_helpers)
-    add_library(${helper_library} STATIC ${helpers})
-    target_link_libraries(${helper_library} PUBLIC ${ARG_LIBS} test_support Qt6::Test)
-    library_warnings(${helper_library})
-  endif()
-  foreach(test_source ${tests})
-    get_filename_component(test_name ${test_source} NAME_WE)
-    set(target ${folder}_${test_name})
-    add_executable(${target} ${test_source})
-    target_link_libraries(${target} PRIVATE ${helper_library} ${ARG_LIBS} test_support Qt6::Test)
-    library_warnings(${target})
-    add_test(NAME ${folder}.${test_name} COMMAND ${target})
-    set_tests_properties(${folder}.${test_name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LIBRARY_PROGRAM_DIR=${CMAKE_BINARY_DIR}/test-program"
-      TIMEOUT 600)
-  endforeach()
+  set(target ${folder}_${test_name})
+  add_executable(${target} ${test_name}.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support Qt6::Test)
+  library_warnings(${target})
+  add_test(NAME ${folder}.${test_name} COMMAND ${target})
+  set_tests_properties(${folder}.${test_name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LIBRARY_PROGRAM_DIR=${CMAKE_BINARY_DIR}/test-program"
+    TIMEOUT 600)
 endfunction()

@@ -69,11 +69,12 @@ void createSqliteFile(const QString& path, const QStringList& statements) {
     QFile::remove(building);
     createEmptySqliteFile(building);
     {
+      // The file keeps write-ahead-log mode; the log is folded in before the rename so that
+      // the file stands complete on its own.
       db::Database database = db::Database::openSqlite(building);
       database.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
       runScript(database, statements);
       database.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-      database.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
     }
     if (!QFile::rename(building, target.absoluteFilePath()))
       throw db::DbError(QStringLiteral("无法创建文件：%1").arg(path));

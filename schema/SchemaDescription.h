@@ -13,7 +13,7 @@ enum class ColumnKind {
   SmallInteger,  // 16-bit
   TinyInteger,   // 0..255: states, flags, small counts
   Real,          // money, fines, prices
-  DateTime,      // a calendar date (with a time of day only where a Part says so)
+  DateTime,      // a calendar date (with a time of day only where the column needs one)
   Text,          // width in characters; 0: no fixed width
   Blob,          // pictures
 };

@@ -80,8 +80,9 @@ TCZRYGLForm::TCZRYGLForm(const db::Database& database, QWidget* parent)
 }
 
 void TCZRYGLForm::registerWith(shell::TBookMainForm& mainForm) {
-  mainForm.windows().registerChild(QStringLiteral("M_CZYGL"),
-                                   [] { return new TCZRYGLForm(shell::ProgramValues::current().database); });
+  mainForm.windows().registerChild(QStringLiteral("M_CZYGL"), [](const shell::ProgramValues& values) {
+    return new TCZRYGLForm(values.database);
+  });
 }
 
 QPushButton* TCZRYGLForm::button(const QString& name, const QString& caption, const QKeySequence& key) {
@@ -107,6 +108,8 @@ void TCZRYGLForm::buildGrids() {
        GridColumn{.field = QStringLiteral("Name"), .title = QStringLiteral("操作员")},
        GridColumn{.field = QStringLiteral("GZGW"), .title = QStringLiteral("工作岗位")}});
   CZRYDBGridEh->setTitleSort(DataGrid::TitleSort::SingleColumn);
+  // Code, name and post are typed into the grid.
+  CZRYDBGridEh->setReadOnly(false);
   CZRYDBGridEh->view()->setItemDelegate(new TextLengthDelegate(operatorTextLength, CZRYDBGridEh));
 
   CZQXDBGridEh->setModel(&operators_.rights());
@@ -117,6 +120,7 @@ void TCZRYGLForm::buildGrids() {
                   .sortField = QStringLiteral("FId")},
        GridColumn{.field = QStringLiteral("CZQX"), .title = QStringLiteral("操作权限")}});
   CZQXDBGridEh->setTitleSort(DataGrid::TitleSort::SingleColumn);
+  CZQXDBGridEh->setReadOnly(false);  // the rights' check boxes; function names are looked up
   const int granted = CZQXDBGridEh->modelColumnOf(CZQXDBGridEh->positionOf(QStringLiteral("CZQX")));
   if (granted >= 0)
     CZQXDBGridEh->view()->setItemDelegateForColumn(granted, new CheckBoxColumnDelegate(CZQXDBGridEh));

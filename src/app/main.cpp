@@ -6,7 +6,9 @@
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
+#include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
+#include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/startup/SingleInstanceGuard.h"
 #include "shell/startup/Startup.h"
@@ -24,6 +26,7 @@ bool editLinkSettings(const QString& settingsPath) {
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  shell::ApplicationSetup::apply(application);
 
   shell::SingleInstanceGuard guard;
   if (!guard.tryAcquire()) return 0;
@@ -37,7 +40,8 @@ int main(int argc, char* argv[]) {
 
   // The library's name heads the caption, the status bar and every report ("dwmc").
   const QString unitName = shell::ConfigIniFile().read(QStringLiteral("UnitName"));
-  shell::TBookMainForm mainForm(started->database, started->edition, unitName);
+  shell::TBookMainForm mainForm(shell::ProgramValues::current(), started->database, started->edition,
+                                unitName);
   admin::TCZRYGLForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);

@@ -1,12 +1,13 @@
 #include "common/Counters.h"
 
+#include <QSqlError>
 #include <stdexcept>
+#include <utility>
 
 #include "common/TextRoutines.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 namespace common {
 
@@ -20,24 +21,39 @@ QString drawnKeyTable(const QString& table) {
   throw std::invalid_argument("no drawn record ids for table " + table.toStdString());
 }
 
-// Runs one draw in a transaction of its own and commits it at once: inside the caller's
-// transaction the counter row would stay locked until that one ends and would be given back
-// on its rollback.
+// Runs one draw, a single statement that commits by itself. Inside the caller's transaction
+// the counter row would stay locked until that one ends and would be given back on its
+// rollback, so that is refused.
 template <typename Draw>
 auto drawOutsideOperations(const db::Database& database, Draw draw) {
   if (database.transactionDepth() > 0)
     throw std::logic_error("counters are drawn before the operation's transaction begins");
-  db::Transaction transaction(database);
-  auto value = draw();
-  transaction.commit();
+  return draw();
+}
+
+// Runs the draw statement and reads its one row. The statement is then run to its end: there
+// SQLite commits its implicit transaction, and a commit that fails (the file locked past the
+// time-out) is an error here rather than a number handed out and rolled back.
+template <typename Read>
+auto drawnRow(db::Query& query, const QString& failure, Read read) {
+  query.exec();
+  if (!query.next()) throw db::DbError(failure);
+  auto value = read(query);
+  if (query.next()) throw db::DbError(failure);
+  if (query.raw().lastError().isValid()) throw db::DbError(db::describe(query.raw().lastError()));
+  query.raw().finish();
   return value;
 }
 
 }  // namespace
 
 QString NextDocumentNumber(const db::Database& database, const QString& series) {
-  const QDate today = platform::workstationToday();
+  return NextDocumentNumber(database, series, platform::workstationToday());
+}
+
+QString NextDocumentNumber(const db::Database& database, const QString& series, const QDate& today) {
   const db::Dialect dialect = database.dialect();
+  // Only a later day restarts the series; an earlier one continues the day already reached.
   const QString earlierDay = QStringLiteral("AutoCode.EndDate IS NULL OR %1 < %2")
                                  .arg(db::sql::dateOnly(dialect, QStringLiteral("AutoCode.EndDate")),
                                       db::sql::dateOnly(dialect, QStringLiteral("excluded.EndDate")));
@@ -46,15 +62,17 @@ QString NextDocumentNumber(const db::Database& database, const QString& series) 
                                 "ON CONFLICT (Name) DO UPDATE SET "
                                 "EndNumb = CASE WHEN %1 THEN 1 ELSE coalesce(AutoCode.EndNumb, 0) + 1 END, "
                                 "EndDate = CASE WHEN %1 THEN excluded.EndDate ELSE AutoCode.EndDate END "
-                                "RETURNING EndNumb")
+                                "RETURNING EndDate, EndNumb")
                                 .arg(earlierDay);
-  const qint64 sequence = drawOutsideOperations(database, [&] {
+  const auto [day, sequence] = drawOutsideOperations(database, [&] {
     db::Query query(database, statement);
-    query.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today).exec();
-    if (!query.next()) throw db::DbError(QStringLiteral("单据编号未能取得"));
-    return query.value(0).toLongLong();
+    query.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today);
+    return drawnRow(query, QStringLiteral("单据编号未能取得"), [](db::Query& row) {
+      return std::pair(db::dateFromValue(row.value(0)), row.value(1).toLongLong());
+    });
   });
-  return today.toString(QStringLiteral("yyyyMMdd")) + ZeroPadInt(sequence, 4);
+  if (!day.isValid()) throw db::DbError(QStringLiteral("单据编号的日期无法识别"));
+  return day.toString(QStringLiteral("yyyyMMdd")) + ZeroPadInt(sequence, 4);
 }
 
 int NextRecordId(const db::Database& database, const QString& table) {
@@ -68,9 +86,9 @@ int NextRecordId(const db::Database& database, const QString& table) {
                                        QStringLiteral("excluded.Endid")));
   return drawOutsideOperations(database, [&] {
     db::Query query(database, statement);
-    query.bind(QStringLiteral(":name"), name).exec();
-    if (!query.next()) throw db::DbError(QStringLiteral("记录编号未能取得"));
-    return query.value(0).toInt();
+    query.bind(QStringLiteral(":name"), name);
+    return drawnRow(query, QStringLiteral("记录编号未能取得"),
+                    [](db::Query& row) { return row.value(0).toInt(); });
   });
 }
 

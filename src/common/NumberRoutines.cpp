@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/model/NumericValue.h"
+
 namespace common {
 
 namespace {
@@ -36,6 +38,14 @@ bool IsFloatText(const QString& text) {
 
 double FloatTextValue(const QString& text) {
   return IsFloatText(text) ? QLocale::c().toDouble(text.trimmed()) : 0.0;
+}
+
+bool IsAmountText(const QString& text) {
+  return IsFloatText(text) && platform::isAmount(QLocale::c().toDouble(text.trimmed()));
+}
+
+double AmountTextValue(const QString& text) {
+  return IsAmountText(text) ? QLocale::c().toDouble(text.trimmed()) : 0.0;
 }
 
 double RoundHalfUp(int digits, double x) {

@@ -17,6 +17,13 @@ bool IsFloatText(const QString& text);
 // The number a typed amount stands for: its value when IsFloatText accepts it, 0 otherwise.
 double FloatTextValue(const QString& text);
 
+// True when IsFloatText accepts the text and its value can be an amount of money (below
+// platform::kAmountBound either way): "1e308" is no amount.
+bool IsAmountText(const QString& text);
+
+// The amount a typed text stands for: its value when IsAmountText accepts it, 0 otherwise.
+double AmountTextValue(const QString& text);
+
 // Rounds to `digits` decimals, an exact half upwards (towards plus infinity): 0.125 -> 0.13,
 // -0.125 -> -0.12, 2.5 -> 3, -2.5 -> -2, -2.347 -> -2.35.
 // The rounding is decided on the decimal the number stands for, taken at 15 significant

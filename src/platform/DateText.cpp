@@ -12,7 +12,8 @@ QDate parseTypedDate(const QString& text) {
        {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
         QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd")}) {
     const QDate date = QDate::fromString(trimmed, pattern);
-    if (date.isValid()) return date;
+    if (date.isValid())
+      return date.year() >= kFirstTypedYear && date.year() <= kLastTypedYear ? date : QDate();
   }
   return {};
 }

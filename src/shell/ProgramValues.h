@@ -11,7 +11,9 @@
 namespace shell {
 
 // The values every window reads: the connection, the current operator, the system parameters
-// and the report variables. There is one set per program (current()); the main window fills it.
+// and the report variables. There is one set per program (current()), which main() hands to the
+// main window; the main window fills it and hands it to every window it opens. Windows never
+// call current() themselves, so a test can give a window a set of its own.
 class ProgramValues {
  public:
   static ProgramValues& current();

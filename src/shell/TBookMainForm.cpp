@@ -20,9 +20,11 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/BackgroundMdiArea.h"
+#include "shell/BookShelfPicture.h"
 #include "shell/ChildWindow.h"
 #include "shell/ConfigIniFile.h"
 #include "shell/MainMenuLayout.h"
+#include "shell/MenuTidy.h"
 #include "shell/OperatorRights.h"
 #include "shell/SystemParameterLoader.h"
 #include "shell/TAboutForm.h"
@@ -56,20 +58,22 @@ QStyle::StandardPixmap buttonIcon(const QString& name) {
 
 }  // namespace
 
-TBookMainForm::TBookMainForm(const db::Database& database, Edition edition, const QString& reportUnitName,
-                             QWidget* parent)
-    : QMainWindow(parent), values_(ProgramValues::current()) {
+TBookMainForm::TBookMainForm(ProgramValues& values, const db::Database& database, Edition edition,
+                             const QString& reportUnitName, QWidget* parent)
+    : QMainWindow(parent), values_(values) {
   setObjectName(QStringLiteral("BookMainForm"));
   values_.database = database;
   values_.edition = edition;
   values_.ReportUnitName = reportUnitName;
   setWindowTitle(reportUnitName + QStringLiteral("图书管理系统"));
+  // Child windows take it too: a maximised one shows it at the left of the menu bar.
+  setWindowIcon(BookShelfPicture::icon());
   setWindowState(Qt::WindowMaximized);
 
   area_ = new BackgroundMdiArea(this);
   area_->setObjectName(QStringLiteral("MainImage"));
   setCentralWidget(area_);
-  windows_ = new WindowRegistry(area_, this);
+  windows_ = new WindowRegistry(area_, this, values_);
 
   buildMenu();
   buildToolBars();
@@ -144,15 +148,25 @@ void TBookMainForm::buildStatusBar() {
                 {150, Qt::AlignCenter, true}};
   for (const auto& panel : panels) {
     auto* label = new QLabel(this);
-    label->setFixedWidth(panel.width);
+    // At least the panel's width; a longer text widens it rather than being cut off.
+    label->setMinimumWidth(panel.width);
     label->setAlignment(panel.alignment);
     label->setFrameStyle(QFrame::Panel | (panel.raised ? QFrame::Raised : QFrame::Sunken));
     statusBar()->addWidget(label);
     statusPanels_ << label;
   }
-  statusPanels_[0]->setText(values_.ReportUnitName);
+  setStatusPanelText(0, values_.ReportUnitName);
+  showSupplier();
+}
+
+void TBookMainForm::setStatusPanelText(int panel, const QString& text) {
+  statusPanels_[panel]->setText(text);
+  statusPanels_[panel]->setToolTip(text);
+}
+
+void TBookMainForm::showSupplier() {
   const SystemParameters& p = values_.parameters;
-  statusPanels_[2]->setText(p.CompanyName + QLatin1Char(' ') + p.CompanyWebSite);
+  setStatusPanelText(2, p.CompanyName + QLatin1Char(' ') + p.CompanyWebSite);
 }
 
 QString TBookMainForm::statusPanelText(int panel) const {
@@ -160,15 +174,17 @@ QString TBookMainForm::statusPanelText(int panel) const {
 }
 
 void TBookMainForm::registerOwnDialogs() {
-  windows_->registerDialog(QStringLiteral("m_XTDL"), [this](QWidget* owner) {
-    auto* dialog = new TLoginForm(values_, owner);
+  windows_->registerDialog(QStringLiteral("m_XTDL"), [this](QWidget* owner, ProgramValues& values) {
+    auto* dialog = new TLoginForm(values, owner);
     connect(dialog, &TLoginForm::loggedIn, this, &TBookMainForm::ApplyOperatorRights);
     return dialog;
   });
-  windows_->registerDialog(QStringLiteral("M_XGMIMA"),
-                           [this](QWidget* owner) { return new TChangePassForm(values_, owner); });
-  windows_->registerDialog(QStringLiteral("M_About"),
-                           [this](QWidget* owner) { return new TAboutForm(values_, owner); });
+  windows_->registerDialog(QStringLiteral("M_XGMIMA"), [](QWidget* owner, ProgramValues& values) {
+    return new TChangePassForm(values, owner);
+  });
+  windows_->registerDialog(QStringLiteral("M_About"), [](QWidget* owner, ProgramValues& values) {
+    return new TAboutForm(values, owner);
+  });
 }
 
 QAction* TBookMainForm::component(const QString& name) const {
@@ -186,7 +202,7 @@ void TBookMainForm::runEntry(const QString& name) {
 }
 
 void TBookMainForm::ApplyOperatorRights(int operatorId) {
-  statusPanels_[1]->setText(QStringLiteral("登录人：[") + values_.OperatorCode + QLatin1Char(']') +
+  setStatusPanelText(1, QStringLiteral("登录人：[") + values_.OperatorCode + QLatin1Char(']') +
                             values_.OperatorName + QStringLiteral("          登录时间：") +
                             values_.LoginTime.toString(QStringLiteral("hh:mm:ss")));
   component(QStringLiteral("M_XGMIMA"))->setEnabled(true);
@@ -220,6 +236,14 @@ void TBookMainForm::ApplyOperatorRights(int operatorId) {
     }
     if (button) button->setVisible(right.granted);
   }
+  tidyMenus();
+}
+
+void TBookMainForm::tidyMenus() {
+  for (QAction* heading : menuBar()->actions())
+    if (heading->menu()) MenuTidy::showSeparatorsBetweenGroups(heading->menu());
+  MenuTidy::showHeadingsWithEntries(menuBar());
+  MenuTidy::showSeparatorsBetweenGroups(largeButtonBar_);
 }
 
 void TBookMainForm::showEvent(QShowEvent* event) {
@@ -238,8 +262,7 @@ void TBookMainForm::loadStartValues() {
   }
   const SystemParameterLoader::Result loaded = SystemParameterLoader::load(values_.database);
   values_.parameters = loaded.parameters;
-  const SystemParameters& p = values_.parameters;
-  statusPanels_[2]->setText(p.CompanyName + QLatin1Char(' ') + p.CompanyWebSite);
+  showSupplier();
   if (!loaded.error.isEmpty()) Prompt::message(loaded.error, this);
 }
 

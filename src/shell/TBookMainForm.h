@@ -17,14 +17,15 @@ class BackgroundMdiArea;
 class WindowRegistry;
 
 // The frame every function opens in: the menu, the toolbars, the status bar and the background
-// picture. It is handed the open connection and the edition by start-up and fills the program
-// values; the function entries stay disabled until an operator logs in.
+// picture. It is handed the program values, the open connection and the edition by start-up and
+// fills the values, which the windows it opens are handed in turn; the function entries stay
+// disabled until an operator logs in.
 class TBookMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  TBookMainForm(const db::Database& database, Edition edition, const QString& reportUnitName,
-                QWidget* parent = nullptr);
+  TBookMainForm(ProgramValues& values, const db::Database& database, Edition edition,
+                const QString& reportUnitName, QWidget* parent = nullptr);
   ~TBookMainForm() override;
 
   // Where the later windows are registered under their menu entries' names.
@@ -58,6 +59,9 @@ class TBookMainForm : public QMainWindow {
   void buildMenu();
   void buildToolBars();
   void buildStatusBar();
+  void setStatusPanelText(int panel, const QString& text);
+  void showSupplier();
+  void tidyMenus();
   void registerOwnDialogs();
   QAction* addComponent(const QString& name, const QString& caption, const QString& entry);
   void M_HELPClick();

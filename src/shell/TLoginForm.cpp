@@ -9,6 +9,7 @@
 
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/PasswordEcho.h"
+#include "shell/BookShelfPicture.h"
 
 namespace shell {
 
@@ -29,7 +30,8 @@ TLoginForm::TLoginForm(ProgramValues& values, QWidget* parent)
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
   auto* picture = new QLabel(this);
-  picture->setPixmap(windowIcon().pixmap(64, 64));
+  picture->setObjectName(QStringLiteral("LoginPicture"));
+  picture->setPixmap(BookShelfPicture::picture(QSize(96, 128)));
   auto* fields = new QFormLayout;
   fields->addRow(QStringLiteral("登录编号"), CodeTextEdit);
   fields->addRow(QStringLiteral("登录密码"), PassTextEdit);

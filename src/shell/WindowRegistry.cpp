@@ -8,8 +8,8 @@
 
 namespace shell {
 
-WindowRegistry::WindowRegistry(QMdiArea* area, QWidget* dialogOwner)
-    : QObject(area), area_(area), dialogOwner_(dialogOwner) {}
+WindowRegistry::WindowRegistry(QMdiArea* area, QWidget* dialogOwner, ProgramValues& values)
+    : QObject(area), area_(area), dialogOwner_(dialogOwner), values_(values) {}
 
 void WindowRegistry::registerChild(const QString& entry, ChildFactory factory) {
   childFactories_.insert(key(entry), std::move(factory));
@@ -53,7 +53,7 @@ ChildWindow* WindowRegistry::showChild(const QString& entry) {
     }
     return open;
   }
-  ChildWindow* window = childFactories_.value(key(entry))();
+  ChildWindow* window = childFactories_.value(key(entry))(values_);
   if (!window) return nullptr;
   window->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* frame = area_->addSubWindow(window);
@@ -70,7 +70,7 @@ ChildWindow* WindowRegistry::showChild(const QString& entry) {
 }
 
 void WindowRegistry::runDialog(const QString& entry) {
-  QDialog* dialog = dialogFactories_.value(key(entry))(dialogOwner_);
+  QDialog* dialog = dialogFactories_.value(key(entry))(dialogOwner_, values_);
   if (!dialog) return;
   dialog->exec();
   delete dialog;

@@ -11,28 +11,18 @@
 #include "platform/prompt/Prompt.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
+#include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
 using platform::DataGrid;
 using platform::Prompt;
 using platform::PromptAnswer;
+using testsupport::GridUser;
 
 namespace {
 
 int count(const db::Database& database, const QString& statement) {
   return db::Query(database, statement).scalar().toInt();
-}
-
-void clickTitle(DataGrid* grid, const QString& field) {
-  const int column = grid->modelColumnOf(grid->positionOf(field));
-  QHeaderView* header = grid->view()->gridHeader();
-  const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5);
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-}
-
-QRect cellRect(DataGrid* grid, int row, const QString& field) {
-  return grid->view()->visualRect(
-      grid->view()->model()->index(row, grid->modelColumnOf(grid->positionOf(field))));
 }
 
 QStringList column(DataGrid* grid, const QString& field) {
@@ -50,12 +40,14 @@ class TestOperatorWindow : public QObject {
  private:
   // A main window with the administration window open over two operators.
   struct Opened {
-    explicit Opened(const db::Database& database) : form(database, shell::Edition::Standalone, QString()) {
+    explicit Opened(const db::Database& database)
+        : form(values, database, shell::Edition::Standalone, QString()) {
       db::Query(database, QStringLiteral("INSERT INTO CZRYB (Id, Code, Name) VALUES (2, 'zz', '张')")).exec();
       admin::TCZRYGLForm::registerWith(form);
       form.show();
       window = static_cast<admin::TCZRYGLForm*>(form.windows().open(QStringLiteral("M_CZYGL")));
     }
+    shell::ProgramValues values;
     shell::TBookMainForm form;
     admin::TCZRYGLForm* window = nullptr;
   };
@@ -103,8 +95,8 @@ class TestOperatorWindow : public QObject {
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), operatorsLeft);
   }
 
-  // 添加 shows the new operator with every function unchecked; a click on a box grants it,
-  // typing fills the operator, and 保存 writes both lists.
+  // 添加 shows the new operator with every function unchecked; clicks and the space bar grant
+  // and refuse, the operator is typed into the grid, and 保存 writes both lists.
   void addingGrantingAndSaving_data() { testsupport::addEngineRows(); }
   void addingGrantingAndSaving() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -121,38 +113,33 @@ class TestOperatorWindow : public QObject {
     QCOMPARE(rights->columnCaption(0), QStringLiteral("功能模块名称"));
     QCOMPARE(rights->columnCaption(1), QStringLiteral("操作权限"));
 
-    window->AppendBtn->click();
+    QTest::mouseClick(window->AppendBtn, Qt::LeftButton);
     QCOMPARE(operators->model()->rowCount(), 3);
     QCOMPARE(operators->currentRow(), 2);
     QCOMPARE(rights->model()->rowCount(), 50);
     QCOMPARE(rights->cellText(44, 0), QStringLiteral("图书借阅管理"));
 
-    rights->view()->scrollTo(rights->view()->model()->index(44, 0));
-    const QRect box = cellRect(rights, 44, QStringLiteral("CZQX"));
-    QTest::mouseClick(rights->view()->viewport(), Qt::LeftButton, {}, box.center());
+    const GridUser rightsUser(rights);
+    rightsUser.clickCell(44, QStringLiteral("CZQX"));
     QCOMPARE(rights->model()->value(44, QStringLiteral("CZQX")).toInt(), 1);
-    rights->setCurrentRow(3);
-    QTest::keyClick(rights->view(), Qt::Key_Space);
+    rightsUser.clickCell(3, QStringLiteral("CZQX"));
     QCOMPARE(rights->model()->value(3, QStringLiteral("CZQX")).toInt(), 1);
-    QTest::keyClick(rights->view(), Qt::Key_Space);
+    rightsUser.pressKey(Qt::Key_Space);
     QCOMPARE(rights->model()->value(3, QStringLiteral("CZQX")).toInt(), 0);
 
-    // The operator's texts are held to the column's width while typed.
-    const QModelIndex code =
-        operators->view()->model()->index(2, operators->modelColumnOf(operators->positionOf("Code")));
-    operators->view()->setCurrentIndex(code);
-    operators->view()->edit(code);
-    auto* editor = operators->view()->viewport()->findChild<QLineEdit*>();
-    QVERIFY(editor);
-    QCOMPARE(editor->maxLength(), 20);
-    editor->setText(QStringLiteral("li"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(operators->model()->value(2, QStringLiteral("Code")).toString(), QStringLiteral("li"));
+    // Tab takes the typing on to the next column, Enter ends it.
+    const GridUser operatorsUser(operators);
+    operatorsUser.doubleClickCell(2, QStringLiteral("Code"));
+    operatorsUser.typeAcross({QStringLiteral("li"), QStringLiteral("李四"), QStringLiteral("流通部")});
+    QVERIFY(!operatorsUser.editor());
+    QCOMPARE(column(operators, QStringLiteral("Name")).last(), QStringLiteral("李四"));
 
-    window->SaveBtn->click();
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
     QVERIFY(Prompt::takeShown().isEmpty());
     QVERIFY(!window->hasUnsavedRows());
-    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE Id = 3 AND Code = 'li'")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE Id = 3 AND Code = 'li' AND "
+                                            "Name = '李四' AND GZGW = '流通部'")),
+             1);
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 3")), 50);
     QCOMPARE(
         count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 3 AND CZQX = 1")), 1);
@@ -161,6 +148,53 @@ class TestOperatorWindow : public QObject {
              1);
     QCOMPARE(operators->currentRow(), 2);  // the saved operator stays current
     QCOMPARE(rights->model()->rowCount(), 50);
+  }
+
+  // A double click, F2 or a typed character opens the editor on the operator's code, name and
+  // post, which hold no more than the column does; the function's name takes no typing.
+  void cellsTakeTypingWhereTheWindowAllows_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    const QString typed(25, QLatin1Char('w'));
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const char* start : {"double click", "F2", "typing"}) {
+        const auto row = [&](const char* field, const QString& stored) {
+          QTest::addRow("%s:%s:%s", engine, start, field)
+              << QString::fromLatin1(engine) << QString::fromLatin1(start) << QString::fromLatin1(field)
+              << stored;
+        };
+        row("Code", typed.left(20));
+        row("Name", typed.left(20));
+        row("GZGW", typed.left(20));
+        row("FName", QStringLiteral("读者档案管理"));
+      }
+  }
+  void cellsTakeTypingWhereTheWindowAllows() {
+    QFETCH(QString, start);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    LIBRARY_TEST_DATABASE(fixture);
+    Prompt::scriptAnswers({});
+    Opened opened(fixture.database());
+    admin::TCZRYGLForm* window = opened.window;
+    QVERIFY(window);
+    QTest::mouseClick(window->AppendBtn, Qt::LeftButton);
+    const bool isRight = field == QLatin1String("FName");
+    DataGrid* grid = isRight ? window->CZQXDBGridEh : window->CZRYDBGridEh;
+    const int row = isRight ? 0 : 2;
+    const GridUser user(grid);
+    user.clickCell(row, field);
+    if (start == QLatin1String("double click"))
+      user.doubleClickCell(row, field);
+    else if (start == QLatin1String("F2"))
+      user.pressKey(Qt::Key_F2);
+    if (start != QLatin1String("typing")) QCOMPARE(user.editor() != nullptr, !isRight);
+    user.type(QString(25, QLatin1Char('w')));
+    user.pressKey(Qt::Key_Return);
+    QVERIFY(!user.editor());
+    QCOMPARE(grid->model()->value(row, field).toString(), stored);
   }
 
   // A failed save says so and keeps every row pending; the window stays open.
@@ -212,13 +246,13 @@ class TestOperatorWindow : public QObject {
     QVERIFY(window);
     DataGrid* operators = window->CZRYDBGridEh;
     QCOMPARE(column(operators, QStringLiteral("Code")), QStringList({"Admin", "zz"}));
-    clickTitle(operators, QStringLiteral("Code"));
+    GridUser(operators).clickTitle(QStringLiteral("Code"));
     QCOMPARE(column(operators, QStringLiteral("Code")), QStringList({"zz", "Admin"}));
-    clickTitle(operators, QStringLiteral("Code"));
+    GridUser(operators).clickTitle(QStringLiteral("Code"));
     QCOMPARE(column(operators, QStringLiteral("Code")), QStringList({"Admin", "zz"}));
-    clickTitle(operators, QStringLiteral("Name"));  // 赵 (zhao) after 张 (zhang)
+    GridUser(operators).clickTitle(QStringLiteral("Name"));  // 赵 (zhao) after 张 (zhang)
     QCOMPARE(column(operators, QStringLiteral("Code")), QStringList({"Admin", "zz"}));
-    clickTitle(operators, QStringLiteral("Name"));
+    GridUser(operators).clickTitle(QStringLiteral("Name"));
     QCOMPARE(column(operators, QStringLiteral("Code")), QStringList({"zz", "Admin"}));
     QCOMPARE(operators->model()->sortKeys().size(), 1);
 
@@ -226,10 +260,10 @@ class TestOperatorWindow : public QObject {
     DataGrid* rights = window->CZQXDBGridEh;
     operators->setCurrentRow(1);  // Admin
     QCOMPARE(rights->model()->rowCount(), 50);
-    clickTitle(rights, QStringLiteral("FName"));
+    GridUser(rights).clickTitle(QStringLiteral("FName"));
     QCOMPARE(rights->model()->value(0, QStringLiteral("FId")).toInt(), 50);
     QCOMPARE(rights->model()->value(49, QStringLiteral("FId")).toInt(), 1);
-    clickTitle(rights, QStringLiteral("FName"));
+    GridUser(rights).clickTitle(QStringLiteral("FName"));
     QCOMPARE(rights->model()->value(0, QStringLiteral("FId")).toInt(), 1);
     QCOMPARE(rights->cellText(0, 0), QStringLiteral("读者档案管理"));
   }

@@ -151,6 +151,57 @@ class TestDeskOperations : public QObject {
     QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), lent);
   }
 
+  void limitCheckedAgainInTheTransaction_data() { addKindRows(); }
+  // The list the desk last showed may be old: a loan made elsewhere since still counts.
+  void limitCheckedAgainInTheTransaction() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 1, 1));
+    const int item = addItem(database, k, QStringLiteral("C1"), QStringLiteral("X1"), 5);
+    Desk d(database, kind, QStringLiteral("B1"));
+    QVERIFY(d.desk.currentLoans().isEmpty());
+    addLoan(database, k, addItem(database, k, QStringLiteral("O"), QStringLiteral("O"), 5, 1), reader,
+            kToday);
+    d.desk.findItemByBarCode(QStringLiteral("X1"));
+
+    QCOMPARE(d.desk.lend(QString(), QDate()).kind, DeskOutcome::Kind::Refused);
+    const QString word = kind == 0 ? QStringLiteral("图书") : QStringLiteral("期刊");
+    QCOMPARE(d.prompts.shown, QStringList{QStringLiteral("此读者只能借阅1本") + word + QStringLiteral("！")});
+    QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), 0);
+    QCOMPARE(d.desk.currentLoans().size(), 1);
+  }
+
+  void givenBackMeanwhile_data() { addKindRows(); }
+  // The copy and the loan the desk showed as out were given back elsewhere since: the lend is
+  // not refused on what the desk showed.
+  void givenBackMeanwhile() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 1, 1));
+    const int item = addItem(database, k, QStringLiteral("C1"), QStringLiteral("X1"), 1, 1);
+    const int loan = addLoan(database, k, item, reader, kToday);
+    Desk d(database, kind, QStringLiteral("B1"));
+    QCOMPARE(d.desk.currentLoans().size(), 1);
+    d.desk.findItemByBarCode(QStringLiteral("X1"));
+    db::Query(database, QStringLiteral("UPDATE %1 SET STATE = 2 WHERE Id = :id").arg(k.loanTable))
+        .bind(QStringLiteral(":id"), loan)
+        .exec();
+    db::Query(database, QStringLiteral("UPDATE %1 SET JYSL = 0 WHERE ID = :id").arg(k.archiveTable))
+        .bind(QStringLiteral(":id"), item)
+        .exec();
+
+    QVERIFY(d.desk.lend(QString(), QDate()).done());
+    QCOMPARE(d.prompts.shown, QStringList{QStringLiteral("完成借阅处理！")});
+    QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), 1);
+    QCOMPARE(d.desk.item().copiesLent, 1);
+  }
+
   void lendWithoutSelection_data() { addKindRows(); }
   // No reader: nothing at all; no item (or an unknown one): the desk asks for one.
   void lendWithoutSelection() {

@@ -44,11 +44,11 @@ class DeskWindow {
     db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0.1' WHERE CSBH = 2")).exec();
     db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0.5' WHERE CSBH = 3")).exec();
     platform::setWorkstationTodayForTesting(kToday);
-    main_ = std::make_unique<shell::TBookMainForm>(database, shell::Edition::Standalone, QString());
+    main_ = std::make_unique<shell::TBookMainForm>(values_, database, shell::Edition::Standalone, QString());
     circulation::TTSJYGLForm::registerWith(*main_);
     circulation::TQKJYGLForm::registerWith(*main_);
     main_->loadStartValues();
-    shell::ProgramValues::current().OperatorName = kOperator;
+    values_.OperatorName = kOperator;
     main_->show();
     activate();
     window = open(kind);
@@ -61,7 +61,6 @@ class DeskWindow {
   }
   ~DeskWindow() {
     main_.reset();  // the pickers go with it, before the connection
-    shell::ProgramValues::current().reset();
     platform::setWorkstationTodayForTesting(QDate());
   }
 
@@ -75,6 +74,7 @@ class DeskWindow {
   LendingDeskForm* window = nullptr;
 
  private:
+  shell::ProgramValues values_;
   std::unique_ptr<shell::TBookMainForm> main_;
 };
 
@@ -152,9 +152,14 @@ class TestDeskWindow : public QObject {
     box.setDate(QDate());
     QCOMPARE(box.text(), QString());
     box.show();
-    buttonOf(&box)->click();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(QStringLiteral("2024-03-31"));
+    QTest::mouseClick(buttonOf(&box), Qt::LeftButton);
     QVERIFY(box.calendar() && box.calendar()->isVisible());
-    emit box.calendar()->clicked(QDate(2024, 4, 1));
+    QWidget* days = QApplication::focusWidget();
+    QVERIFY(days && box.calendar()->isAncestorOf(days));
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
     QCOMPARE(box.text(), QStringLiteral("2024-04-01"));
     QVERIFY(!box.calendar()->isVisible());
   }
@@ -193,6 +198,28 @@ class TestDeskWindow : public QObject {
     QCOMPARE(desk.main().windows().openChildren().size(), 1);
     window->CloseBtn->trigger();
     QCOMPARE(desk.main().windows().openChildren().size(), 0);
+  }
+
+  // A value longer than its read-only box shows its start, where it is read from.
+  void readerPanelShowsTheStartOfLongValues_data() { testsupport::addEngineRows(); }
+  void readerPanelShowsTheStartOfLongValues() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    const QString address =
+        QStringLiteral("北京市海淀区中关村南大街甲十八号院北京国际大厦写字楼东塔第二十三层图书馆借阅部");
+    db::Query(database, QStringLiteral("UPDATE Readers SET Address = :a WHERE ID = :id"))
+        .bind(QStringLiteral(":a"), address)
+        .bind(QStringLiteral(":id"), reader)
+        .exec();
+    DeskWindow desk(database, 0);
+    QLineEdit* box = desk.window->readerBox(QStringLiteral("Address"));
+    QVERIFY(box->fontMetrics().horizontalAdvance(address) > box->width());
+
+    scan(desk.window->BarCodeTextEdit, QStringLiteral("B1"));
+    QCOMPARE(box->text(), address);
+    QCOMPARE(box->cursorPosition(), 0);
   }
 
   // A reader refused for its state is not identified: the panel, both lists, the
@@ -309,7 +336,7 @@ class TestDeskWindow : public QObject {
     const int later = addReader(database, QStringLiteral("R2"), QStringLiteral("B2"), category);
     DeskWindow desk(database, 0);
     LendingDeskForm* window = desk.window;
-    auto& picker = circulation::TChooseReaderForm::instance(window);
+    auto& picker = circulation::TChooseReaderForm::instance(database, window);
 
     whilePickerShown([&] { buttonOf(window->CodeButtonEdit)->click(); },
                      [&] { pickRow(picker, QStringLiteral("R1")); });
@@ -335,7 +362,7 @@ class TestDeskWindow : public QObject {
     addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
     DeskWindow desk(database, 0);
     LendingDeskForm* window = desk.window;
-    auto& picker = circulation::TChooseReaderForm::instance(window);
+    auto& picker = circulation::TChooseReaderForm::instance(database, window);
 
     window->CodeButtonEdit->setFocus();
     QVERIFY(window->CodeButtonEdit->hasFocus());
@@ -420,6 +447,89 @@ class TestDeskWindow : public QObject {
              kToday.addDays(14));
   }
 
+  // What the operator types into the due-date and deposit boxes: a date outside the years
+  // 1900-9999 is no date (the default due date applies), an amount beyond any library's money
+  // is no number (the deposit is 0).
+  void typedDueDateAndDeposit_data() {
+    QTest::addColumn<QString>("dueText");
+    QTest::addColumn<QString>("depositText");
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<double>("deposit");
+    const QDate fallback = kToday.addDays(30);
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:negative year", engine) << "-2026-01-01"
+                                                << "5" << fallback << 5.0;
+      QTest::addRow("%s:before 1900", engine) << "1899-12-31"
+                                              << "0.5" << fallback << 0.5;
+      QTest::addRow("%s:five-digit year", engine) << "10000-01-01"
+                                                  << "" << fallback << 0.0;
+      QTest::addRow("%s:huge deposit", engine) << "2024-04-01"
+                                               << "1e308" << QDate(2024, 4, 1) << 0.0;
+      QTest::addRow("%s:deposit at the bound", engine) << "2024/4/2"
+                                                       << "1e12" << QDate(2024, 4, 2) << 0.0;
+      QTest::addRow("%s:last year", engine) << "9999-12-31"
+                                            << "-3" << QDate(9999, 12, 31) << -3.0;
+    }
+  }
+  void typedDueDateAndDeposit() {
+    QFETCH(QString, dueText);
+    QFETCH(QString, depositText);
+    QFETCH(QDate, due);
+    QFETCH(double, deposit);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 3, 1));
+    addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 2);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    window->InnerPageControl->setCurrentIndex(0);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+    for (const auto& [box, text] : {std::pair<QLineEdit*, QString>{window->JYYJTextEdit, depositText},
+                                    std::pair<QLineEdit*, QString>{window->YHRQDateEdit, dueText}}) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Delete);
+      QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(window->JYQRBtn, Qt::LeftButton);
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    const int loanId = window->currentLoans()->value(0, QStringLiteral("Id")).toInt();
+    QCOMPARE(db::dateFromValue(loanValue(database, kindOf(0), loanId, QStringLiteral("YHRQ"))), due);
+    QCOMPARE(loanValue(database, kindOf(0), loanId, QStringLiteral("JYYJ")).toDouble(), deposit);
+  }
+
+  // A database failure while a reader is looked up is reported once: the desk does not go on
+  // to reopen the lists and fail a second time.
+  void failedReaderLookupReportedOnce_data() { testsupport::addEngineRows(); }
+  void failedReaderLookupReportedOnce() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    const auto rename = [&](const QString& from, const QString& to) {
+      database.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+    };
+    rename(QStringLiteral("Readers"), QStringLiteral("Readers_away"));
+    rename(QStringLiteral("TSJYJL"), QStringLiteral("TSJYJL_away"));
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    const QStringList shown = shownTexts();
+    rename(QStringLiteral("Readers_away"), QStringLiteral("Readers"));
+    rename(QStringLiteral("TSJYJL_away"), QStringLiteral("TSJYJL"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!window->desk().hasReader());
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
+
+    // The database back, the same scan identifies the reader without a message.
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(window->readerBox(QStringLiteral("Code"))->text(), QStringLiteral("R1"));
+  }
+
   // "归还确认" takes the current loan back with the proposed fine and the typed damage.
   void returnThroughTheWindow_data() { addKindRows(); }
   void returnThroughTheWindow() {
@@ -493,7 +603,7 @@ class TestDeskWindow : public QObject {
     const int gone = addItem(database, kindOf(kind), QStringLiteral("T2"), QStringLiteral("TB2"), 2);
     DeskWindow desk(database, kind);
     LendingDeskForm* window = desk.window;
-    circulation::PickerForm& picker = window->look().itemPicker(window);
+    circulation::PickerForm& picker = window->look().itemPicker(database, window);
 
     db::Query(database,
               QStringLiteral("UPDATE %1 SET JYSL = 2 WHERE ID = :id").arg(kindOf(kind).archiveTable))

@@ -17,7 +17,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
-#include "shell/ProgramValues.h"
 #include "support/TestDatabase.h"
 
 using circulation::PickerForm;
@@ -25,28 +24,20 @@ using platform::Prompt;
 
 namespace {
 
-// The program's connection for the length of a test, and a window that calls the pickers.
-// The pickers go with the window, before the connection.
+// A window that calls the pickers. The pickers go with it, before the test's connection.
 class CallingWindow {
  public:
-  explicit CallingWindow(const db::Database& database) {
-    shell::ProgramValues::current().database = database;
-    window_ = std::make_unique<QWidget>();
-  }
-  ~CallingWindow() {
-    window_.reset();
-    shell::ProgramValues::current().reset();
-  }
+  CallingWindow() : window_(std::make_unique<QWidget>()) {}
   QWidget* widget() const { return window_.get(); }
 
  private:
   std::unique_ptr<QWidget> window_;
 };
 
-PickerForm& pickerOf(const QString& kind, QWidget* caller) {
-  if (kind == QLatin1String("reader")) return circulation::TChooseReaderForm::instance(caller);
-  if (kind == QLatin1String("book")) return circulation::TChooseBookForm::instance(caller);
-  return circulation::TChooseQKForm::instance(caller);
+PickerForm& pickerOf(const QString& kind, const db::Database& database, QWidget* caller) {
+  if (kind == QLatin1String("reader")) return circulation::TChooseReaderForm::instance(database, caller);
+  if (kind == QLatin1String("book")) return circulation::TChooseBookForm::instance(database, caller);
+  return circulation::TChooseQKForm::instance(database, caller);
 }
 
 // Uses the picker as a caller does: Chosen to 0, shown modally, `whileShown` run inside.
@@ -147,8 +138,8 @@ class TestPickerForm : public QObject {
     QFETCH(QStringList, titles);
     QFETCH(int, frozen);
     LIBRARY_TEST_DATABASE(fixture);
-    CallingWindow caller(fixture.database());
-    PickerForm& picker = pickerOf(kind, caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = pickerOf(kind, fixture.database(), caller.widget());
     QCOMPARE(picker.windowTitle(), caption);
     QCOMPARE(picker.parentWidget(), caller.widget());
     QVERIFY(picker.isModal());
@@ -173,8 +164,8 @@ class TestPickerForm : public QObject {
     addBook(database, QStringLiteral("B1"), QStringLiteral("甲"), 1);
     const int second = addBook(database, QStringLiteral("B2"), QStringLiteral("乙"), 1);
     const int third = addBook(database, QStringLiteral("B3"), QStringLiteral("丙"), 1);
-    CallingWindow caller(database);
-    PickerForm& picker = circulation::TChooseBookForm::instance(caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseBookForm::instance(fixture.database(), caller.widget());
 
     usePicker(picker, [&] {
       picker.grid()->setCurrentRow(1);
@@ -215,10 +206,10 @@ class TestPickerForm : public QObject {
     addBook(database, QStringLiteral("B1"), QStringLiteral("甲"), 1);
     addBook(database, QStringLiteral("B2"), QStringLiteral("乙"), 3);
     const int deleted = addBook(database, QStringLiteral("B3"), QStringLiteral("丙"), 2);
-    CallingWindow caller(database);
+    CallingWindow caller;
     auto* desk = new QWidget(caller.widget());
     auto* reservations = new QWidget(caller.widget());
-    PickerForm& picker = circulation::TChooseBookForm::instance(desk);
+    PickerForm& picker = circulation::TChooseBookForm::instance(fixture.database(), desk);
 
     usePicker(picker, [&] {
       clickTitle(picker.grid(), 3);  // "馆藏总量"
@@ -232,7 +223,7 @@ class TestPickerForm : public QObject {
     db::Query(database, QStringLiteral("DELETE FROM TSDA WHERE ID = :id"))
         .bind(QStringLiteral(":id"), deleted)
         .exec();
-    PickerForm& again = circulation::TChooseBookForm::instance(reservations);
+    PickerForm& again = circulation::TChooseBookForm::instance(fixture.database(), reservations);
     QCOMPARE(&again, &picker);
     usePicker(again, [&] { again.OkBtn->trigger(); });
     QCOMPARE(shownBarcodes(again), QStringList({"B2", "B3", "B1"}));
@@ -246,8 +237,8 @@ class TestPickerForm : public QObject {
     const db::Database& database = fixture.database();
     const QList<QVariant> states = {0, 1, 2, 3, 4, 9, QVariant()};
     for (int i = 0; i < states.size(); ++i) addReader(database, QStringLiteral("R%1").arg(i), states[i]);
-    CallingWindow caller(database);
-    PickerForm& picker = circulation::TChooseReaderForm::instance(caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseReaderForm::instance(fixture.database(), caller.widget());
 
     const QColor cream(255, 251, 240);
     const QColor grey(231, 231, 231);
@@ -278,10 +269,10 @@ class TestPickerForm : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     for (int i = 0; i < 3; ++i)
       addBook(fixture.database(), QStringLiteral("B%1").arg(i), QStringLiteral("书"), 1);
-    CallingWindow caller(fixture.database());
-    PickerForm& picker = circulation::TChooseQKForm::instance(caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseQKForm::instance(fixture.database(), caller.widget());
     QCOMPARE(picker.list().rowCount(), 0);
-    PickerForm& books = circulation::TChooseBookForm::instance(caller.widget());
+    PickerForm& books = circulation::TChooseBookForm::instance(fixture.database(), caller.widget());
     QCOMPARE(rowColour(books.grid(), 0), QColor(Qt::white));
     QCOMPARE(rowColour(books.grid(), 1), QColor(255, 251, 240));
     QCOMPARE(rowColour(books.grid(), 2), QColor(Qt::white));
@@ -295,8 +286,8 @@ class TestPickerForm : public QObject {
     addBook(database, QStringLiteral("B1"), QStringLiteral("红楼梦"), 1);
     addBook(database, QStringLiteral("B2"), QStringLiteral("西游记"), 1);
     const int found = addBook(database, QStringLiteral("B3"), QStringLiteral("水浒传"), 1);
-    CallingWindow caller(database);
-    PickerForm& picker = circulation::TChooseBookForm::instance(caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseBookForm::instance(fixture.database(), caller.widget());
 
     QString offered;
     usePicker(picker, [&] {
@@ -323,8 +314,8 @@ class TestPickerForm : public QObject {
   void emptyListChoosesNothing_data() { testsupport::addEngineRows(); }
   void emptyListChoosesNothing() {
     LIBRARY_TEST_DATABASE(fixture);
-    CallingWindow caller(fixture.database());
-    PickerForm& picker = circulation::TChooseQKForm::instance(caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseQKForm::instance(fixture.database(), caller.widget());
     bool lookupOpened = false;
     usePicker(picker, [&] {
       QTimer::singleShot(0, &picker, [&] {
@@ -350,8 +341,8 @@ class TestPickerForm : public QObject {
     const db::Database& database = fixture.database();
     addReader(database, QStringLiteral("R1"), 0);
     database.execute(QStringLiteral("ALTER TABLE Readers RENAME TO Readers_Away"));
-    CallingWindow caller(database);
-    PickerForm& picker = circulation::TChooseReaderForm::instance(caller.widget());
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseReaderForm::instance(fixture.database(), caller.widget());
     QCOMPARE(Prompt::takeShown().size(), 1);
     QCOMPARE(picker.list().rowCount(), 0);
     database.execute(QStringLiteral("ALTER TABLE Readers_Away RENAME TO Readers"));

@@ -90,8 +90,8 @@ class TestCounters : public QObject {
           << true << QDate() << QVariant(5) << kTodayText + "0001" << kToday << 1;
       QTest::addRow("%s:row without a sequence starts at one", engine)
           << true << kToday << noNumber << kTodayText + "0001" << kToday << 1;
-      QTest::addRow("%s:clock set back keeps counting", engine)
-          << true << kToday.addDays(1) << QVariant(4) << kTodayText + "0005" << kToday.addDays(1) << 5;
+      QTest::addRow("%s:clock behind continues the later day", engine)
+          << true << kToday.addDays(1) << QVariant(4) << "202403060005" << kToday.addDays(1) << 5;
       QTest::addRow("%s:ten-thousandth of a day", engine)
           << true << kToday << QVariant(9999) << kTodayText + "10000" << kToday << 10000;
     });
@@ -127,6 +127,30 @@ class TestCounters : public QObject {
     QCOMPARE(common::NextDocumentNumber(database, QStringLiteral("TSJY")), QStringLiteral("202403060001"));
     QCOMPARE(common::NextDocumentNumber(database, QStringLiteral("TSRK")), QStringLiteral("202403060001"));
     QCOMPARE(common::NextDocumentNumber(database, QStringLiteral("TSJY")), QStringLiteral("202403060002"));
+  }
+
+  // Two workstations a day apart draw from one series in turn: the one behind continues the
+  // series of the later day instead of starting its own day again.
+  void clocksThatDisagree_data() { testsupport::addEngineRows(); }
+  void clocksThatDisagree() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database ahead = fixture.database();
+    const db::Database behind = fixture.openAnother();
+    const QDate yesterday = kToday.addDays(-1);
+    constexpr int kDraws = 200;
+    QStringList drawn;
+    // Behind starts: the series is on its day until the other workstation moves it on.
+    drawn << common::NextDocumentNumber(behind, QStringLiteral("TSJY"), yesterday);
+    for (int i = 1; i < kDraws; ++i) {
+      const bool aheadDraws = i % 2 == 1;
+      drawn << common::NextDocumentNumber(aheadDraws ? ahead : behind, QStringLiteral("TSJY"),
+                                          aheadDraws ? kToday : yesterday);
+    }
+    QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), kDraws);
+    QCOMPARE(drawn.at(0), QStringLiteral("202403040001"));
+    QCOMPARE(drawn.at(1), kTodayText + "0001");
+    QCOMPARE(drawn.at(2), kTodayText + "0002");
+    QCOMPARE(drawn.last(), kTodayText + QStringLiteral("%1").arg(kDraws - 1, 4, 10, QLatin1Char('0')));
   }
 
   void recordId_data() {

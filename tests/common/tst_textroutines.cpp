@@ -147,6 +147,30 @@ class TestTextRoutines : public QObject {
     QCOMPARE(FloatTextValue("nan"), 0.0);
   }
 
+  // An amount of money is a number no library's money reaches; larger ones would make every
+  // sum over them overflow.
+  void amountTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("amount");
+    QTest::addColumn<double>("value");
+    QTest::newRow("fine") << " 0.3 " << true << 0.3;
+    QTest::newRow("negative") << "-12.5" << true << -12.5;
+    QTest::newRow("just below the bound") << "999999999999.99" << true << 999999999999.99;
+    QTest::newRow("the bound") << "1e12" << false << 0.0;
+    QTest::newRow("negative bound") << "-1000000000000" << false << 0.0;
+    QTest::newRow("largest double") << "1e308" << false << 0.0;
+    QTest::newRow("overflow") << "1e400" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+  }
+  void amountTexts() {
+    QFETCH(QString, text);
+    QFETCH(bool, amount);
+    QFETCH(double, value);
+    QCOMPARE(IsAmountText(text), amount);
+    QCOMPARE(AmountTextValue(text), value);
+  }
+
   // Halves, the negative side, and decimals a double holds just below or above the half.
   void roundHalfUp_data() {
     QTest::addColumn<int>("digits");

@@ -1,7 +1,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -16,12 +15,16 @@
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridPresentationModel.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/widgets/CheckBoxColumnDelegate.h"
+#include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
 using platform::ColumnFooter;
 using platform::DataGrid;
 using platform::GridColumn;
 using platform::SortKey;
+using testsupport::GridUser;
 
 namespace {
 
@@ -62,21 +65,32 @@ QList<SortKey> keys(std::initializer_list<std::pair<Field, Qt::SortOrder>> terms
   return result;
 }
 
-// Types text as key presses (QTest::keyClicks takes ASCII only).
-void typeText(QWidget* editor, const QString& text) {
-  for (const QChar character : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-    QApplication::sendEvent(editor, &press);
-  }
-}
-
 QStringList columnValues(const GridTestModel& model, Field field) {
   QStringList values;
   for (int row = 0; row < model.rowCount(); ++row) values << model.value(row, field).toString();
   return values;
 }
 
+// The readers of a test database in a batch table, and a grid over them.
+struct ReaderGrid {
+  ReaderGrid(const db::Database& database, const QString& statement) : table(database) {
+    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+    table.open(statement);
+  }
+  bool show(const QList<GridColumn>& columns) {
+    grid.setModel(&table);
+    grid.setColumns(columns);
+    grid.resize(480, 240);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+  }
+  platform::BatchTable table;
+  DataGrid grid;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(DataGrid::TitleSort)
 
 class TestGrid : public QObject {
   Q_OBJECT
@@ -86,15 +100,7 @@ class TestGrid : public QObject {
   std::unique_ptr<QAbstractItemModelTester> modelTester;
   std::unique_ptr<QAbstractItemModelTester> presentationTester;
 
-  void clickTitle(int position) {
-    const int column = grid->modelColumnOf(position);
-    platform::GridTableView* view = grid->view();
-    QHeaderView* header = view->frozenColumns().contains(column)
-                              ? static_cast<QHeaderView*>(view->frozenHeader())
-                              : static_cast<QHeaderView*>(view->gridHeader());
-    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-  }
+  void clickTitle(int position) { GridUser(grid.get()).clickTitle(position); }
 
   QLineEdit* filterEditor(int position, bool frozen) {
     platform::GridTableView* view = grid->view();
@@ -141,15 +147,16 @@ class TestGrid : public QObject {
     QCOMPARE(model->sortKeys(), keys({{Name, Qt::AscendingOrder}}));
     QCOMPARE(columnValues(*model, Name), QStringList({"丙", "乙", "乙丙", "甲丁", "甲乙"}));
     QCOMPARE(grid->columnCaption(nameColumn), QStringLiteral("名称△"));
-    QCOMPARE(grid->presentation()->headerData(Name, Qt::Horizontal).toString(), QStringLiteral("名称△"));
+    QCOMPARE(GridUser(grid.get()).titleShown(nameColumn), QStringLiteral("名称△"));
     QCOMPARE(grid->presentation()->index(0, Name).data(Qt::ForegroundRole).value<QColor>(),
              QColor(0, 0x40, 0));
 
     clickTitle(priceColumn);
     clickTitle(nameColumn);
     QCOMPARE(model->sortKeys(), keys({{Name, Qt::DescendingOrder}, {Price, Qt::AscendingOrder}}));
-    QCOMPARE(grid->columnCaption(nameColumn), QStringLiteral("名称▽"));
-    QCOMPARE(grid->columnCaption(priceColumn), QStringLiteral("价格△"));
+    QCOMPARE(GridUser(grid.get()).titleShown(nameColumn), QStringLiteral("名称▽"));
+    QCOMPARE(GridUser(grid.get()).titleShown(priceColumn), QStringLiteral("价格△"));
+    QCOMPARE(GridUser(grid.get()).arrowsDrawn(), QStringLiteral("----"));  // marks, no arrows
     QCOMPARE(grid->presentation()->index(0, Name).data(Qt::ForegroundRole).value<QColor>(),
              QColor(0, 0, 0x80));
     QCOMPARE(grid->columnTitle(nameColumn), QStringLiteral("名称"));
@@ -191,6 +198,40 @@ class TestGrid : public QObject {
     QCOMPARE(clicks.size(), orders.size() + 1);
   }
 
+  // What the titles show after clicks on them: an arrow pointing down on the column sorted
+  // descending, up while ascending, and none elsewhere.
+  void titleClicksDrawTheSortArrow_data() {
+    QTest::addColumn<bool>("movesArrows");
+    QTest::addColumn<int>("frozenColumns");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("arrows");  // per column after the clicks: v down, ^ up, - none
+
+    QTest::newRow("first click: down") << true << 0 << QStringList{"Price"} << "---v";
+    QTest::newRow("second click: up") << true << 0 << QStringList{"Price", "Price"} << "---^";
+    QTest::newRow("third click: down again") << true << 0 << QStringList{"Price", "Price", "Price"} << "---v";
+    QTest::newRow("another column takes the arrow") << true << 0 << QStringList{"Price", "Name"} << "-v--";
+    QTest::newRow("frozen column") << true << 2 << QStringList{"Name", "Name"} << "-^--";
+    QTest::newRow("arrows that do not move are not drawn")
+        << false << 0 << QStringList{"Price", "Price"} << "----";
+  }
+  void titleClicksDrawTheSortArrow() {
+    QFETCH(bool, movesArrows);
+    QFETCH(int, frozenColumns);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, arrows);
+    for (int position = 0; position < grid->columnCount(); ++position) grid->setColumnWidth(position, 110);
+    grid->resize(600, 260);
+    grid->setFrozenColumnCount(frozenColumns);
+    grid->setTitleSort(DataGrid::TitleSort::SingleColumn);
+    grid->setMovesSortArrows(movesArrows);
+    const GridUser user(grid.get());
+    QCOMPARE(user.arrowsDrawn(), QStringLiteral("----"));
+    for (const QString& field : clicks) user.clickTitle(field);
+    QCOMPARE(user.arrowsDrawn(), arrows);
+    QCOMPARE(user.titleShown(grid->positionOf(clicks.last())),
+             grid->columnTitle(grid->positionOf(clicks.last())));
+  }
+
   void titlesThatCannotSortChangeNothing_data() {
     QTest::addColumn<GridColumn>("column");
     QTest::newRow("no title button") << GridColumn{.field = QStringLiteral("Name"), .titleButton = false};
@@ -208,6 +249,55 @@ class TestGrid : public QObject {
     QCOMPARE(model->sortCalls(), 0);
     QCOMPARE(grid->columnCaption(1), before);
     QCOMPARE(grid->titleSortState().tag(grid->modelColumnOf(1)), 0);
+  }
+
+  // A picture and a column the window computes cannot sort: a click on their titles leaves
+  // the sort in force, its marks and the rows as they were.
+  void pictureAndComputedTitlesChangeNothing_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<DataGrid::TitleSort>("behaviour");
+    QTest::addColumn<QString>("field");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const auto& [name, behaviour] : {std::pair("arrow", DataGrid::TitleSort::SingleColumn),
+                                            std::pair("sort list", DataGrid::TitleSort::SortList)})
+        for (const char* field : {"Photo", "Computed"})
+          QTest::addRow("%s:%s:%s", engine, name, field)
+              << QString::fromLatin1(engine) << behaviour << QString::fromLatin1(field);
+  }
+  void pictureAndComputedTitlesChangeNothing() {
+    QFETCH(DataGrid::TitleSort, behaviour);
+    QFETCH(QString, field);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    for (const QString& code : {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")})
+      db::Query(database, QStringLiteral("INSERT INTO Readers (Code, Photo) VALUES (?, ?)"))
+          .add(code)
+          .add(QByteArray("\x02") + code.toLatin1())
+          .exec();
+    ReaderGrid readers(database, QStringLiteral("SELECT ID, Code, Photo FROM Readers ORDER BY Code"));
+    platform::BatchTable& table = readers.table;
+    table.addCalculatedColumn(QStringLiteral("Computed"), QStringLiteral("计算"),
+                              [](const platform::RowValues& row) { return row.value(QStringLiteral("ID")); });
+    readers.grid.setTitleSort(behaviour);
+    QVERIFY(readers.show(
+        {GridColumn{.field = QStringLiteral("Code"), .title = QStringLiteral("编号"), .width = 110},
+         GridColumn{.field = QStringLiteral("Photo"), .title = QStringLiteral("照片"), .width = 110},
+         GridColumn{.field = QStringLiteral("Computed"), .width = 110}}));
+    const GridUser user(&readers.grid);
+    user.clickTitle(QStringLiteral("Code"));
+    const QList<SortKey> sorted = table.sortKeys();
+    QCOMPARE(sorted.size(), 1);
+    const QString arrows = user.arrowsDrawn();
+    const QStringList titles = {user.titleShown(0), user.titleShown(1), user.titleShown(2)};
+    const QString first = table.value(0, QStringLiteral("Code")).toString();
+
+    user.clickTitle(field);
+    QCOMPARE(table.sortKeys(), sorted);
+    QCOMPARE(user.arrowsDrawn(), arrows);
+    QCOMPARE(QStringList({user.titleShown(0), user.titleShown(1), user.titleShown(2)}), titles);
+    QCOMPARE(readers.grid.titleSortState().tag(readers.grid.modelColumnOf(readers.grid.positionOf(field))),
+             0);
+    QCOMPARE(table.value(0, QStringLiteral("Code")).toString(), first);
   }
 
   void lookUpColumnSortsByItsKey() {
@@ -278,6 +368,122 @@ class TestGrid : public QObject {
     QCOMPARE(readers.currentRow(), 1);
   }
 
+  // A value the table refuses, typed into the grid as a user does, is shown by the grid and
+  // leaves the row as it was.
+  void refusedValueIsShownByTheGrid_data() { testsupport::addEngineRows(); }
+  void refusedValueIsShownByTheGrid() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO Readers (Code, TypeId) VALUES ('R1', 3)")).exec();
+    platform::BatchTable table(database);
+    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT ID, Code, TypeId FROM Readers"));
+    table.setDisplayLabel(QStringLiteral("TypeId"), QStringLiteral("类别"));
+    DataGrid readers;
+    readers.setModel(&table);
+    readers.setReadOnly(false);
+    readers.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&readers));
+    platform::Prompt::scriptAnswers({});
+
+    QAbstractItemView* view = readers.view();
+    const QModelIndex cell = readers.presentation()->index(0, table.columnOf(QStringLiteral("TypeId")));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The editor hands its text over once the event loop runs.
+    QTRY_VERIFY(!platform::Prompt::lastText().isEmpty());
+
+    const QList<platform::ShownPrompt> shown = platform::Prompt::takeShown();
+    platform::Prompt::stopScripting();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("类别：“x”不是有效的整数"));
+    QCOMPARE(table.value(0, QStringLiteral("TypeId")).toInt(), 3);
+    QVERIFY(!table.hasPendingChanges());
+  }
+
+  // An editable grid opens a cell's editor on a double click, on F2 and on a typed character,
+  // and Enter keeps what was typed; a read-only grid opens none.
+  void cellsAreTypedIntoAsAPersonDoes_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("readOnly");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const char* start : {"double click", "F2", "typing", "input method"})
+        for (const bool readOnly : {false, true})
+          QTest::addRow("%s:%s:%s", engine, start, readOnly ? "read-only" : "editable")
+              << QString::fromLatin1(engine) << QString::fromLatin1(start) << readOnly;
+  }
+  void cellsAreTypedIntoAsAPersonDoes() {
+    QFETCH(QString, start);
+    QFETCH(bool, readOnly);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO Readers (Code, Name) VALUES ('R1', '张三')")).exec();
+    ReaderGrid readers(database, QStringLiteral("SELECT ID, Code, Name FROM Readers"));
+    QVERIFY(readers.grid.isReadOnly());
+    readers.grid.setReadOnly(readOnly);
+    QVERIFY(readers.show(
+        {GridColumn{.field = QStringLiteral("Code")}, GridColumn{.field = QStringLiteral("Name")}}));
+    const platform::BatchTable& table = readers.table;
+
+    const GridUser user(&readers.grid);
+    user.clickCell(0, QStringLiteral("Name"));
+    QVERIFY(!user.editor());
+    if (start == QLatin1String("double click"))
+      user.doubleClickCell(0, QStringLiteral("Name"));
+    else if (start == QLatin1String("F2"))
+      user.pressKey(Qt::Key_F2);
+    const bool typingStarts = start == QLatin1String("typing") || start == QLatin1String("input method");
+    if (!typingStarts) QCOMPARE(user.editor() != nullptr, !readOnly);
+    // Chinese comes from an input method, which may be the first thing typed into a cell.
+    const QString typed =
+        start == QLatin1String("input method") ? QStringLiteral("李四Li") : QStringLiteral("Li四");
+    user.type(typed);
+    user.pressKey(Qt::Key_Return);
+    QVERIFY(!user.editor());
+    QCOMPARE(table.value(0, QStringLiteral("Name")).toString(), readOnly ? QStringLiteral("张三") : typed);
+    QCOMPARE(table.hasPendingChanges(), !readOnly);
+  }
+
+  // A check box column turns over by a click on the cell and by the space bar, in an editable
+  // grid only.
+  void checkBoxesTurnOverByClickAndSpace_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("readOnly");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const bool readOnly : {false, true})
+        QTest::addRow("%s:%s", engine, readOnly ? "read-only" : "editable")
+            << QString::fromLatin1(engine) << readOnly;
+  }
+  void checkBoxesTurnOverByClickAndSpace() {
+    QFETCH(bool, readOnly);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    for (const QString& code : {QStringLiteral("R1"), QStringLiteral("R2")})
+      db::Query(database, QStringLiteral("INSERT INTO Readers (Code, State) VALUES (?, 0)")).add(code).exec();
+    ReaderGrid readers(database, QStringLiteral("SELECT ID, Code, State FROM Readers ORDER BY Code"));
+    const platform::BatchTable& table = readers.table;
+    readers.grid.view()->setItemDelegateForColumn(table.columnOf(QStringLiteral("State")),
+                                                  new platform::CheckBoxColumnDelegate(&readers.grid));
+    readers.grid.setReadOnly(readOnly);
+    QVERIFY(readers.show(
+        {GridColumn{.field = QStringLiteral("Code")}, GridColumn{.field = QStringLiteral("State")}}));
+    const int on = readOnly ? 0 : 1;
+
+    const GridUser user(&readers.grid);
+    user.clickCell(0, QStringLiteral("State"));
+    QCOMPARE(table.value(0, QStringLiteral("State")).toInt(), on);
+    user.pressKey(Qt::Key_Down);
+    QCOMPARE(readers.grid.currentRow(), 1);
+    user.pressKey(Qt::Key_Space);
+    QCOMPARE(table.value(1, QStringLiteral("State")).toInt(), on);
+    user.pressKey(Qt::Key_Space);
+    QCOMPARE(table.value(1, QStringLiteral("State")).toInt(), 0);
+    user.pressKey(Qt::Key_F2);
+    QVERIFY(!user.editor());
+  }
+
   void footersIgnoreEmptyCellsAndFollowTheFilter() {
     const int codeColumn = grid->positionOf(QStringLiteral("Code"));
     const int nameColumn = grid->positionOf(QStringLiteral("Name"));
@@ -291,7 +497,7 @@ class TestGrid : public QObject {
     grid->setFilterRowVisible(true);
     QLineEdit* nameFilter = filterEditor(nameColumn, false);
     QVERIFY(nameFilter->isVisible());
-    typeText(nameFilter, QStringLiteral("乙"));
+    testsupport::typeText(nameFilter, QStringLiteral("乙"));
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(grid->footerText(priceColumn), QStringLiteral("2.5"));
     QCOMPARE(grid->footerText(nameColumn), QStringLiteral("3"));
@@ -318,14 +524,14 @@ class TestGrid : public QObject {
     QVERIFY(filterEditor(codeColumn, true)->isVisible());
     QVERIFY(!filterEditor(codeColumn, false)->isVisible());
 
-    typeText(filterEditor(codeColumn, true), QStringLiteral("00"));
-    typeText(filterEditor(nameColumn, false), QStringLiteral("乙"));
+    testsupport::typeText(filterEditor(codeColumn, true), QStringLiteral("00"));
+    testsupport::typeText(filterEditor(nameColumn, false), QStringLiteral("乙"));
     QCOMPARE(model->columnFilters(), (QHash<int, QString>{{Code, "00"}, {Name, "乙"}}));
     QCOMPARE(grid->filterText(codeColumn), QStringLiteral("00"));
     QCOMPARE(model->rowCount(), 3);
 
     filterEditor(nameColumn, false)->clear();
-    typeText(filterEditor(nameColumn, false), QStringLiteral("丙"));
+    testsupport::typeText(filterEditor(nameColumn, false), QStringLiteral("丙"));
     QCOMPARE(model->columnFilters(), (QHash<int, QString>{{Code, "00"}, {Name, "丙"}}));
 
     grid->setFilterRowVisible(false);

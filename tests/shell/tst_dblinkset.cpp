@@ -122,11 +122,11 @@ class TestDbLinkSet : public QObject {
     QTest::newRow("time-out above the range") << "SQLServer"
                                               << "1"
                                               << "300"
-                                              << "SQLServer" << 1 << 120;
+                                              << "SQLServer" << 1 << 300;
     QTest::newRow("time-out below the range") << "SQLServer"
                                               << "1"
                                               << "5"
-                                              << "SQLServer" << 1 << 10;
+                                              << "SQLServer" << 1 << 5;
     QTest::newRow("time-out of letters") << "SQLServer"
                                          << "1"
                                          << "abc"
@@ -204,6 +204,42 @@ class TestDbLinkSet : public QObject {
     QCOMPARE(QFile::permissions(form.path()) &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
+  }
+
+  // What the file holds is what 确定 writes back unless the operator steps the time-out; a
+  // step from a value the arrows cannot reach goes to the nearest end of 10 to 120.
+  void timeOutIsKeptUnlessStepped_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("5 untouched") << "5" << 0 << "5";
+    QTest::newRow("0 untouched") << "0" << 0 << "0";
+    QTest::newRow("300 untouched") << "300" << 0 << "300";
+    QTest::newRow("5 stepped up") << "5" << int(Qt::Key_Up) << "10";
+    QTest::newRow("5 stepped down") << "5" << int(Qt::Key_Down) << "10";
+    QTest::newRow("0 stepped up") << "0" << int(Qt::Key_Up) << "10";
+    QTest::newRow("300 stepped down") << "300" << int(Qt::Key_Down) << "120";
+    QTest::newRow("300 stepped up") << "300" << int(Qt::Key_Up) << "120";
+    QTest::newRow("45 stepped up") << "45" << int(Qt::Key_Up) << "46";
+    QTest::newRow("120 stepped up") << "120" << int(Qt::Key_Up) << "120";
+    QTest::newRow("letters") << "abc" << 0 << "20";
+  }
+  void timeOutIsKeptUnlessStepped() {
+    QFETCH(QString, stored);
+    QFETCH(int, key);
+    QFETCH(QString, written);
+    Dialog form(settingsFile(QStringLiteral("SQLServer"), QStringLiteral("1"), stored));
+    form.dialog().show();
+    QVERIFY(QTest::qWaitForWindowActive(&form.dialog()));
+    auto* timeOut = form.get<QSpinBox>("edtTimeOut");
+    if (key != 0) {
+      timeOut->setFocus();
+      QTest::keyClick(timeOut, Qt::Key(key));
+    }
+    QTest::mouseClick(form.get<QPushButton>("btnSave"), Qt::LeftButton);
+    QCOMPARE(form.dialog().result(), int(QDialog::Accepted));
+    QCOMPARE(DbLinkSettings::read(form.path()).connTimeOut, written);
+    QCOMPARE(timeOut->text(), written);
   }
 
   void saveCreatesTheFile() {

@@ -143,7 +143,7 @@ class TestLogin : public QObject {
     QCOMPARE(session.failures(), 0);
     const QList<platform::ShownPrompt> shown = Prompt::takeShown();
     QCOMPARE(shown.size(), 4);
-    QVERIFY(!shown.first().text.isEmpty());
+    QCOMPARE(shown.first().text, QStringLiteral("数据库没有连接！"));
   }
 
   void loginCodeIsRecordedOnlyInAnExistingConfigFile_data() { testsupport::addEngineRows(); }

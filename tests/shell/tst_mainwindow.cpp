@@ -6,18 +6,21 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 #include "platform/db/Query.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/BackgroundMdiArea.h"
 #include "shell/ChildWindow.h"
-#include "shell/MainMenuLayout.h"
 #include "shell/TAboutForm.h"
 #include "shell/TBookMainForm.h"
 #include "shell/TChangePassForm.h"
@@ -48,6 +51,97 @@ class StandInWindow : public shell::ChildWindow {
 
 const QStringList kAlwaysUsable = {QStringLiteral("m_XTDL"), QStringLiteral("M_EXIT"),
                                    QStringLiteral("M_HELP"), QStringLiteral("M_About")};
+
+const QString kSeparator = QStringLiteral("|");
+
+// The main menu as the users' manual lists it, heading by heading: each entry's name and
+// caption, "|" for a separator line.
+const QList<std::pair<QString, QStringList>> kMenu = {
+    {"系统管理", {"m_XTDL 系统登录", "M_XGMIMA 修改密码", "M_EXIT 系统退出"}},
+    {"日常流通管理",
+     {"M_TSJYGL 图书借阅管理", "M_TSYYGL 图书预约管理", "M_YQTSCX 逾期图书查询", "|", "M_QKJYGL 期刊借阅管理",
+      "M_QKYYGL 期刊预约管理", "M_YQQKCX 逾期期刊查询"}},
+    {"读者管理", {"M_DZDAGL 读者档案管理", "M_DZJYQKCX 借阅情况查询"}},
+    {"图书管理",
+     {"M_TSDGGL 图书订购管理", "M_TSBMRKGL 图书编目入库", "M_TSXZGL 图书注销管理", "|",
+      "M_TSDACX 图书档案查询", "M_TSJYQKCX 借阅情况查询", "|", "M_TSDGCX 图书订购查询",
+      "M_TSRKCX 图书入库查询", "M_TSZXCX 图书注销查询"}},
+    {"期刊管理",
+     {"M_QKDGGL 期刊订购管理", "M_QKDDGL 期刊登到管理", "M_GKHTGL 过刊合订管理", "M_QKZXGL 期刊注销管理", "|",
+      "M_QKDACX 期刊档案查询", "M_QKJYQKCX 借阅情况查询", "|", "M_QKDGCX 期刊订购查询",
+      "M_QKDDCX 期刊登到查询", "M_GKHDCX 过刊合订查询", "M_QKZXCX 期刊注销查询"}},
+    {"统计分析",
+     {"M_TSZHQKTJ 图书综合情况统计", "M_TSZJQKTJ 图书增加情况统计", "M_TSJSQKTJ 图书减少情况统计",
+      "M_YQWHTSTJ 逾期未还图书统计", "M_TSJYPH 图书借阅排行统计", "m_tsgcsltj 图书馆藏数量统计", "|",
+      "M_QKZHTJ 期刊综合情况统计", "M_QKZJTJ 期刊增加情况统计", "M_QLJSQKTJ 期刊减少情况统计",
+      "M_YQWHQKTJ 逾期未还期刊统计", "M_QKJYPH 期刊借阅排行统计", "m_qkgcsltj 期刊馆藏数量统计", "|",
+      "m_gzltjb 工作量综合统计表"}},
+    {"基础数据维护",
+     {"M_XTCSWH 系统参数设置", "M_TSLBWH 图书分类维护", "m_qkflwh 期刊分类维护", "M_CBSWH 出版社维护",
+      "M_DZLBWH 读者类别维护", "M_GCSJSZ 馆藏位置设置", "M_JCDMWH 基础代码维护"}},
+    {"系统维护",
+     {"M_CZYGL 操作员管理", "M_TSDACSH 图书档案维护", "M_QKDACSH 期刊档案维护", "m_csqlwh 数据初始清理"}},
+    {"帮助", {"M_HELP 帮助", "M_About 关于"}},
+};
+
+// The toolbar shown after login, and the entry whose handler each large button runs.
+const QStringList kLargeButtonBar = {"B_TSJY 图书借阅",
+                                     "B_YQTS 逾期图书",
+                                     "|",
+                                     "B_QKJY 期刊借阅",
+                                     "B_YQQK 逾期期刊",
+                                     "|",
+                                     "B_DZGL 读者管理",
+                                     "|",
+                                     "B_TSBM 图书编目",
+                                     "B_TSJS 图书检索",
+                                     "|",
+                                     "B_QKBM 期刊编目",
+                                     "B_QKJS 期刊检索"};
+const QList<std::pair<QString, QString>> kButtonEntries = {
+    {"B_TSJY", "M_TSJYGL"}, {"B_YQTS", "M_YQTSCX"}, {"B_QKJY", "M_QKJYGL"},
+    {"B_YQQK", "M_YQQKCX"}, {"B_DZGL", "M_DZDAGL"}, {"B_TSBM", "M_TSBMRKGL"},
+    {"B_TSJS", "M_TSDACX"}, {"B_QKBM", "M_QKDDGL"}, {"B_QKJS", "M_QKDACX"}};
+
+QStringList entryNames() {
+  QStringList names;
+  for (const auto& [heading, entries] : kMenu)
+    for (const QString& entry : entries)
+      if (entry != kSeparator) names << entry.section(QLatin1Char(' '), 0, 0);
+  return names;
+}
+
+// What a holder of actions lists, written as the tables above; only what the user sees when
+// `visibleOnly`.
+QStringList listed(const QList<QAction*>& actions, bool visibleOnly) {
+  QStringList items;
+  for (const QAction* action : actions) {
+    if (visibleOnly && !action->isVisible()) continue;
+    items << (action->isSeparator() ? kSeparator : action->objectName() + QLatin1Char(' ') + action->text());
+  }
+  return items;
+}
+
+QList<std::pair<QString, QStringList>> builtMenu(TBookMainForm& form, bool visibleOnly) {
+  QList<std::pair<QString, QStringList>> menu;
+  for (QAction* heading : form.menuBar()->actions())
+    if (!visibleOnly || heading->isVisible())
+      menu.append({heading->text(), listed(heading->menu()->actions(), visibleOnly)});
+  return menu;
+}
+
+QStringList visibleHeadings(TBookMainForm& form) {
+  QStringList headings;
+  for (const auto& [heading, entries] : builtMenu(form, true)) headings << heading;
+  return headings;
+}
+
+QToolButton* buttonFor(TBookMainForm& form, const QString& name) {
+  QAction* action = form.component(name);
+  for (QToolBar* bar : form.findChildren<QToolBar*>())
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) return button;
+  return nullptr;
+}
 
 // Runs `fill` on the modal dialog the next entry opens.
 template <typename Dialog>
@@ -110,27 +204,132 @@ class TestMainWindow : public QObject {
   void init() { Prompt::scriptAnswers({}); }
   void cleanup() { ProgramValues::current().reset(); }
 
-  void menuHoldsEveryEntryByName() {
-    TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
-    QCOMPARE(shell::mainMenuEntries().size(), 55);
-    for (const shell::MenuEntry& entry : shell::mainMenuEntries()) {
-      QAction* action = form.component(entry.name);
-      QVERIFY2(action, qPrintable(entry.name));
-      QCOMPARE(action->objectName(), entry.name);
-      QCOMPARE(action->text(), entry.caption);
-      QCOMPARE(action->isEnabled(), kAlwaysUsable.contains(entry.name));
-    }
+  void menuIsTheDocumentedOne() {
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
+    QCOMPARE(builtMenu(form, false), kMenu);
+    QCOMPARE(builtMenu(form, true), kMenu);  // disabled entries are seen
+    for (const QString& name : entryNames())
+      QVERIFY2(form.component(name)->isEnabled() == kAlwaysUsable.contains(name), qPrintable(name));
     QCOMPARE(form.component(QStringLiteral("m_xtdl")), form.component(QStringLiteral("M_XTDL")));
     QVERIFY(form.largeButtonBar()->isHidden());
-    QCOMPARE(form.largeButtonBar()->actions().count(), 9 + 4);  // buttons and group separators
+    QCOMPARE(listed(form.largeButtonBar()->actions(), false), kLargeButtonBar);
     QVERIFY(form.component(QStringLiteral("B_XTDL"))->isEnabled());
     QVERIFY(form.component(QStringLiteral("B_EXIT"))->isEnabled());
+  }
+
+  // Each large button, clicked, opens its own entry's window or runs its entry's handler.
+  void everyLargeButtonRunsItsEntry_data() { testsupport::addEngineRows(); }
+  void everyLargeButtonRunsItsEntry() {
+    LIBRARY_TEST_DATABASE(fixture);
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
+    for (const auto& [button, entry] : kButtonEntries) {
+      form.windows().registerChild(entry, [entry = entry](const shell::ProgramValues&) {
+        auto* window = new StandInWindow;
+        window->setObjectName(entry);
+        return window;
+      });
+    }
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    bool loginOpened = false;
+    whenDialogOpens<shell::TLoginForm>([&loginOpened](shell::TLoginForm*) { loginOpened = true; });
+    QTest::mouseClick(buttonFor(form, QStringLiteral("B_XTDL")), Qt::LeftButton);
+    QVERIFY(loginOpened);
+    logInThroughDialog(form, QStringLiteral("Admin"), QString());
+    QVERIFY(form.largeButtonBar()->isVisible());
+
+    int opened = 0;
+    for (const auto& [button, entry] : kButtonEntries) {
+      QVERIFY(!form.windows().openChild(entry));
+      QTest::mouseClick(buttonFor(form, button), Qt::LeftButton);
+      shell::ChildWindow* window = form.windows().openChild(entry);
+      QVERIFY2(window && window->objectName() == entry, qPrintable(button));
+      QCOMPARE(form.windows().openChildren().size(), ++opened);
+    }
+
+    Prompt::scriptAnswers({PromptAnswer::No, PromptAnswer::No});
+    QTest::mouseClick(buttonFor(form, QStringLiteral("B_EXIT")), Qt::LeftButton);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("真的要退出系统吗？"));
+    QVERIFY(form.isVisible());
+  }
+
+  // Rights that leave a heading nothing to show hide the heading, and no separator leads,
+  // trails or doubles in a menu or on the large-button bar; a later login with more rights
+  // shows them again.
+  void fewRightsLeaveNoEmptyHeadingOrDoubledSeparator_data() {
+    QTest::addColumn<QList<int>>("granted");
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("circulation");
+    QTest::addColumn<QStringList>("buttons");
+    const QString lending = QStringLiteral("M_TSJYGL 图书借阅管理");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:book lending only", engine)
+          << QList<int>{45} << QStringList{"系统管理", "日常流通管理", "帮助"} << QStringList{lending}
+          << QStringList{"B_TSJY 图书借阅"};
+      QTest::addRow("%s:groups apart", engine)
+          << QList<int>{45, 1, 41} << QStringList{"系统管理", "日常流通管理", "读者管理", "系统维护", "帮助"}
+          << QStringList{lending} << QStringList{"B_TSJY 图书借阅", "|", "B_DZGL 读者管理"};
+      QTest::addRow("%s:periodicals", engine)
+          << QList<int>{48, 12} << QStringList{"系统管理", "日常流通管理", "期刊管理", "帮助"}
+          << QStringList{"M_QKJYGL 期刊借阅管理"} << QStringList{"B_QKJY 期刊借阅", "|", "B_QKBM 期刊编目"};
+    }
+  }
+  void fewRightsLeaveNoEmptyHeadingOrDoubledSeparator() {
+    QFETCH(QList<int>, granted);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, circulation);
+    QFETCH(QStringList, buttons);
+    LIBRARY_TEST_DATABASE(fixture);
+    QList<int> refused;
+    for (int function = 1; function <= 50; ++function)
+      if (!granted.contains(function)) refused << function;
+    addOperatorRefusing(fixture.database(), 2, QStringLiteral("few"), refused);
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
+
+    logInThroughDialog(form, QStringLiteral("few"), QString());
+    QCOMPARE(visibleHeadings(form), headings);
+    QCOMPARE(builtMenu(form, true).value(1).second, circulation);
+    QCOMPARE(listed(form.largeButtonBar()->actions(), true), buttons);
+
+    logInThroughDialog(form, QStringLiteral("Admin"), QString());
+    QCOMPARE(builtMenu(form, true), kMenu);
+    QCOMPARE(listed(form.largeButtonBar()->actions(), true), kLargeButtonBar);
+  }
+
+  // The panels keep their widths where the text fits; the supplier's text is never cut off.
+  void statusPanelsShowTheirWholeText() {
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone,
+                       QStringLiteral("实验图书馆"));
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1400, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<QLabel*> panels = form.statusBar()->findChildren<QLabel*>();
+    QCOMPARE(panels.size(), 3);
+    QCOMPARE(panels[0]->width(), 360);
+    QCOMPARE(panels[1]->width(), 360);
+    QCOMPARE(panels[2]->text(), QStringLiteral("图书管理系统开发组 www.example.com"));
+    QTRY_VERIFY2(
+        panels[2]->contentsRect().width() >= panels[2]->fontMetrics().horizontalAdvance(panels[2]->text()),
+        qPrintable(QString::number(panels[2]->width())));
+  }
+
+  void loginDialogShowsItsPicture() {
+    shell::TLoginForm dialog(ProgramValues::current());
+    const auto* picture = dialog.findChild<QLabel*>(QStringLiteral("LoginPicture"));
+    QVERIFY(picture);
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(picture->pixmap().width() >= 64);
   }
 
   void adminLoginEnablesEverything_data() { testsupport::addEngineRows(); }
   void adminLoginEnablesEverything() {
     LIBRARY_TEST_DATABASE(fixture);
-    TBookMainForm form(fixture.database(), shell::Edition::Standalone, QStringLiteral("实验图书馆"));
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone,
+                       QStringLiteral("实验图书馆"));
     form.show();
 
     logInThroughDialog(form, QStringLiteral("Admin"), QStringLiteral("wrong"));
@@ -142,10 +341,9 @@ class TestMainWindow : public QObject {
     logInThroughDialog(form, QStringLiteral("Admin"), QString());
     QVERIFY(ProgramValues::current().isLoggedIn());
     QVERIFY(!form.largeButtonBar()->isHidden());
-    for (const shell::MenuEntry& entry : shell::mainMenuEntries())
-      QVERIFY2(usable(form, entry.name), qPrintable(entry.name));
-    for (const shell::LargeButton& button : shell::largeButtons())
-      QVERIFY2(form.component(button.name)->isVisible(), qPrintable(button.name));
+    for (const QString& name : entryNames()) QVERIFY2(usable(form, name), qPrintable(name));
+    for (const auto& [button, entry] : kButtonEntries)
+      QVERIFY2(form.component(button)->isVisible(), qPrintable(button));
     const QString login = form.statusPanelText(1);
     QVERIFY2(login.startsWith(QStringLiteral("登录人：[Admin]系统管理员          登录时间：")),
              qPrintable(login));
@@ -158,7 +356,7 @@ class TestMainWindow : public QObject {
     // Refused: 45 图书借阅管理 (B_TSJY) and 3 图书订购管理; missing rows: 6 图书档案查询 (B_TSJS).
     addOperatorRefusing(fixture.database(), 2, QStringLiteral("zhang"), {45, 3});
     addOperatorRefusing(fixture.database(), 3, QStringLiteral("li"), {}, {6});
-    TBookMainForm form(fixture.database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
     const auto check = [&form](bool lendingShown, bool ordersShown) {
       QCOMPARE(form.component(QStringLiteral("M_TSJYGL"))->isVisible(), lendingShown);
       QCOMPARE(form.component(QStringLiteral("B_TSJY"))->isVisible(), lendingShown);
@@ -187,7 +385,7 @@ class TestMainWindow : public QObject {
   void passwordChangeTakesEffectAtNextLogin_data() { testsupport::addEngineRows(); }
   void passwordChangeTakesEffectAtNextLogin() {
     LIBRARY_TEST_DATABASE(fixture);
-    TBookMainForm form(fixture.database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone, QString());
     logInThroughDialog(form, QStringLiteral("Admin"), QString());
     const auto change = [&form](const QString& old, const QString& first, const QString& second) {
       whenDialogOpens<shell::TChangePassForm>([=](shell::TChangePassForm* dialog) {
@@ -243,26 +441,35 @@ class TestMainWindow : public QObject {
   }
 
   void childWindowOpensOnce() {
-    TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
+    ProgramValues values;
+    TBookMainForm form(values, db::Database(), shell::Edition::Standalone, QString());
     int created = 0;
-    form.windows().registerChild(QStringLiteral("M_TSJYGL"), [&created] {
+    QList<const ProgramValues*> handed;
+    form.windows().registerChild(QStringLiteral("M_TSJYGL"), [&created, &handed](const ProgramValues& given) {
       ++created;
+      handed << &given;
       return new StandInWindow;
     });
     int dialogs = 0;
-    form.windows().registerDialog(QStringLiteral("M_XTCSWH"), [&dialogs](QWidget* owner) {
-      ++dialogs;
-      auto* dialog = new QDialog(owner);
-      QTimer::singleShot(0, dialog, &QDialog::accept);
-      return dialog;
-    });
+    form.windows().registerDialog(QStringLiteral("M_XTCSWH"),
+                                  [&dialogs, &handed](QWidget* owner, ProgramValues& given) {
+                                    ++dialogs;
+                                    handed << &given;
+                                    auto* dialog = new QDialog(owner);
+                                    QTimer::singleShot(0, dialog, &QDialog::accept);
+                                    return dialog;
+                                  });
     form.show();
     form.runEntry(QStringLiteral("M_TSJYGL"));
     form.runEntry(QStringLiteral("m_tsjygl"));
     form.component(QStringLiteral("B_TSJY"))->trigger();
     QCOMPARE(created, 1);
     QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
-    QVERIFY(form.mdiArea()->subWindowList().first()->isMaximized());
+    QMdiSubWindow* frame = form.mdiArea()->subWindowList().first();
+    QVERIFY(frame->isMaximized());
+    // Maximised, its icon stands at the left of the menu bar: ours, not Qt's.
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(frame->windowIcon().cacheKey(), form.windowIcon().cacheKey());
 
     form.windows().openChild(QStringLiteral("M_TSJYGL"))->close();
     QTRY_VERIFY(form.mdiArea()->subWindowList().isEmpty());
@@ -273,6 +480,8 @@ class TestMainWindow : public QObject {
     form.runEntry(QStringLiteral("M_XTCSWH"));
     form.runEntry(QStringLiteral("M_XTCSWH"));
     QCOMPARE(dialogs, 2);
+    // Every window is handed the main window's values, never another set.
+    QCOMPARE(handed, QList<const ProgramValues*>(4, &values));
     form.runEntry(QStringLiteral("M_TSYYGL"));  // its window does not exist yet
     QCOMPARE(form.mdiArea()->subWindowList().size(), 1);
     QVERIFY(Prompt::takeShown().isEmpty());
@@ -301,11 +510,14 @@ class TestMainWindow : public QObject {
     QFETCH(bool, saveSucceeds);
     QFETCH(bool, closed);
     QFETCH(QStringList, questions);
-    auto* form = new TBookMainForm(db::Database(), shell::Edition::Standalone, QString());
+    auto* form =
+        new TBookMainForm(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
     QPointer<TBookMainForm> alive(form);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->windows().registerChild(QStringLiteral("M_TSJYGL"), [] { return new StandInWindow; });
-    form->windows().registerChild(QStringLiteral("M_DZDAGL"), [] { return new StandInWindow; });
+    form->windows().registerChild(QStringLiteral("M_TSJYGL"),
+                                  [](const ProgramValues&) { return new StandInWindow; });
+    form->windows().registerChild(QStringLiteral("M_DZDAGL"),
+                                  [](const ProgramValues&) { return new StandInWindow; });
     form->show();
     auto* clean = static_cast<StandInWindow*>(form->windows().open(QStringLiteral("M_DZDAGL")));
     QPointer<StandInWindow> register_(
@@ -336,7 +548,7 @@ class TestMainWindow : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     const shell::Edition edition =
         fixture.dialect() == db::Dialect::Postgres ? shell::Edition::Network : shell::Edition::Standalone;
-    TBookMainForm form(fixture.database(), edition, QString());
+    TBookMainForm form(ProgramValues::current(), fixture.database(), edition, QString());
     form.loadStartValues();
     shell::TAboutForm about(ProgramValues::current());
     QCOMPARE(about.windowTitle(), QStringLiteral("关于"));
@@ -349,7 +561,7 @@ class TestMainWindow : public QObject {
   }
 
   void helpOpensTheFileBesideTheProgram() {
-    TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
     const QString help = folder_.filePath(QString::fromLatin1(TBookMainForm::kHelpFile));
     QFile::remove(help);
     form.runEntry(QStringLiteral("M_HELP"));

@@ -103,7 +103,7 @@ class TestMainWindowParameters : public QObject {
 
   void noConnectionKeepsEveryDefault() {
     const SystemParameterLoader::Result result = SystemParameterLoader::load(db::Database());
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.error, QStringLiteral("数据库没有连接！"));
     QCOMPARE(result.parameters.CardValidityYears, 1);
     QCOMPARE(result.parameters.CompanyName, shell::SystemParameters().CompanyName);
   }
@@ -113,7 +113,8 @@ class TestMainWindowParameters : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     setParameter(fixture.database(), 2, QStringLiteral("0.125"));
     writeFile(config(), "[XTInfo]\r\nBackImage=" + picture().toUtf8() + "\r\n");
-    shell::TBookMainForm form(fixture.database(), shell::Edition::Standalone, QStringLiteral("实验图书馆"));
+    shell::TBookMainForm form(ProgramValues::current(), fixture.database(), shell::Edition::Standalone,
+                              QStringLiteral("实验图书馆"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(ProgramValues::current().parameters.BookFinePerDay, 0.0);
@@ -129,7 +130,8 @@ class TestMainWindowParameters : public QObject {
   }
 
   void backgroundPictureIsRememberedOnlyInAnExistingConfigFile() {
-    shell::TBookMainForm form(db::Database(), shell::Edition::Standalone, QString());
+    shell::TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone,
+                              QString());
     form.loadStartValues();  // no connection: the platform's message, defaults kept
     QCOMPARE(Prompt::takeShown().size(), 1);
     QCOMPARE(ProgramValues::current().parameters.CardValidityYears, 1);

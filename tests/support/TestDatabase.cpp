@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "schema/DatabaseCreator.h"
 
 namespace testsupport {
@@ -142,6 +143,11 @@ TestDatabase::~TestDatabase() {
 db::Database TestDatabase::openAnother() const {
   return dialect_ == db::Dialect::Sqlite ? db::Database::openSqlite(sqlitePath_)
                                          : db::Database::openPostgres(settings_);
+}
+
+void TestDatabase::endSessionOf(const db::Database& database) const {
+  const int session = db::Query(database, QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt();
+  db::Query(openAnother(), QStringLiteral("SELECT pg_terminate_backend(?, 10000)")).add(session).exec();
 }
 
 }  // namespace testsupport

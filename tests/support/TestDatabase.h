@@ -34,6 +34,9 @@ class TestDatabase {
   db::Dialect dialect() const { return dialect_; }
   // Another connection to the same database: a second workstation.
   db::Database openAnother() const;
+  // Ends the server session behind `database` from another connection, as a server restart
+  // would, and waits until it is gone (PostgreSQL).
+  void endSessionOf(const db::Database& database) const;
   // Where it lives, for a second process.
   QString sqlitePath() const { return sqlitePath_; }
   db::PostgresSettings postgresSettings() const { return settings_; }

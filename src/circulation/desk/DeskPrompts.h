@@ -4,13 +4,13 @@
 
 namespace circulation {
 
-// Where a desk shows its messages and asks its question: the program's prompt service unless
-// a window or a test puts its own in place (each desk of a test may answer on its own).
+// How a desk tells the operator what happened and asks its question. The desk's window
+// answers through the prompt service; a test records what was shown and answers from a list.
 class DeskPrompts {
  public:
   virtual ~DeskPrompts() = default;
-  virtual void message(const QString& text);
-  virtual bool askYesNo(const QString& text, const QString& title);
+  virtual void message(const QString& text) = 0;
+  virtual bool askYesNo(const QString& text, const QString& title) = 0;
 };
 
 }  // namespace circulation

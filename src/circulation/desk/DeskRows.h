@@ -69,6 +69,7 @@ struct DeskOutcome {
     Refused,  // a check or a guarded statement refused it; nothing written
     Failed,   // a database failure; everything rolled back
     Done,     // committed
+    Unknown,  // the connection broke during the commit: the lists show what is stored
   };
   Kind kind = Kind::Nothing;
   QString message;

@@ -3,17 +3,11 @@
 namespace circulation::deskStatements {
 
 QString readersBy(const QString& column) {
-  return QStringLiteral("SELECT ID, State FROM Readers WHERE %1 = :text ORDER BY ID LIMIT 2").arg(column);
-}
-
-QString readerState() {
-  return QStringLiteral("SELECT State FROM Readers WHERE ID = :id");
-}
-
-QString reader() {
   return QStringLiteral(
-      "SELECT a.*, b.Name as TypeName, b.TSTS, b.TSSL, b.QKTS, b.QKSL, b.TSXJCS, b.QKXJCS "
-      "FROM Readers a LEFT JOIN ReaderType b ON a.TypeId = b.Id WHERE a.Id = :id ORDER BY a.Code");
+             "SELECT a.*, b.Name as TypeName, b.TSTS, b.TSSL, b.QKTS, b.QKSL, b.TSXJCS, b.QKXJCS "
+             "FROM Readers a LEFT JOIN ReaderType b ON a.TypeId = b.Id WHERE a.%1 = :value ORDER BY a.ID "
+             "LIMIT 2")
+      .arg(column);
 }
 
 QString loanList(const LendingDeskKind& kind, const QString& stateCondition) {
@@ -48,7 +42,7 @@ QString lockReader(db::Dialect dialect) {
 QString lendCopy(const LendingDeskKind& kind) {
   return QStringLiteral(
              "UPDATE %1 SET JYSL = coalesce(JYSL, 0) + 1, JYCS = coalesce(JYCS, 0) + 1 "
-             "WHERE ID = :id AND coalesce(JYSL, 0) < coalesce(KCZL, 0)")
+             "WHERE ID = :id AND coalesce(JYSL, 0) < coalesce(KCZL, 0) RETURNING KCZL, JYSL, YYSL")
       .arg(kind.archiveTable);
 }
 
@@ -67,17 +61,18 @@ QString renew(const LendingDeskKind& kind) {
       .arg(kind.loanTable);
 }
 
-QString itemOfLoan(const LendingDeskKind& kind) {
-  return QStringLiteral("SELECT %1 FROM %2 WHERE Id = :id AND ReaderId = :reader")
-      .arg(kind.itemColumn, kind.loanTable);
-}
-
 QString closeLoan(const LendingDeskKind& kind, const QString& amounts, int toState,
                   const QString& fromState) {
   return QStringLiteral(
              "UPDATE %1 SET GHRQ = :today, GHJBR = :operator, %2, STATE = %3 "
-             "WHERE Id = :id AND ReaderId = :reader AND %4")
-      .arg(kind.loanTable, amounts, QString::number(toState), fromState);
+             "WHERE Id = :id AND ReaderId = :reader AND %4 RETURNING %5")
+      .arg(kind.loanTable, amounts, QString::number(toState), fromState, kind.itemColumn);
+}
+
+QString loweredCounter(db::Dialect dialect, const QString& column) {
+  return QStringLiteral("%1 = %2").arg(
+      column,
+      db::sql::greatest(dialect, QStringLiteral("coalesce(%1, 0) - 1").arg(column), QStringLiteral("0")));
 }
 
 QString changeCounters(const LendingDeskKind& kind, const QString& assignments) {

@@ -9,12 +9,9 @@
 // one's plan. Every value is a named parameter.
 namespace circulation::deskStatements {
 
-// :text; the first two readers, lowest id first.
+// :value; the readers whose `column` holds it with the category's rules, the first two by id
+// (a second one tells the reader is not unique).
 QString readersBy(const QString& column);
-// :id
-QString readerState();
-// :id; the reader with the category's rules.
-QString reader();
 // :id (the reader); `stateCondition` on the loan's State.
 QString loanList(const LendingDeskKind& kind, const QString& stateCondition);
 // :value; the first item.
@@ -25,16 +22,16 @@ QString currentLoanCount(const LendingDeskKind& kind);
 QString currentLoanRenewals(const LendingDeskKind& kind);
 // :id; holds the reader row until the transaction ends (PostgreSQL).
 QString lockReader(db::Dialect dialect);
-// :id; one more copy lent unless every copy held is lent.
+// :id; one more copy lent unless every copy held is lent; returns the item's counts.
 QString lendCopy(const LendingDeskKind& kind);
 // :code, :lentOn, :operator, :item, :reader, :deposit, :due
 QString insertLoan(const LendingDeskKind& kind);
 // :today, :operator, :due, :id, :reader, :limit
 QString renew(const LendingDeskKind& kind);
-// :id, :reader
-QString itemOfLoan(const LendingDeskKind& kind);
-// :today, :operator, :id, :reader and the amounts' own parameters.
+// :today, :operator, :id, :reader and the amounts' own parameters; returns the loan's item.
 QString closeLoan(const LendingDeskKind& kind, const QString& amounts, int toState, const QString& fromState);
+// `column` lowered by one, never below zero, as an assignment for changeCounters.
+QString loweredCounter(db::Dialect dialect, const QString& column);
 // :id
 QString changeCounters(const LendingDeskKind& kind, const QString& assignments);
 

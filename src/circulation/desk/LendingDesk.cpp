@@ -4,6 +4,7 @@
 #include "circulation/desk/LoanRefused.h"
 #include "common/Counters.h"
 #include "common/NumberRoutines.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -20,10 +21,7 @@ constexpr int kNoReader = -1;
 }  // namespace
 
 LendingDesk::LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts)
-    : database_(database),
-      kind_(kind),
-      prompts_(prompts ? prompts : &defaultPrompts_),
-      writer_(database, kind) {}
+    : database_(database), kind_(kind), prompts_(prompts), writer_(database, kind) {}
 
 // ---------------------------------------------------------------- the reader
 
@@ -43,61 +41,63 @@ void LendingDesk::identifyReader(const QString& column, const QString& typed, Ty
   if (text.isEmpty()) return clearReader(box);
 
   db::Query query(database_, deskStatements::readersBy(column));
-  query.bind(QStringLiteral(":text"), text).exec();
+  query.bind(QStringLiteral(":value"), text).exec();
   if (!query.next()) return clearReader(box);
-  const int id = query.integer(QStringLiteral("ID"));
-  const int state = query.integer(QStringLiteral("State"));
+  const ReaderRow found = readerRow(query);
   const bool duplicate = query.next();
   query.raw().finish();
 
-  if (state > 0) {
-    const QString message = deskText::readerStateMessage(state);
-    if (!message.isEmpty()) prompts_->message(message);
-    return clearReader(box);
-  }
-  if (!loadReader(id)) return clearReader(box);
+  if (refusedForState(found)) return clearReader(box);
+  takeReader(found);
   if (duplicate) prompts_->message(duplicateMessage);
 }
 
 void LendingDesk::chooseReader(int readerId) {
-  // The picker's list may be old: the reader's state is read again.
-  db::Query query(database_, deskStatements::readerState());
-  query.bind(QStringLiteral(":id"), readerId).exec();
-  if (query.next()) {
-    const int state = query.integer(QStringLiteral("State"));
-    if (state > 0) {
-      const QString message = deskText::readerStateMessage(state);
-      if (!message.isEmpty()) prompts_->message(message);
-      return;
-    }
-  }
-  query.raw().finish();
-  if (!loadReader(readerId)) {
+  // The picker's list may be old: the reader is read again, state included.
+  db::Query query(database_, deskStatements::readersBy(QStringLiteral("ID")));
+  query.bind(QStringLiteral(":value"), readerId).exec();
+  if (!query.next()) {
+    // Deleted since the picker was loaded.
     reader_.reset();
+    listedCurrentLoans_.reset();
     readerBarCodeBox_.clear();
     readerCodeBox_.clear();
     dueDateBox_ = QDate();
+    return;
   }
+  const ReaderRow found = readerRow(query);
+  query.raw().finish();
+  if (!refusedForState(found)) takeReader(found);
 }
 
-bool LendingDesk::loadReader(int readerId) {
-  db::Query query(database_, deskStatements::reader());
-  query.bind(QStringLiteral(":id"), readerId).exec();
-  if (!query.next()) return false;
+ReaderRow LendingDesk::readerRow(db::Query& query) {
   ReaderRow row;
   row.id = query.integer(QStringLiteral("ID"));
   row.code = query.text(QStringLiteral("Code"));
   row.barCode = query.text(QStringLiteral("BarCode"));
   row.record = query.raw().record();
+  return row;
+}
+
+bool LendingDesk::refusedForState(const ReaderRow& row) {
+  const int state = row.value(QStringLiteral("State")).toInt();
+  if (state <= 0) return false;
+  const QString message = deskText::readerStateMessage(state);
+  if (!message.isEmpty()) prompts_->message(message);
+  return true;
+}
+
+void LendingDesk::takeReader(const ReaderRow& row) {
   reader_ = row;
+  listedCurrentLoans_.reset();
   readerBarCodeBox_ = row.barCode;
   readerCodeBox_ = row.code;
   dueDateBox_ = context_.today.addDays(readerLoanDays());
-  return true;
 }
 
 void LendingDesk::clearReader(TypedBox typedBox) {
   reader_.reset();
+  listedCurrentLoans_.reset();
   (typedBox == TypedBox::BarCode ? readerCodeBox_ : readerBarCodeBox_).clear();
   dueDateBox_ = QDate();
 }
@@ -151,8 +151,14 @@ QList<LoanRow> LendingDesk::readLoans(const ListQuery& list) const {
   return rows;
 }
 
-QList<LoanRow> LendingDesk::currentLoans() const {
-  return readLoans(currentLoansQuery());
+QList<LoanRow> LendingDesk::currentLoans() {
+  QList<LoanRow> rows = readLoans(currentLoansQuery());
+  noteCurrentLoansListed(static_cast<int>(rows.size()));
+  return rows;
+}
+
+void LendingDesk::noteCurrentLoansListed(int rows) {
+  if (reader_) listedCurrentLoans_ = rows;
 }
 
 QList<LoanRow> LendingDesk::lostItems() const {
@@ -248,8 +254,9 @@ DeskOutcome LendingDesk::refused(const QString& message) {
   return {DeskOutcome::Kind::Refused, message, {}, {}};
 }
 
-DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
+DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload, const db::DbError* cause) {
   DeskOutcome outcome{DeskOutcome::Kind::Failed, message, reload, {}};
+  if (reload.currentLoans) listedCurrentLoans_.reset();
   // A loan that changed elsewhere leaves the list stale: it is shown as it now stands.
   if (reloader_ && (reload.currentLoans || reload.lostItems)) {
     try {
@@ -259,12 +266,28 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload) {
     }
   }
   prompts_->message(message);
+  if (cause && cause->isForOperator()) prompts_->message(cause->text());
   return outcome;
+}
+
+// The connection broke while the commit was under way: the operation may stand. Both lists and
+// the item are read again and the librarian is asked to look, never told it failed (doing it
+// again could lend twice).
+DeskOutcome LendingDesk::outcomeUnknown() {
+  DeskOutcome outcome{DeskOutcome::Kind::Unknown, deskText::commitOutcomeUnknown, {true, true}, {}};
+  try {
+    if (item_.selectedId > 0) refreshItemCounts();
+  } catch (const db::DbError& error) {
+    outcome.reloadError = error.text();
+  }
+  return finish(outcome);
 }
 
 // After the commit: the operation stands whatever the reload does, so a reload that fails is
 // reported beside the success message, never as the operation's failure.
 DeskOutcome LendingDesk::finish(DeskOutcome outcome) {
+  // The list as shown before no longer counts the reader's loans; its reload tells anew.
+  if (outcome.reload.currentLoans) listedCurrentLoans_.reset();
   try {
     if (reloader_) reloader_(outcome.reload);
   } catch (const db::DbError& error) {
@@ -281,75 +304,93 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
   if (item_.selectedId <= 0) return refused(kind_.selectItemMessage);
   const QString limitMessage = kind_.limitMessagePrefix + QString::number(limit) + kind_.limitMessageSuffix;
 
-  QString number;
+  // The counts shown and the loans listed may be old. Where they let the lend go on, the
+  // transaction checks both again as they stand; where they would refuse it or ask, they are
+  // read again first, so nothing is refused for a copy or a loan given back meanwhile.
+  NewLoan loan;
   try {
-    // The counts shown may be old: the checks use the item as it stands now.
-    refreshItemCounts();
+    if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld) refreshItemCounts();
     if (item_.copiesLent >= item_.copiesHeld) return refused(kind_.allLentMessage);
     if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld &&
         !prompts_->askYesNo(kind_.allReservedQuestion, deskText::questionTitle))
       return {DeskOutcome::Kind::Refused, {}, {}, {}};
-    if (currentLoanCount() >= limit) return refused(limitMessage);
-    number = common::NextDocumentNumber(database_, kind_.numberSeries);
-  } catch (const db::DbError&) {
-    return failed(deskText::lendFailed);
+    if (listedCurrentLoans_.value_or(limit) >= limit && currentLoanCount() >= limit)
+      return refused(limitMessage);
+    loan.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today);
+  } catch (const db::DbError& error) {
+    return failed(deskText::lendFailed, {}, &error);
   }
 
-  NewLoan loan;
-  loan.number = number;
   loan.lentOn = context_.today;
   loan.operatorName = context_.operatorName;
   loan.itemId = item_.selectedId;
   loan.readerId = reader_->id;
-  loan.deposit = common::FloatTextValue(depositText);
+  loan.deposit = common::AmountTextValue(depositText);
   loan.due = dueDate.isValid() ? dueDate : context_.today.addDays(kind_.defaultLoanDays);
   loan.loanLimit = limit;
+  LentCopy lent;
   try {
-    writer_.lend(loan);
+    lent = writer_.lend(loan);
   } catch (const LoanRefused& refusal) {
     switch (refusal.reason()) {
       case LoanRefused::Reason::NoFreeCopy:
-        refreshItemCounts();
-        return refused(kind_.allLentMessage);
+        return refusedAsAllLent();
       case LoanRefused::Reason::OverLoanLimit:
         return refused(limitMessage);
       default:
         return failed(deskText::lendFailed);
     }
-  } catch (const db::DbError&) {
-    return failed(deskText::lendFailed);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
+  } catch (const db::DbError& error) {
+    return failed(deskText::lendFailed, {}, &error);
   }
+  item_.copiesHeld = lent.copiesHeld;
+  item_.copiesLent = lent.copiesLent;
+  item_.copiesReserved = lent.copiesReserved;
+  return finish({DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}});
+}
 
-  DeskOutcome outcome{DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}};
+// Every copy went out meanwhile: the panel shows the item as it now stands.
+DeskOutcome LendingDesk::refusedAsAllLent() {
   try {
     refreshItemCounts();
-  } catch (const db::DbError& error) {
-    outcome.reloadError = error.text();
+  } catch (const db::DbError&) {
+    // The refusal stands; the counts stay as they were shown.
   }
-  return finish(outcome);
+  return refused(kind_.allLentMessage);
 }
 
 DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
   if (!reader_ || loanId <= 0) return {};
   const int limit = readerRenewalLimit();
   const ListsToReload current{true, false};
-  try {
-    db::Query loan(database_, deskStatements::currentLoanRenewals(kind_));
-    loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
-    if (!loan.next()) return failed(kind_.renewFailedMessage, current);
-    if (loan.integer(QStringLiteral("YQCS")) >= limit) return refused(deskText::tooManyRenewals);
-  } catch (const db::DbError&) {
-    return failed(kind_.renewFailedMessage);
-  }
   const QDate due = newDueDate.isValid() ? newDueDate : context_.today.addDays(kind_.renewalFallbackDays);
   try {
     writer_.renew(loanId, reader_->id, limit, due, signature());
   } catch (const LoanRefused&) {
-    return failed(kind_.renewFailedMessage, current);
-  } catch (const db::DbError&) {
-    return failed(kind_.renewFailedMessage);
+    return renewalRefused(loanId, limit);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
+  } catch (const db::DbError& error) {
+    return failed(kind_.renewFailedMessage, {}, &error);
   }
   return finish({DeskOutcome::Kind::Done, kind_.renewDoneMessage, current, {}});
+}
+
+// The renewal's guard refused: a loan renewed as often as allowed is told so; one that is no
+// longer current (closed elsewhere) fails and its list is shown as it now stands.
+DeskOutcome LendingDesk::renewalRefused(int loanId, int limit) {
+  const ListsToReload current{true, false};
+  try {
+    db::Query loan(database_, deskStatements::currentLoanRenewals(kind_));
+    loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
+    if (loan.next() && loan.integer(QStringLiteral("YQCS")) >= limit)
+      return refused(deskText::tooManyRenewals);
+  } catch (const db::DbError& error) {
+    return failed(kind_.renewFailedMessage, {}, &error);
+  }
+  return failed(kind_.renewFailedMessage, current);
 }
 
 template <typename Write>
@@ -360,29 +401,31 @@ DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage
     write();
   } catch (const LoanRefused&) {
     return failed(failedMessage, reload);
-  } catch (const db::DbError&) {
-    return failed(failedMessage);
+  } catch (const db::CommitOutcomeUnknown&) {
+    return outcomeUnknown();
+  } catch (const db::DbError& error) {
+    return failed(failedMessage, {}, &error);
   }
   return finish({DeskOutcome::Kind::Done, doneMessage, reload, {}});
 }
 
 DeskOutcome LendingDesk::returnLoan(int loanId, const QString& fineText, const QString& damageText) {
   return closingOperation(loanId, kind_.returnDoneMessage, kind_.returnFailedMessage, {true, false}, [&] {
-    writer_.giveBack(loanId, reader_->id, common::FloatTextValue(fineText),
-                     common::FloatTextValue(damageText), signature());
+    writer_.giveBack(loanId, reader_->id, common::AmountTextValue(fineText),
+                     common::AmountTextValue(damageText), signature());
   });
 }
 
 DeskOutcome LendingDesk::reportLost(int loanId, const QString& compensationText) {
   return closingOperation(loanId, kind_.lossDoneMessage, kind_.lossFailedMessage, {true, true}, [&] {
-    writer_.reportLost(loanId, reader_->id, common::FloatTextValue(compensationText), signature());
+    writer_.reportLost(loanId, reader_->id, common::AmountTextValue(compensationText), signature());
   });
 }
 
 DeskOutcome LendingDesk::recordFound(int lostLoanId, const QString& fineText, const QString& damageText) {
   return closingOperation(lostLoanId, kind_.foundDoneMessage, kind_.foundFailedMessage, {false, true}, [&] {
-    writer_.recordFound(lostLoanId, reader_->id, common::FloatTextValue(fineText),
-                        common::FloatTextValue(damageText), signature());
+    writer_.recordFound(lostLoanId, reader_->id, common::AmountTextValue(fineText),
+                        common::AmountTextValue(damageText), signature());
   });
 }
 

@@ -11,6 +11,8 @@
 #include "circulation/desk/LendingDeskKind.h"
 #include "circulation/desk/LoanWriter.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 namespace circulation {
 
@@ -22,7 +24,8 @@ class LendingDesk {
   // Reopens the lists named; may throw (db::DbError). Set by the window.
   using ListReloader = std::function<void(const ListsToReload&)>;
 
-  LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts = nullptr);
+  // `prompts` (not owned, never null) is where the desk tells the operator and asks.
+  LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts);
 
   void setContext(const DeskContext& context) { context_ = context; }
   void setListReloader(ListReloader reloader) { reloader_ = std::move(reloader); }
@@ -45,8 +48,13 @@ class LendingDesk {
   // The reader's two lists (empty without a reader).
   ListQuery currentLoansQuery() const;
   ListQuery lostItemsQuery() const;
-  QList<LoanRow> currentLoans() const;
+  // Reading the current loans here counts them as listed, as noteCurrentLoansListed does.
+  QList<LoanRow> currentLoans();
   QList<LoanRow> lostItems() const;
+
+  // The current-loan list was shown with `rows` rows: a lend that they leave under the limit
+  // counts no more before its transaction (which counts again under the reader's lock).
+  void noteCurrentLoansListed(int rows);
 
   // --- the item of the lending panel ---
   void findItemByBarCode(const QString& typed);
@@ -75,7 +83,10 @@ class LendingDesk {
   enum class TypedBox { BarCode, Code };
   void identifyReader(const QString& column, const QString& typed, TypedBox box,
                       const QString& duplicateMessage);
-  bool loadReader(int readerId);
+  static ReaderRow readerRow(db::Query& query);
+  // Shows the message of a reader's state above 0; true when the state refuses the reader.
+  bool refusedForState(const ReaderRow& row);
+  void takeReader(const ReaderRow& row);
   void clearReader(TypedBox typedBox);
   int ruleOrDefault(const QString& column, int fallback) const;
 
@@ -90,20 +101,24 @@ class LendingDesk {
 
   DeskOutcome finish(DeskOutcome outcome);
   DeskOutcome refused(const QString& message);
-  DeskOutcome failed(const QString& message, ListsToReload reload = {});
+  DeskOutcome refusedAsAllLent();
+  DeskOutcome renewalRefused(int loanId, int limit);
+  // `cause`: the database failure, told after the message when it speaks to the librarian.
+  DeskOutcome failed(const QString& message, ListsToReload reload = {}, const db::DbError* cause = nullptr);
+  DeskOutcome outcomeUnknown();
   template <typename Write>
   DeskOutcome closingOperation(int loanId, const QString& doneMessage, const QString& failedMessage,
                                ListsToReload reload, Write write);
 
   db::Database database_;
   const LendingDeskKind& kind_;
-  DeskPrompts defaultPrompts_;
   DeskPrompts* prompts_;
   LoanWriter writer_;
   DeskContext context_;
   ListReloader reloader_;
 
   std::optional<ReaderRow> reader_;
+  std::optional<int> listedCurrentLoans_;
   QString readerBarCodeBox_;
   QString readerCodeBox_;
   QDate dueDateBox_;

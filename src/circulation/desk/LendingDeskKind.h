@@ -53,6 +53,8 @@ inline const QString duplicateCode = QStringLiteral("该编号的读者不唯一
 inline const QString lendDone = QStringLiteral("完成借阅处理！");
 inline const QString lendFailed = QStringLiteral("借阅处理失败！");
 inline const QString tooManyRenewals = QStringLiteral("已经超过续借次数！");
+inline const QString commitOutcomeUnknown =
+    QStringLiteral("数据库连接中断，操作可能已经完成，已重新读取借阅记录，请核对！");
 inline const QString questionTitle = QStringLiteral("提示信息");
 }  // namespace deskText
 

@@ -13,13 +13,6 @@ namespace {
 constexpr auto kCurrent = "STATE < 2";
 constexpr auto kLost = "STATE = 3";
 
-// A counter lowered by one, never below zero.
-QString lowered(db::Dialect dialect, const QString& column) {
-  return QStringLiteral("%1 = %2").arg(
-      column,
-      db::sql::greatest(dialect, QStringLiteral("coalesce(%1, 0) - 1").arg(column), QStringLiteral("0")));
-}
-
 }  // namespace
 
 LoanWriter::LoanWriter(const db::Database& database, const LendingDeskKind& kind)
@@ -33,13 +26,19 @@ void LoanWriter::lockReader(int readerId) const {
   if (!query.next()) throw LoanRefused(LoanRefused::Reason::NoReader);
 }
 
-int LoanWriter::lend(const NewLoan& loan) {
+LentCopy LoanWriter::lend(const NewLoan& loan) {
   db::Transaction transaction(database_);
   lockReader(loan.readerId);
 
+  // The item's row comes back only when its guard let the copy go.
   db::Query stock(database_, deskStatements::lendCopy(kind_));
   stock.bind(QStringLiteral(":id"), loan.itemId).exec();
-  if (stock.rowsAffected() != 1) throw LoanRefused(LoanRefused::Reason::NoFreeCopy);
+  if (!stock.next()) throw LoanRefused(LoanRefused::Reason::NoFreeCopy);
+  LentCopy lent;
+  lent.copiesHeld = stock.integer(QStringLiteral("KCZL"));
+  lent.copiesLent = stock.integer(QStringLiteral("JYSL"));
+  lent.copiesReserved = stock.integer(QStringLiteral("YYSL"));
+  stock.raw().finish();
 
   // Counted after the reader's lock is held: no other desk can add a loan for this reader
   // before this transaction ends.
@@ -58,10 +57,10 @@ int LoanWriter::lend(const NewLoan& loan) {
       .bind(QStringLiteral(":due"), loan.due)
       .exec();
   if (!insert.next()) throw db::DbError(QStringLiteral("借阅记录未能写入"));
-  const int id = insert.value(0).toInt();
+  lent.loanId = insert.value(0).toInt();
   insert.raw().finish();
   transaction.commit();
-  return id;
+  return lent;
 }
 
 void LoanWriter::renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by) {
@@ -78,15 +77,8 @@ void LoanWriter::renew(int loanId, int readerId, int renewalLimit, const QDate& 
   transaction.commit();
 }
 
-int LoanWriter::itemOfLoan(int loanId, int readerId) const {
-  db::Query query(database_, deskStatements::itemOfLoan(kind_));
-  query.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), readerId).exec();
-  if (!query.next()) throw LoanRefused(LoanRefused::Reason::NotCurrent);
-  return query.value(0).toInt();
-}
-
-void LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, int toState,
-                           const QString& amounts, const QVariantHash& values, const Signature& by) const {
+int LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, int toState,
+                          const QString& amounts, const QVariantHash& values, const Signature& by) const {
   db::Query query(database_, deskStatements::closeLoan(kind_, amounts, toState, fromState));
   query.bind(QStringLiteral(":today"), by.today)
       .bind(QStringLiteral(":operator"), by.operatorName)
@@ -94,7 +86,11 @@ void LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, i
       .bind(QStringLiteral(":reader"), readerId);
   for (auto value = values.cbegin(); value != values.cend(); ++value) query.bind(value.key(), value.value());
   query.exec();
-  if (query.rowsAffected() != 1) throw LoanRefused(LoanRefused::Reason::NotCurrent);
+  // The loan's row comes back only when it was in the state the operation needs.
+  if (!query.next()) throw LoanRefused(LoanRefused::Reason::NotCurrent);
+  const int item = query.value(0).toInt();
+  query.raw().finish();
+  return item;
 }
 
 void LoanWriter::changeCounters(int itemId, const QString& assignments) const {
@@ -104,28 +100,29 @@ void LoanWriter::changeCounters(int itemId, const QString& assignments) const {
 
 void LoanWriter::giveBack(int loanId, int readerId, double fine, double damage, const Signature& by) {
   db::Transaction transaction(database_);
-  const int item = itemOfLoan(loanId, readerId);
-  closeLoan(loanId, readerId, QLatin1String(kCurrent), 2, QStringLiteral("SHPC = :damage, CQFK = :fine"),
-            {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
-  changeCounters(item, lowered(database_.dialect(), QStringLiteral("JYSL")));
+  const int item =
+      closeLoan(loanId, readerId, QLatin1String(kCurrent), 2, QStringLiteral("SHPC = :damage, CQFK = :fine"),
+                {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
+  changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")));
   transaction.commit();
 }
 
 void LoanWriter::reportLost(int loanId, int readerId, double compensation, const Signature& by) {
   db::Transaction transaction(database_);
-  const int item = itemOfLoan(loanId, readerId);
-  closeLoan(loanId, readerId, QLatin1String(kCurrent), 3, QStringLiteral("SHPC = :compensation"),
-            {{QStringLiteral(":compensation"), compensation}}, by);
-  changeCounters(item, lowered(database_.dialect(), QStringLiteral("JYSL")) + QStringLiteral(", ") +
-                           lowered(database_.dialect(), QStringLiteral("KCZL")));
+  const int item =
+      closeLoan(loanId, readerId, QLatin1String(kCurrent), 3, QStringLiteral("SHPC = :compensation"),
+                {{QStringLiteral(":compensation"), compensation}}, by);
+  changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")) +
+                           QStringLiteral(", ") +
+                           deskStatements::loweredCounter(database_.dialect(), QStringLiteral("KCZL")));
   transaction.commit();
 }
 
 void LoanWriter::recordFound(int loanId, int readerId, double fine, double damage, const Signature& by) {
   db::Transaction transaction(database_);
-  const int item = itemOfLoan(loanId, readerId);
-  closeLoan(loanId, readerId, QLatin1String(kLost), 4, QStringLiteral("SHPC = :damage, CQFK = :fine"),
-            {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
+  const int item =
+      closeLoan(loanId, readerId, QLatin1String(kLost), 4, QStringLiteral("SHPC = :damage, CQFK = :fine"),
+                {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
   changeCounters(item, QStringLiteral("KCZL = coalesce(KCZL, 0) + 1"));
   transaction.commit();
 }

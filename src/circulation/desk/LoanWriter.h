@@ -21,6 +21,14 @@ struct NewLoan {
   int loanLimit = 0;  // current loans the reader may hold
 };
 
+// A loan written, and its item's counts as the lend left them.
+struct LentCopy {
+  int loanId = 0;
+  int copiesHeld = 0;
+  int copiesLent = 0;
+  int copiesReserved = 0;
+};
+
 // Who closes a loan, and when.
 struct Signature {
   QString operatorName;
@@ -36,8 +44,8 @@ class LoanWriter {
  public:
   LoanWriter(const db::Database& database, const LendingDeskKind& kind);
 
-  // Writes the loan in state 0 and counts it on the item. Returns the loan's Id.
-  int lend(const NewLoan& loan);
+  // Writes the loan in state 0 and counts it on the item.
+  LentCopy lend(const NewLoan& loan);
   // Moves a current loan (state 0 or 1) of the reader to state 1 with a new due date, unless
   // it has been renewed `renewalLimit` times already.
   void renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by);
@@ -49,12 +57,11 @@ class LoanWriter {
   void recordFound(int loanId, int readerId, double fine, double damage, const Signature& by);
 
  private:
-  int itemOfLoan(int loanId, int readerId) const;
   void lockReader(int readerId) const;
   // Moves the loan from the state `fromState` allows to `toState`, writing `amounts`
-  // ("SHPC = :shpc, ...") beside the closing date and operator.
-  void closeLoan(int loanId, int readerId, const QString& fromState, int toState, const QString& amounts,
-                 const QVariantHash& values, const Signature& by) const;
+  // ("SHPC = :shpc, ...") beside the closing date and operator. Returns the loan's item.
+  int closeLoan(int loanId, int readerId, const QString& fromState, int toState, const QString& amounts,
+                const QVariantHash& values, const Signature& by) const;
   void changeCounters(int itemId, const QString& assignments) const;
 
   db::Database database_;

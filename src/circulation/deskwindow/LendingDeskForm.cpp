@@ -96,12 +96,14 @@ QWidget* panelWith(QGridLayout* form, QPushButton* button) {
 
 }  // namespace
 
-LendingDeskForm::LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent)
+LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const LendingDeskLook& look,
+                                 QWidget* parent)
     : ChildWindow(parent),
+      values_(values),
       look_(look),
-      desk_(database, *look.kind),
-      currentLoans_(new platform::BatchTable(database, this)),
-      lostItems_(new platform::BatchTable(database, this)) {
+      desk_(values.database, *look.kind, this),
+      currentLoans_(new platform::BatchTable(values.database, this)),
+      lostItems_(new platform::BatchTable(values.database, this)) {
   setObjectName(look_.objectName);
   setWindowTitle(look_.caption);
   currentLoans_->setReadOnly(true);
@@ -165,6 +167,15 @@ void LendingDeskForm::closeEvent(QCloseEvent* event) {
     for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(true);
 }
 
+// What the desk says goes through the prompt service, over this window.
+void LendingDeskForm::message(const QString& text) {
+  platform::Prompt::message(text, this);
+}
+
+bool LendingDeskForm::askYesNo(const QString& text, const QString& title) {
+  return platform::Prompt::askYesNo(text, title, this);
+}
+
 // ---------------------------------------------------------------- building
 
 QLineEdit* LendingDeskForm::readOnlyBox() {
@@ -175,6 +186,8 @@ QLineEdit* LendingDeskForm::readOnlyBox() {
   QPalette shaded = box->palette();
   shaded.setColor(QPalette::Base, shaded.color(QPalette::Window));
   box->setPalette(shaded);
+  // A long value shows its start, as it is read, not its end where setting the text leaves it.
+  connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
   return box;
 }
 
@@ -433,9 +446,8 @@ QLineEdit* LendingDeskForm::readerBox(const QString& column) const {
 // ---------------------------------------------------------------- showing the desk
 
 void LendingDeskForm::refreshContext() {
-  const shell::ProgramValues& values = shell::ProgramValues::current();
   desk_.setContext(
-      {values.OperatorName, values.parameters.*(look_.finePerDay), platform::workstationToday()});
+      {values_.OperatorName, values_.parameters.*(look_.finePerDay), platform::workstationToday()});
 }
 
 bool LendingDeskForm::run(const std::function<void()>& step) {
@@ -489,7 +501,10 @@ void LendingDeskForm::reloadLists(const ListsToReload& lists) {
     table->setDateColumns(query.dateColumns);
     table->open(query.statement, query.parameters);
   };
-  if (lists.currentLoans) open(currentLoans_, desk_.currentLoansQuery());
+  if (lists.currentLoans) {
+    open(currentLoans_, desk_.currentLoansQuery());
+    desk_.noteCurrentLoansListed(currentLoans_->rowCount());
+  }
   if (lists.lostItems) open(lostItems_, desk_.lostItemsQuery());
 }
 
@@ -516,18 +531,17 @@ void LendingDeskForm::runPendingLookup() {
 
 void LendingDeskForm::BarCodeTextEditExit() {
   refreshContext();
-  run([this] { desk_.findReaderByBarCode(BarCodeTextEdit->text()); });
-  showIdentifiedReader();
+  // A failed look-up is reported once; the lists are not reopened to fail a second time.
+  if (run([this] { desk_.findReaderByBarCode(BarCodeTextEdit->text()); })) showIdentifiedReader();
 }
 
 void LendingDeskForm::CodeButtonEditExit() {
   refreshContext();
-  run([this] { desk_.findReaderByCode(CodeButtonEdit->text()); });
-  showIdentifiedReader();
+  if (run([this] { desk_.findReaderByCode(CodeButtonEdit->text()); })) showIdentifiedReader();
 }
 
 void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
-  PickerForm& picker = TChooseReaderForm::instance(this);
+  PickerForm& picker = TChooseReaderForm::instance(values_.database, this);
   picker.Chosen = 0;
   picker.exec();
   if (!picker.hasChosenRow()) return;
@@ -538,7 +552,7 @@ void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
   };
   const auto before = snapshot();
   refreshContext();
-  run([&] { desk_.chooseReader(readerId); });
+  if (!run([&] { desk_.chooseReader(readerId); })) return;
   // A reader refused for its state leaves everything as it was, typed text included.
   if (snapshot() != before || (desk_.hasReader() && desk_.reader().id == readerId)) showIdentifiedReader();
 }
@@ -554,7 +568,7 @@ void LendingDeskForm::TSCodeTextEditExit() {
 }
 
 void LendingDeskForm::TsNameButtonEditPropertiesButtonClick() {
-  PickerForm& picker = look_.itemPicker(this);
+  PickerForm& picker = look_.itemPicker(values_.database, this);
   picker.Chosen = 0;
   picker.exec();
   if (!picker.hasChosenRow()) return;

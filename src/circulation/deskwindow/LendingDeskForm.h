@@ -8,6 +8,7 @@
 #include "circulation/desk/LendingDesk.h"
 #include "circulation/deskwindow/LendingDeskLook.h"
 #include "shell/ChildWindow.h"
+#include "shell/ProgramValues.h"
 
 class QAction;
 class QGridLayout;
@@ -32,12 +33,15 @@ using platform::NullableDateEdit;
 // The window of a lending desk, books or periodicals as its look says: the reader on the
 // left, the reader's current loans and lost items on the right with the panels of the five
 // operations. Every look-up and operation is the desk's; the window hands in what the
-// operator typed and shows what the desk holds.
-class LendingDeskForm : public shell::ChildWindow {
+// operator typed and shows what the desk holds; what the desk has to say it says through the
+// window's prompts.
+class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   Q_OBJECT
 
  public:
-  LendingDeskForm(const db::Database& database, const LendingDeskLook& look, QWidget* parent = nullptr);
+  // The desk works on the values' connection; the operator and the fine rate are read from the
+  // values at every operation, so a later login or parameter change applies at once.
+  LendingDeskForm(const shell::ProgramValues& values, const LendingDeskLook& look, QWidget* parent = nullptr);
   ~LendingDeskForm() override;
 
   LendingDesk& desk() { return desk_; }
@@ -85,6 +89,9 @@ class LendingDeskForm : public shell::ChildWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void message(const QString& text) override;
+  bool askYesNo(const QString& text, const QString& title) override;
+
   // A read-only box that shows a field of the current row of one of the two lists.
   struct RowBox {
     platform::BatchTable* list;
@@ -145,6 +152,7 @@ class LendingDeskForm : public shell::ChildWindow {
   // pressed without taking the focus): its look-up runs first.
   void runPendingLookup();
 
+  const shell::ProgramValues& values_;
   const LendingDeskLook& look_;
   LendingDesk desk_;
   platform::BatchTable* currentLoans_;

@@ -69,7 +69,9 @@ const LendingDeskLook& LendingDeskLook::books() {
     l.lostRowsAlternate = true;
     l.firstInnerTab = LendTab;
     l.finePerDay = &shell::SystemParameters::BookFinePerDay;
-    l.itemPicker = [](QWidget* caller) -> PickerForm& { return TChooseBookForm::instance(caller); };
+    l.itemPicker = [](const db::Database& database, QWidget* caller) -> PickerForm& {
+      return TChooseBookForm::instance(database, caller);
+    };
     return l;
   }();
   return look;
@@ -90,7 +92,9 @@ const LendingDeskLook& LendingDeskLook::periodicals() {
     l.lostRowsAlternate = false;
     l.firstInnerTab = LossTab;
     l.finePerDay = &shell::SystemParameters::PeriodicalFinePerDay;
-    l.itemPicker = [](QWidget* caller) -> PickerForm& { return TChooseQKForm::instance(caller); };
+    l.itemPicker = [](const db::Database& database, QWidget* caller) -> PickerForm& {
+      return TChooseQKForm::instance(database, caller);
+    };
     return l;
   }();
   return look;

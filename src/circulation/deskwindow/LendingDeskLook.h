@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "circulation/desk/LendingDeskKind.h"
+#include "platform/db/Database.h"
 #include "platform/grid/GridColumn.h"
 #include "shell/SystemParameters.h"
 
@@ -31,7 +32,7 @@ struct LendingDeskLook {
   bool lostRowsAlternate = true;  // cream every second row of the lost-item grid
   InnerTab firstInnerTab = LendTab;
   double shell::SystemParameters::*finePerDay = nullptr;
-  std::function<PickerForm&(QWidget* caller)> itemPicker;
+  std::function<PickerForm&(const db::Database& database, QWidget* caller)> itemPicker;
 
   static const LendingDeskLook& books();
   static const LendingDeskLook& periodicals();

@@ -6,12 +6,12 @@
 
 namespace circulation {
 
-TQKJYGLForm::TQKJYGLForm(const db::Database& database, QWidget* parent)
-    : LendingDeskForm(database, LendingDeskLook::periodicals(), parent) {}
+TQKJYGLForm::TQKJYGLForm(const shell::ProgramValues& values, QWidget* parent)
+    : LendingDeskForm(values, LendingDeskLook::periodicals(), parent) {}
 
 void TQKJYGLForm::registerWith(shell::TBookMainForm& mainForm) {
-  mainForm.windows().registerChild(QStringLiteral("M_QKJYGL"),
-                                   [] { return new TQKJYGLForm(shell::ProgramValues::current().database); });
+  mainForm.windows().registerChild(
+      QStringLiteral("M_QKJYGL"), [](const shell::ProgramValues& values) { return new TQKJYGLForm(values); });
 }
 
 }  // namespace circulation

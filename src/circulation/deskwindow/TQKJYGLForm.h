@@ -13,7 +13,7 @@ class TQKJYGLForm : public LendingDeskForm {
   Q_OBJECT
 
  public:
-  explicit TQKJYGLForm(const db::Database& database, QWidget* parent = nullptr);
+  explicit TQKJYGLForm(const shell::ProgramValues& values, QWidget* parent = nullptr);
 
   // Registers the window under its menu entry (and so its large button).
   static void registerWith(shell::TBookMainForm& mainForm);

@@ -6,12 +6,12 @@
 
 namespace circulation {
 
-TTSJYGLForm::TTSJYGLForm(const db::Database& database, QWidget* parent)
-    : LendingDeskForm(database, LendingDeskLook::books(), parent) {}
+TTSJYGLForm::TTSJYGLForm(const shell::ProgramValues& values, QWidget* parent)
+    : LendingDeskForm(values, LendingDeskLook::books(), parent) {}
 
 void TTSJYGLForm::registerWith(shell::TBookMainForm& mainForm) {
-  mainForm.windows().registerChild(QStringLiteral("M_TSJYGL"),
-                                   [] { return new TTSJYGLForm(shell::ProgramValues::current().database); });
+  mainForm.windows().registerChild(
+      QStringLiteral("M_TSJYGL"), [](const shell::ProgramValues& values) { return new TTSJYGLForm(values); });
 }
 
 }  // namespace circulation

@@ -13,7 +13,7 @@ class TTSJYGLForm : public LendingDeskForm {
   Q_OBJECT
 
  public:
-  explicit TTSJYGLForm(const db::Database& database, QWidget* parent = nullptr);
+  explicit TTSJYGLForm(const shell::ProgramValues& values, QWidget* parent = nullptr);
 
   // Registers the window under its menu entry (and so its large button).
   static void registerWith(shell::TBookMainForm& mainForm);

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/ProgramValues.h"
+#include "platform/db/Database.h"
 
 namespace circulation {
 
@@ -11,13 +11,14 @@ namespace circulation {
 QWidget* programWindowOf(QWidget* widget);
 
 // The one picker of its kind in the program, shared by every window that uses it. The first
-// call makes it on the program's connection as a child of the caller's main window, so it
-// lives until the program ends and goes before the connection does; later calls return it.
-// `caller` is any widget of the calling window; without one the picker would have no owner.
+// call makes it on the caller's connection (the program has one) as a child of the caller's
+// main window, so it lives until the program ends and goes before the connection does; later
+// calls return it. `caller` is any widget of the calling window; without one the picker would
+// have no owner.
 template <class Picker>
-Picker& keptPicker(QWidget* caller) {
+Picker& keptPicker(const db::Database& database, QWidget* caller) {
   static QPointer<Picker> kept;
-  if (!kept) kept = new Picker(shell::ProgramValues::current().database, programWindowOf(caller));
+  if (!kept) kept = new Picker(database, programWindowOf(caller));
   return *kept;
 }
 

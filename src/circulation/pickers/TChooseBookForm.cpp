@@ -12,8 +12,8 @@ TChooseBookForm::TChooseBookForm(const db::Database& database, QWidget* parent)
                             .rowColour = PickerLook::alternateRows()},
                  parent) {}
 
-TChooseBookForm& TChooseBookForm::instance(QWidget* caller) {
-  return keptPicker<TChooseBookForm>(caller);
+TChooseBookForm& TChooseBookForm::instance(const db::Database& database, QWidget* caller) {
+  return keptPicker<TChooseBookForm>(database, caller);
 }
 
 }  // namespace circulation

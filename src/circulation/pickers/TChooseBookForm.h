@@ -12,8 +12,9 @@ class TChooseBookForm : public PickerForm {
  public:
   explicit TChooseBookForm(const db::Database& database, QWidget* parent = nullptr);
 
-  // The program's one book picker; `caller` is any widget of the calling window.
-  static TChooseBookForm& instance(QWidget* caller);
+  // The program's one book picker, made on the calling window's connection the first time;
+  // `caller` is any widget of that window.
+  static TChooseBookForm& instance(const db::Database& database, QWidget* caller);
 };
 
 }  // namespace circulation

@@ -12,8 +12,8 @@ TChooseQKForm::TChooseQKForm(const db::Database& database, QWidget* parent)
                             .rowColour = PickerLook::alternateRows()},
                  parent) {}
 
-TChooseQKForm& TChooseQKForm::instance(QWidget* caller) {
-  return keptPicker<TChooseQKForm>(caller);
+TChooseQKForm& TChooseQKForm::instance(const db::Database& database, QWidget* caller) {
+  return keptPicker<TChooseQKForm>(database, caller);
 }
 
 }  // namespace circulation

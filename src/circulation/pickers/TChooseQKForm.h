@@ -12,8 +12,9 @@ class TChooseQKForm : public PickerForm {
  public:
   explicit TChooseQKForm(const db::Database& database, QWidget* parent = nullptr);
 
-  // The program's one periodical picker; `caller` is any widget of the calling window.
-  static TChooseQKForm& instance(QWidget* caller);
+  // The program's one periodical picker, made on the calling window's connection the first time;
+  // `caller` is any widget of that window.
+  static TChooseQKForm& instance(const db::Database& database, QWidget* caller);
 };
 
 }  // namespace circulation

@@ -26,8 +26,8 @@ PickerLook readerLook() {
 TChooseReaderForm::TChooseReaderForm(const db::Database& database, QWidget* parent)
     : PickerForm(database, PickerListing::readers(), readerLook(), parent) {}
 
-TChooseReaderForm& TChooseReaderForm::instance(QWidget* caller) {
-  return keptPicker<TChooseReaderForm>(caller);
+TChooseReaderForm& TChooseReaderForm::instance(const db::Database& database, QWidget* caller) {
+  return keptPicker<TChooseReaderForm>(database, caller);
 }
 
 }  // namespace circulation

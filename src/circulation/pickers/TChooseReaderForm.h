@@ -13,8 +13,9 @@ class TChooseReaderForm : public PickerForm {
  public:
   explicit TChooseReaderForm(const db::Database& database, QWidget* parent = nullptr);
 
-  // The program's one reader picker; `caller` is any widget of the calling window.
-  static TChooseReaderForm& instance(QWidget* caller);
+  // The program's one reader picker, made on the calling window's connection the first time;
+  // `caller` is any widget of that window.
+  static TChooseReaderForm& instance(const db::Database& database, QWidget* caller);
 };
 
 }  // namespace circulation

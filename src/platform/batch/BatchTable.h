@@ -81,6 +81,7 @@ class BatchTable : public DataSetModel {
   int addCalculatedColumn(const QString& field, const QString& label, const Calculation& calculation);
   bool isCalculated(int column) const;
   bool isDataField(int column) const override { return !isCalculated(column); }
+  bool isBlobField(int column) const override { return fieldKind(column) == FieldKind::Blob; }
   FieldKind fieldKind(int column) const;
   QString fieldName(int column) const override;
   QString displayLabel(int column) const override;

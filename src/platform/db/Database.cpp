@@ -1,34 +1,23 @@
 #include "platform/db/Database.h"
 
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-#include <vector>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/SqliteBusyWait.h"
+#include "platform/db/StatementCache.h"
 
 namespace db {
-
-struct Database::Connection {
-  QString name;
-  Dialect dialect = Dialect::Sqlite;
-  int transactionDepth = 0;
-  std::vector<QSqlQuery> keptStatements;
-
-  ~Connection() {
-    keptStatements.clear();
-    {
-      QSqlDatabase database = QSqlDatabase::database(name, false);
-      if (database.isOpen()) database.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-  }
-};
 
 namespace {
 
@@ -37,29 +26,83 @@ QString nextConnectionName() {
   return QStringLiteral("library-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
+// Closed and removed before its statements go: they then die with the driver, without a round
+// trip each to free them on the server.
+void removeConnection(const QString& name) {
+  {
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    if (database.isOpen()) database.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+bool isBusy(const QSqlError& error) {
+  const int code = error.nativeErrorCode().toInt() & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool folderIsWritable(const QFileInfo& file) {
+  return faccessat(AT_FDCWD, QFile::encodeName(file.absolutePath()).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+constexpr int defaultBusyTimeoutMilliseconds = 30000;
+
 }  // namespace
 
+struct Database::Connection {
+  QString name;
+  Dialect dialect = Dialect::Sqlite;
+  int transactionDepth = 0;
+  StatementCache statements;
+  int statementsLent = 0;
+  // Counts reconnections: a statement lent before one belongs to a driver that is gone.
+  quint64 generation = 0;
+  SqliteBusyWait busyWait{defaultBusyTimeoutMilliseconds};
+  std::function<void()> beforeCommit;
+
+  ~Connection() {
+    removeConnection(name);
+    statements.clear();
+  }
+};
+
 Database::Database(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+namespace {
+
+QString sqliteUri(const QFileInfo& file, const QString& options) {
+  QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+  url.setQuery(options);
+  return url.toString(QUrl::FullyEncoded);
+}
+
+}  // namespace
 
 Database Database::openSqlite(const QString& path) {
   const QFileInfo file(path);
   if (!file.exists() || !file.isFile()) throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+  // mode=rw: SQLite itself refuses to create a file that vanished after the check above; a
+  // file the workstation may not write opens for reading.
+  try {
+    return openSqliteUri(sqliteUri(file, QStringLiteral("mode=rw")));
+  } catch (const DbError&) {
+    // Reading a write-ahead-log file needs an index file beside it; where the folder cannot
+    // take one, nobody here can change the file either, so it is read as it stands.
+    if (folderIsWritable(file)) throw;
+    return openSqliteUri(sqliteUri(file, QStringLiteral("mode=ro&immutable=1")));
+  }
+}
 
+Database Database::openSqliteUri(const QString& uri) {
   auto connection = std::make_shared<Connection>();
   connection->name = nextConnectionName();
   connection->dialect = Dialect::Sqlite;
   QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->name);
-  // mode=rw: SQLite itself refuses to create a file that vanished after the check above.
-  QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
-  url.setQuery(QStringLiteral("mode=rw"));
-  database.setDatabaseName(url.toString(QUrl::FullyEncoded));
-  database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000"));
+  database.setDatabaseName(uri);
+  database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
   if (!database.open()) throw DbError(describe(database.lastError()));
-
   Database result(connection);
-  // Opening is lazy in SQLite: reading the catalogue proves the file is a database.
-  result.execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-  result.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  result.prepareSession();
   return result;
 }
 
@@ -80,8 +123,50 @@ Database Database::openPostgres(const PostgresSettings& settings) {
       QStringLiteral("connect_timeout=%1").arg(qMax(0, settings.connectTimeoutSeconds)));
   if (!database.open()) throw DbError(describe(database.lastError()));
   Database result(connection);
-  result.execute(QStringLiteral("SET client_min_messages = warning"));
+  result.prepareSession();
   return result;
+}
+
+void Database::prepareSession() const {
+  if (connection_->dialect == Dialect::Postgres) {
+    execute(QStringLiteral("SET client_min_messages = warning"));
+    return;
+  }
+  sqlite3* handle = sqliteConnection(connection().driver());
+  connection_->busyWait.install(handle);
+  // Opening is lazy in SQLite: reading the catalogue proves the file is a database.
+  QSqlQuery catalogue(connection());
+  if (!catalogue.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !catalogue.next())
+    fail(catalogue.lastError());
+  const bool empty = catalogue.value(0).toInt() == 0;
+  catalogue.finish();
+  execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  // Write-ahead log: readers never wait for a writer, and a commit costs one sync, which FULL
+  // makes sure of (nothing committed is lost on a crash). The log is folded back into the
+  // file every thousand pages and cut back to 64 MB after that.
+  execute(QStringLiteral("PRAGMA synchronous = FULL"));
+  // An empty file stays as it is: only the schema tool makes a database.
+  if (!empty && handle && sqlite3_db_readonly(handle, "main") == 0) {
+    switchToWriteAheadLog();
+    execute(QStringLiteral("PRAGMA wal_autocheckpoint = 1000"));
+    execute(QStringLiteral("PRAGMA journal_size_limit = 67108864"));
+  }
+}
+
+void Database::switchToWriteAheadLog() const {
+  QSqlQuery mode(connection());
+  if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+      mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+    return;
+  mode.finish();
+  // The switch needs the file to itself: while an older workstation still has it open in the
+  // old mode, it is left for a later opening rather than waited for.
+  connection_->busyWait.setTimeout(1000);
+  try {
+    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+  } catch (const DbError&) {
+  }
+  connection_->busyWait.setTimeout(defaultBusyTimeoutMilliseconds);
 }
 
 bool Database::isOpen() const {
@@ -98,9 +183,9 @@ QSqlDatabase Database::connection() const {
 }
 
 void Database::execute(const QString& statement) const {
-  if (!connection_) throw DbError(QStringLiteral("数据库未连接"));
+  ensureUsable();
   QSqlQuery query(connection());
-  if (!query.exec(statement)) throw DbError(describe(query.lastError()));
+  if (!query.exec(statement)) fail(query.lastError());
 }
 
 void Database::adjustTransactionDepth(int delta) const {
@@ -111,22 +196,82 @@ int Database::transactionDepth() const {
   return connection_ ? connection_->transactionDepth : 0;
 }
 
+void Database::setBusyTimeout(int milliseconds) const {
+  if (connection_) connection_->busyWait.setTimeout(milliseconds);
+}
+
+void Database::setBeforeCommit(std::function<void()> hook) const {
+  if (connection_) connection_->beforeCommit = std::move(hook);
+}
+
+void Database::runBeforeCommit() const {
+  if (connection_ && connection_->beforeCommit) connection_->beforeCommit();
+}
+
+bool Database::connectionLost() const {
+  return connection_ && connection_->dialect == Dialect::Postgres &&
+         postgresConnectionLost(postgresConnection(connection().driver()));
+}
+
+void Database::ensureUsable() const {
+  if (!connection_) throw failure::notConnected();
+  if (!connectionLost()) return;
+  // Inside a transaction the server has already thrown the work away; a statement still
+  // reading from the old connection would read from nothing.
+  if (connection_->transactionDepth > 0 || connection_->statementsLent > 0)
+    throw failure::serverUnreachable();
+  reconnect();
+}
+
+void Database::reconnect() const {
+  Connection& current = *connection_;
+  const QString fresh = nextConnectionName();
+  QSqlDatabase::cloneDatabase(current.name, fresh);
+  removeConnection(current.name);
+  current.statements.clear();
+  ++current.generation;
+  current.name = fresh;
+  QSqlDatabase database = connection();
+  if (!database.open()) throw failure::serverUnreachable();
+  prepareSession();
+}
+
+void Database::fail(const QSqlError& error) const {
+  if (connectionLost()) throw failure::serverUnreachable();
+  if (connection_ && connection_->dialect == Dialect::Sqlite && isBusy(error)) throw failure::busy();
+  throw DbError(describe(error));
+}
+
 bool Database::mayFreeStatementNow() const {
-  if (!connection_ || connection_->dialect != Dialect::Postgres || connection_->transactionDepth == 0)
-    return true;
+  if (connection_->dialect != Dialect::Postgres || connection_->transactionDepth == 0) return true;
   // A refused statement whose results the driver has not yet read leaves the connection
   // busy, and the transaction's state unknown until then.
-  const QSqlDatabase database = connection();
-  const PGconn* handle = postgresConnection(database.driver());
+  const PGconn* handle = postgresConnection(connection().driver());
   return !handle || PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
-void Database::keepUntilTransactionEnds(QSqlQuery&& statement) const {
-  if (connection_) connection_->keptStatements.push_back(std::move(statement));
+std::unique_ptr<QSqlQuery> Database::borrowStatement(const QString& text, quint64& generation) const {
+  std::unique_ptr<QSqlQuery> statement = connection_->statements.take(text);
+  if (!statement) {
+    statement = std::make_unique<QSqlQuery>(connection());
+    statement->setForwardOnly(true);
+    // A statement the server refused is not kept: it would fail again.
+    if (!statement->prepare(text)) fail(statement->lastError());
+  }
+  statement->setNumericalPrecisionPolicy(connection().driver()->numericalPrecisionPolicy());
+  generation = connection_->generation;
+  ++connection_->statementsLent;
+  return statement;
 }
 
-void Database::releaseKeptStatements() const {
-  if (connection_) connection_->keptStatements.clear();
+void Database::returnStatement(const QString& text, std::unique_ptr<QSqlQuery> statement,
+                               quint64 generation) const {
+  --connection_->statementsLent;
+  if (generation != connection_->generation) return;
+  // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
+  // bindings afresh for the next Query.
+  statement->finish();
+  connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 
 }  // namespace db

@@ -3,9 +3,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Dialect.h"
+
+class QSqlError;
 
 namespace db {
 
@@ -22,13 +25,17 @@ struct PostgresSettings {
   bool osAuthentication = false;
 };
 
-// A handle to one open connection; copies share it and the last one closes it.
+// A handle to one open connection; copies share it and the last one closes it. A default
+// handle has no connection: every statement on it fails with "数据库没有连接！".
+// A PostgreSQL connection the server dropped is opened again by the next statement outside a
+// transaction; inside one the statement fails, since the transaction is lost.
 class Database {
  public:
   Database() = default;
 
-  // Opens an existing SQLite file read-write. A missing file is never created; a file that is
-  // not a database is refused. Throws DbError.
+  // Opens an existing SQLite file read-write, in write-ahead-log mode. A missing file is never
+  // created; a file that is not a database is refused; a file or folder the workstation may
+  // not write opens for reading. Throws DbError.
   static Database openSqlite(const QString& path);
   // Opens a PostgreSQL database. Throws DbError with the server's message.
   static Database openPostgres(const PostgresSettings& settings);
@@ -44,18 +51,37 @@ class Database {
   // Nesting depth of Transaction guards on this connection.
   int transactionDepth() const;
 
+  // How long a statement on a SQLite file waits for another workstation's lock before it fails
+  // with "数据库正忙，请稍后再试！".
+  void setBusyTimeout(int milliseconds) const;
+  // Runs right before COMMIT is sent: lets a test break the connection at that moment.
+  void setBeforeCommit(std::function<void()> hook) const;
+
  private:
   friend class Transaction;
   friend class Query;
   struct Connection;
-  void adjustTransactionDepth(int delta) const;
-  // PostgreSQL cannot free a prepared statement inside a transaction that a refused statement
-  // spoiled. While a transaction is open and not known to be sound, a statement that goes is
-  // kept until the transaction has ended and freed then.
-  bool mayFreeStatementNow() const;
-  void keepUntilTransactionEnds(QSqlQuery&& statement) const;
-  void releaseKeptStatements() const;
   explicit Database(std::shared_ptr<Connection> connection);
+  static Database openSqliteUri(const QString& uri);
+
+  // Throws unless a statement can be sent now; reopens a dropped PostgreSQL connection first
+  // when no transaction is open.
+  void ensureUsable() const;
+  void reconnect() const;
+  void prepareSession() const;
+  void switchToWriteAheadLog() const;
+  // The error to throw for a failed statement: ours where the engine's text would mislead.
+  [[noreturn]] void fail(const QSqlError& error) const;
+  bool connectionLost() const;
+  void adjustTransactionDepth(int delta) const;
+  void runBeforeCommit() const;
+  // Freeing a prepared statement fails inside a transaction PostgreSQL has spoiled.
+  bool mayFreeStatementNow() const;
+
+  // Prepared statements are lent to a Query and come back when it ends.
+  std::unique_ptr<QSqlQuery> borrowStatement(const QString& text, quint64& generation) const;
+  void returnStatement(const QString& text, std::unique_ptr<QSqlQuery> statement, quint64 generation) const;
+
   std::shared_ptr<Connection> connection_;
 };
 

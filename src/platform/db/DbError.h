@@ -8,17 +8,40 @@ class QSqlError;
 namespace db {
 
 // A statement, connection or transaction that failed. The text is the engine's own message,
-// shown to the operator where a Part hands the failure text on.
+// shown to the operator where a window hands the failure text on, or one of ours below where the
+// engine's would mean nothing to a librarian.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), text_(message) {}
+  // Whose words the text is: the engine's, or one of the failures below, which tell the
+  // librarian what happened and what to do and so are worth showing beside an operation's
+  // own failure message.
+  enum class Words { Engine, ForOperator };
+  explicit DbError(const QString& message, Words words = Words::Engine)
+      : std::runtime_error(message.toStdString()), text_(message), words_(words) {}
   const QString& text() const { return text_; }
+  bool isForOperator() const { return words_ == Words::ForOperator; }
 
  private:
   QString text_;
+  Words words_;
 };
 
 // The most telling text of a driver error: the engine's message where there is one.
 QString describe(const QSqlError& error);
+
+namespace failure {
+inline DbError notConnected() {
+  return DbError(QStringLiteral("数据库没有连接！"), DbError::Words::ForOperator);
+}
+inline DbError serverUnreachable() {
+  return DbError(QStringLiteral("无法连接数据库服务器，请稍后再试！"), DbError::Words::ForOperator);
+}
+inline DbError busy() {
+  return DbError(QStringLiteral("数据库正忙，请稍后再试！"), DbError::Words::ForOperator);
+}
+inline DbError textWithNul() {
+  return DbError(QStringLiteral("输入的文字中含有无法保存的空字符！"), DbError::Words::ForOperator);
+}
+}  // namespace failure
 
 }  // namespace db

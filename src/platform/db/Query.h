@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 #include "platform/db/Database.h"
 
@@ -12,6 +13,9 @@ namespace db {
 // A bound statement. Every value reaches the engine as a parameter, never as statement text.
 // Dates are bound and read one way on both engines: a QDate in, a QDate out (SQLite keeps
 // them as ISO text). Field names are matched without regard to case. Failures throw DbError.
+// The statement is prepared once per connection and reused by every later Query of the same
+// text. Text holding a NUL character finds nothing in a look-up and is refused in a write, on
+// both engines (PostgreSQL cannot hold it).
 class Query {
  public:
   Query(const Database& database, const QString& statement);
@@ -44,13 +48,17 @@ class Query {
   // Runs and returns the first column of the first row (null when there is no row).
   QVariant scalar();
 
-  QSqlQuery& raw() { return query_; }
+  QSqlQuery& raw() { return *query_; }
   const Database& database() const { return database_; }
 
  private:
   int fieldIndex(const QString& field) const;
+  QVariant boundValue(const QVariant& value) const;
   Database database_;
-  QSqlQuery query_;
+  QString text_;
+  bool lookUp_ = false;
+  quint64 generation_ = 0;
+  std::unique_ptr<QSqlQuery> query_;
 };
 
 // The value to bind for a date (null stays null).

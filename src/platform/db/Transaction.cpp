@@ -6,13 +6,14 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
 
 namespace db {
 
 Transaction::Transaction(const Database& database) : database_(database) {
-  if (!database_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+  database_.ensureUsable();
   outermost_ = database_.transactionDepth() == 0;
   if (outermost_)
     database_.execute(database_.dialect() == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
@@ -23,18 +24,22 @@ Transaction::Transaction(const Database& database) : database_(database) {
 Transaction::~Transaction() {
   if (finished_) return;
   database_.adjustTransactionDepth(-1);
-  if (!outermost_) return;
-  try {
-    database_.execute(QStringLiteral("ROLLBACK"));
-  } catch (const DbError&) {
-    // The connection is gone; the server discards the transaction by itself.
-  }
-  database_.releaseKeptStatements();
+  if (outermost_) rollback();
+}
+
+void Transaction::rollback() {
+  if (database_.connectionLost()) return;
+  QSqlQuery statement(database_.connection());
+  statement.exec(QStringLiteral("ROLLBACK"));
 }
 
 bool Transaction::commitStatement() {
+  database_.runBeforeCommit();
   QSqlQuery statement(database_.connection());
-  if (!statement.exec(QStringLiteral("COMMIT"))) throw DbError(describe(statement.lastError()));
+  if (!statement.exec(QStringLiteral("COMMIT"))) {
+    if (database_.connectionLost()) throw CommitOutcomeUnknown();
+    database_.fail(statement.lastError());
+  }
   // PostgreSQL answers COMMIT of a transaction that a refused statement spoiled with a
   // rollback, not an error.
   const QVariant handle = statement.result() ? statement.result()->handle() : QVariant();
@@ -50,16 +55,13 @@ void Transaction::commit() {
   bool committed = false;
   try {
     committed = commitStatement();
+  } catch (const CommitOutcomeUnknown&) {
+    throw;
   } catch (const DbError&) {
     // A SQLite commit refused for a lock leaves the transaction open: end it.
-    try {
-      database_.execute(QStringLiteral("ROLLBACK"));
-    } catch (const DbError&) {
-    }
-    database_.releaseKeptStatements();
+    rollback();
     throw;
   }
-  database_.releaseKeptStatements();
   if (!committed) throw DbError(QStringLiteral("事务中有语句执行失败，全部修改已撤销"));
 }
 

@@ -15,13 +15,16 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
-  // Throws DbError when the engine refuses the commit or rolled the transaction back instead.
+  // Throws DbError when the engine refuses the commit or rolled the transaction back instead,
+  // and CommitOutcomeUnknown when the connection broke before the answer came.
   void commit();
   bool isOutermost() const { return outermost_; }
 
  private:
   // False when the engine rolled the transaction back instead.
   bool commitStatement();
+  // Ends the transaction on the server unless the connection is gone (the server then has).
+  void rollback();
   Database database_;
   bool outermost_ = false;
   bool finished_ = false;

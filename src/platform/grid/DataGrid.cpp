@@ -154,7 +154,11 @@ int DataGrid::sortColumnOf(int position) const {
   const GridColumn& definition = columns_[position].definition;
   const QString field = definition.sortField.isEmpty() ? definition.field : definition.sortField;
   if (field.contains(QLatin1Char(';'))) return -1;
-  return model_->columnOf(field);
+  const int sortColumn = model_->columnOf(field);
+  if (sortColumn < 0 || model_->isBlobField(sortColumn)) return -1;
+  // A column the window computes sorts only by the key it is looked up by.
+  if (definition.sortField.isEmpty() && !model_->isDataField(sortColumn)) return -1;
+  return sortColumn;
 }
 
 void DataGrid::resolveColumns() {
@@ -477,11 +481,15 @@ void DataGrid::rowsChanged() {
 }
 
 void DataGrid::setReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  presentation_->setReadOnly(readOnly);
   const auto triggers = readOnly ? QAbstractItemView::NoEditTriggers
                                  : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                        QAbstractItemView::AnyKeyPressed;
   view_->setEditTriggers(triggers);
   view_->frozenView()->setEditTriggers(triggers);
+  // An input method hands Chinese only to a widget that says it takes it.
+  view_->setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
 void DataGrid::syncScrollBar() {

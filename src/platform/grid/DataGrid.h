@@ -24,6 +24,7 @@ class GridTableView;
 // Column positions count the grid's columns in their present order, hidden ones included.
 class DataGrid : public QWidget {
   Q_OBJECT
+  Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
  public:
   enum class TitleSort { None, SingleColumn, SortList };  // SortGridByTitle, SortGridByTitleList
@@ -43,7 +44,8 @@ class DataGrid : public QWidget {
   GridColumn column(int position) const;
   int positionOf(const QString& field) const;
   int modelColumnOf(int position) const;
-  // The model column a click on the column's title sorts by; -1 when it cannot sort.
+  // The model column a click on the column's title sorts by; -1 when it cannot sort (a
+  // picture, a computed column without a key, a look-up on several key fields).
   int sortColumnOf(int position) const;
 
   // The bare title, without a sort mark; and the caption as shown.
@@ -93,7 +95,11 @@ class DataGrid : public QWidget {
   int currentRow() const;
   void setCurrentRow(int row);
 
+  // A grid starts read-only. An editable grid opens the cell's editor as a person expects:
+  // double click, F2 or typing into the cell; check boxes turn over by click and space bar.
+  // Which cells take input is the model's to say.
   void setReadOnly(bool readOnly);
+  bool isReadOnly() const { return readOnly_; }
 
   GridTableView* view() const { return view_; }
   GridPresentationModel* presentation() const { return presentation_; }
@@ -137,6 +143,7 @@ class DataGrid : public QWidget {
   int frozenCount_ = 0;
   bool filterRowVisible_ = false;
   TitleSort titleSort_ = TitleSort::None;
+  bool readOnly_ = true;
   TitleSortState sortState_;
   mutable QHash<int, QString> footerCache_;  // by position
   mutable bool footerStale_ = true;

@@ -2,13 +2,13 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace platform {
 
 GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
   setSectionsClickable(true);
   setHighlightSections(false);
-  setSortIndicatorShown(true);
   setSortIndicator(-1, Qt::DescendingOrder);
   connect(this, &QHeaderView::sectionCountChanged, this, [this] {
     createEditors();
@@ -95,6 +95,33 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical)
   QRect title = rect;
   if (filterShown_) title.setHeight(rect.height() - filterHeight());
   QHeaderView::paintSection(painter, title, logical);
+  if (logical == arrowSection_) paintSortArrow(painter, title);
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const {
+  QHeaderView::initStyleOptionForIndex(option, logical);
+  // Styles disagree on which way an arrow points for which order; the grid draws its own.
+  option->sortIndicator = QStyleOptionHeader::None;
+}
+
+void GridHeader::paintSortArrow(QPainter* painter, const QRect& title) const {
+  const int height = qMax(3, fontMetrics().height() / 3);
+  const int width = 2 * height;
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  const int left = title.right() - margin - width;
+  const int top = title.center().y() - height / 2;
+  const int tip = left + width / 2;
+  const QPolygon arrow =
+      arrowOrder_ == Qt::DescendingOrder
+          ? QPolygon({QPoint(left, top), QPoint(left + width, top), QPoint(tip, top + height)})
+          : QPolygon({QPoint(left, top + height), QPoint(left + width, top + height), QPoint(tip, top)});
+  painter->save();
+  painter->setClipRect(title);  // the title's painting leaves no clip of use behind
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(palette().windowText());
+  painter->drawPolygon(arrow);
+  painter->restore();
 }
 
 void GridHeader::mouseReleaseEvent(QMouseEvent* event) {

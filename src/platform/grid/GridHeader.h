@@ -25,7 +25,7 @@ class GridHeader : public QHeaderView {
   // Columns that another view shows over this one (frozen columns) get no text box here.
   void setCoveredSections(const QSet<int>& sections);
 
-  // The title arrow of a single-column sort; -1: none.
+  // The title arrow of a single-column sort, pointing down while descending; -1: none.
   void setSortArrow(int logical, Qt::SortOrder order);
 
   QSize sizeHint() const override;
@@ -35,11 +35,13 @@ class GridHeader : public QHeaderView {
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   int filterHeight() const;
+  void paintSortArrow(QPainter* painter, const QRect& title) const;
   void createEditors();
   void placeEditors();
 

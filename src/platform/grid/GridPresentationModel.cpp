@@ -25,6 +25,15 @@ void GridPresentationModel::setRowColourRule(RowColourRule rule) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void GridPresentationModel::setReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+}
+
+Qt::ItemFlags GridPresentationModel::flags(const QModelIndex& index) const {
+  const Qt::ItemFlags flags = QIdentityProxyModel::flags(index);
+  return readOnly_ ? flags & ~Qt::ItemIsEditable : flags;
+}
+
 void GridPresentationModel::columnChanged(int column) {
   if (column < 0 || column >= columnCount() || rowCount() == 0) return;
   emit dataChanged(index(0, column), index(rowCount() - 1, column),

@@ -34,9 +34,12 @@ class GridPresentationModel : public QIdentityProxyModel {
   void setColumnLook(int column, const ColumnLook& look);
   ColumnLook columnLook(int column) const { return looks_.value(column); }
   void setRowColourRule(RowColourRule rule);
+  // A read-only grid takes no input into any cell, whatever the data set allows.
+  void setReadOnly(bool readOnly);
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   // The text a cell shows.
   QString displayText(int row, int column) const;
@@ -47,6 +50,7 @@ class GridPresentationModel : public QIdentityProxyModel {
   DataSetModel* dataSet_ = nullptr;
   QHash<int, ColumnLook> looks_;
   RowColourRule rowColour_;
+  bool readOnly_ = true;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/grid/GridTableView.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 
 #include "platform/grid/GridHeader.h"
@@ -117,6 +119,19 @@ void GridTableView::resizeEvent(QResizeEvent* event) {
 void GridTableView::updateGeometries() {
   QTableView::updateGeometries();
   placeFrozenView();
+}
+
+void GridTableView::inputMethodEvent(QInputMethodEvent* event) {
+  // Chinese typed into a cell opens its editor as any typed character does. Qt opens the
+  // editor without handing it the text, so the text follows it to the editor, which has the
+  // focus from now on.
+  const bool typing = !event->commitString().isEmpty() || !event->preeditString().isEmpty();
+  if (state() == EditingState || !typing || !edit(currentIndex(), AnyKeyPressed, event)) {
+    QTableView::inputMethodEvent(event);
+    return;
+  }
+  QWidget* editor = window()->focusWidget();
+  if (editor && viewport()->isAncestorOf(editor)) QCoreApplication::sendEvent(editor, event);
 }
 
 void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {

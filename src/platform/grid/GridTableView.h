@@ -40,6 +40,7 @@ class GridTableView : public QTableView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
   void placeFrozenView();

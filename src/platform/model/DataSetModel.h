@@ -37,6 +37,11 @@ class DataSetModel : public QAbstractTableModel {
     Q_UNUSED(column);
     return true;
   }
+  // True for a column of bytes (a picture), which cannot sort.
+  virtual bool isBlobField(int column) const {
+    Q_UNUSED(column);
+    return false;
+  }
   // The column of a field, matched without regard to case; -1 when there is none.
   int columnOf(const QString& field) const {
     for (int column = 0; column < columnCount(); ++column)

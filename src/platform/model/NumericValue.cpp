@@ -1,8 +1,13 @@
 #include "platform/model/NumericValue.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace platform {
+
+bool isAmount(double value) {
+  return std::isfinite(value) && std::fabs(value) < kAmountBound;
+}
 
 bool isIntegerType(int typeId) {
   switch (typeId) {

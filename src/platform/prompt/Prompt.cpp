@@ -19,6 +19,11 @@ Script& script() {
   return instance;
 }
 
+QString& programName() {
+  static QString name;
+  return name;
+}
+
 QList<PromptAnswer> offered(PromptButtons buttons) {
   switch (buttons) {
     case PromptButtons::Ok:
@@ -103,7 +108,12 @@ PromptAnswer present(const ShownPrompt& prompt, QWidget* parent) {
 }  // namespace
 
 void Prompt::message(const QString& text, QWidget* parent) {
-  present({text, QApplication::applicationDisplayName(), PromptButtons::Ok, PromptIcon::None}, parent);
+  const QString title = programName().isEmpty() ? QApplication::applicationDisplayName() : programName();
+  present({text, title, PromptButtons::Ok, PromptIcon::None}, parent);
+}
+
+void Prompt::setProgramName(const QString& name) {
+  programName() = name;
 }
 
 void Prompt::inform(const QString& text, const QString& title, PromptIcon icon, QWidget* parent) {

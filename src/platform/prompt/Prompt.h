@@ -25,6 +25,8 @@ class Prompt {
  public:
   // A plain message window (the title is the program's name) with an OK button.
   static void message(const QString& text, QWidget* parent = nullptr);
+  // The program's name, the title of plain message windows.
+  static void setProgramName(const QString& name);
   // A message box with a title, an icon and an OK button.
   static void inform(const QString& text, const QString& title, PromptIcon icon = PromptIcon::Information,
                      QWidget* parent = nullptr);

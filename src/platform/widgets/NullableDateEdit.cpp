@@ -1,9 +1,11 @@
 #include "platform/widgets/NullableDateEdit.h"
 
 #include <QCalendarWidget>
+#include <QScreen>
 
 #include "platform/Clock.h"
 #include "platform/DateText.h"
+#include "platform/widgets/PopupPlacement.h"
 
 namespace platform {
 
@@ -31,16 +33,22 @@ void NullableDateEdit::setDate(const QDate& date) {
 void NullableDateEdit::showCalendar() {
   if (!calendar_) {
     calendar_ = new QCalendarWidget(this);
-    calendar_->setWindowFlags(Qt::Popup);
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& chosen) {
+    calendar_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // A click or Enter on a day takes it.
+    const auto take = [this](const QDate& chosen) {
       setDate(chosen);
       calendar_->hide();
-    });
+    };
+    connect(calendar_, &QCalendarWidget::clicked, this, take);
+    connect(calendar_, &QCalendarWidget::activated, this, take);
   }
   const QDate shown = date();
   calendar_->setSelectedDate(shown.isValid() ? shown : platform::workstationToday());
-  calendar_->move(mapToGlobal(QPoint(0, height())));
+  calendar_->adjustSize();
+  const QRect box(mapToGlobal(QPoint(0, 0)), size());
+  calendar_->move(popupPosition(box, calendar_->size(), screen()->availableGeometry()));
   calendar_->show();
+  calendar_->setFocus(Qt::PopupFocusReason);  // the arrows and Enter work at once
 }
 
 }  // namespace platform

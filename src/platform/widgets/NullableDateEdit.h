@@ -9,7 +9,8 @@ class QCalendarWidget;
 namespace platform {
 
 // A date box that may also be empty or hold text that is no date (the operation then takes
-// its own default date). Its button opens a calendar below it; choosing a day writes it.
+// its own default date). Its button opens a calendar where it fits on the screen, below the box
+// if it can; choosing a day writes it.
 class NullableDateEdit : public ButtonLineEdit {
   Q_OBJECT
 

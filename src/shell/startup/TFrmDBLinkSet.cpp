@@ -15,6 +15,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/PasswordEcho.h"
 #include "shell/startup/NetworkConnector.h"
+#include "shell/startup/TimeOutSpinBox.h"
 
 namespace shell {
 
@@ -70,8 +71,7 @@ void TFrmDBLinkSet::buildControls() {
   platform::showPasswordAsStars(edtPass_);
   edtDB_ = named(new QLineEdit(this), "edtDB");
   labDb_ = named(new QLabel(QStringLiteral("数据库名："), this), "labDb");
-  edtTimeOut_ = named(new QSpinBox(this), "edtTimeOut");
-  edtTimeOut_->setRange(10, 120);
+  edtTimeOut_ = named(new TimeOutSpinBox(10, 120, this), "edtTimeOut");
   edtTimeOut_->setSingleStep(1);
   edtTimeOut_->setValue(kInitialTimeOut);
   // The arrows change it; typing does not.
@@ -127,11 +127,11 @@ void TFrmDBLinkSet::loadSettings() {
   edtServerName_->setText(settings.dataSource);
   edtUser_->setText(settings.userId);
   edtPass_->setText(settings.password);
-  // A stored time-out the arrows cannot reach is brought within 10 to 120; one that is not a
-  // number keeps the initial value, so 确定 never writes it back.
+  // A stored time-out is shown and kept as it is, even one the arrows cannot reach; one that is
+  // not a number keeps the initial value, so 确定 never writes it back.
   bool isNumber = false;
   const int seconds = settings.connTimeOut.trimmed().toInt(&isNumber);
-  edtTimeOut_->setValue(isNumber ? seconds : kInitialTimeOut);
+  if (isNumber) edtTimeOut_->showStored(seconds);
   followSelections();
 }
 

@@ -11,9 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace shell {
+
+class TimeOutSpinBox;
 
 // "更改服务器配置": edits "DbConfig.ini". 确定 writes the file and accepts; 取消 and closing
 // write nothing. 连接测试 tries the fields on a connection of its own.
@@ -50,7 +51,7 @@ class TFrmDBLinkSet : public QDialog {
   QLineEdit* edtPass_ = nullptr;
   QLineEdit* edtDB_ = nullptr;
   QLabel* labDb_ = nullptr;
-  QSpinBox* edtTimeOut_ = nullptr;
+  TimeOutSpinBox* edtTimeOut_ = nullptr;
   QPushButton* btnLinkTest_ = nullptr;
   QPushButton* btnSave_ = nullptr;
   QPushButton* btnCancel_ = nullptr;

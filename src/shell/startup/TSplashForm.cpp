@@ -1,14 +1,21 @@
 #include "shell/startup/TSplashForm.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include "shell/BookShelfPicture.h"
 
 namespace shell {
 
 namespace {
+
+// How long start-up waits for the window system to put the splash on the screen.
+constexpr int kExposeWaitMs = 2000;
 
 QLabel* addLabel(QWidget* parent, const QString& text, int pointSize, bool bold, const QRect& geometry) {
   auto* label = new QLabel(text, parent);
@@ -33,32 +40,28 @@ TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
   addLabel(this, QStringLiteral("正在连接数据库，请稍候……"), 9, false, QRect(32, 185, 360, 20));
 }
 
+bool TSplashForm::isOnScreen() const {
+  return windowHandle() && windowHandle()->isExposed();
+}
+
 void TSplashForm::showNow() {
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   show();
+  // The window system maps a new window some time after show(); a paint before that is lost,
+  // and the connection that follows blocks the event loop, so the window would stay black.
+  const QDeadlineTimer deadline(kExposeWaitMs);
+  while (!isOnScreen() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
   repaint();
   QCoreApplication::processEvents();
 }
 
 void TSplashForm::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  QLinearGradient background(0, 0, width(), height());
-  background.setColorAt(0, QColor(0x1f, 0x4e, 0x79));
-  background.setColorAt(1, QColor(0x2e, 0x86, 0x8c));
-  painter.fillRect(rect(), background);
-  // A row of book spines along the bottom edge.
-  painter.setPen(Qt::NoPen);
-  const QColor spines[] = {QColor(0xe0, 0xb0, 0x4a), QColor(0xc8, 0x5a, 0x3c), QColor(0xf2, 0xe8, 0xcf),
-                           QColor(0x6b, 0x9e, 0x5a)};
-  int x = width() - 150;
-  for (int i = 0; i < 8; ++i) {
-    const int spineHeight = 70 + (i * 37) % 45;
-    painter.setBrush(spines[i % 4]);
-    painter.drawRect(x, height() - 20 - spineHeight, 14, spineHeight);
-    x += 16;
-  }
-  painter.setBrush(QColor(255, 255, 255, 60));
-  painter.drawRect(0, height() - 20, width(), 2);
+  BookShelfPicture::paintBackground(painter, rect());
+  BookShelfPicture::paintShelf(painter, QRect(width() - 150, height() - 137, 128, 117), 8);
 }
 
 }  // namespace shell

@@ -11,8 +11,9 @@ class TSplashForm : public QWidget {
  public:
   explicit TSplashForm(QWidget* parent = nullptr);
 
-  // Centres, shows and paints it at once: start-up blocks right after.
+  // Centres, shows and paints it on the screen: start-up blocks right after.
   void showNow();
+  bool isOnScreen() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

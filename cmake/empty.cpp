@@ -1,2 +1,0 @@
-// Placeholder for a folder that holds no code yet.
-namespace {}
