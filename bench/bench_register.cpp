@@ -8,13 +8,13 @@
 #include <malloc.h>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 
+#include "ResidentSize.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -32,23 +32,6 @@ using platform::SortKey;
 size_t heapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
-}
-
-// A field of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
-double statusMiB(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(prefix))
-      return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
-
-// Starts a new peak of the resident size, so that what one step takes at its height shows.
-void resetPeakResidentSize() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 void report(const char* what, qint64 milliseconds, const QString& detail = {}) {
@@ -143,8 +126,8 @@ void measure(db::Database& database, int rows) {
   table.setDateColumns({QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"),
                         QStringLiteral("D4"), QStringLiteral("D5")});
   malloc_trim(0);
-  resetPeakResidentSize();
-  const double residentBefore = statusMiB("VmRSS");
+  bench::ResidentSize::resetPeak();
+  const double residentBefore = bench::ResidentSize::currentMiB();
   const size_t before = heapInUse();
   const qint64 opening = timed([&] { table.open(QStringLiteral("SELECT * FROM BenchBook ORDER BY T1")); });
   const size_t after = heapInUse();
@@ -153,8 +136,8 @@ void measure(db::Database& database, int rows) {
              .arg(table.rowCount())
              .arg(table.columnCount())
              .arg(double(after - before) / (1 << 20), 0, 'f', 1)
-             .arg(statusMiB("VmHWM"), 0, 'f', 1)
-             .arg(statusMiB("VmHWM") - residentBefore, 0, 'f', 1));
+             .arg(bench::ResidentSize::peakMiB(), 0, 'f', 1)
+             .arg(bench::ResidentSize::peakMiB() - residentBefore, 0, 'f', 1));
 
   const int title = table.columnOf(QStringLiteral("T2"));
   const int money = table.columnOf(QStringLiteral("M1"));

@@ -128,7 +128,8 @@ class TestBatchTable : public QObject {
           QStringLiteral("CREATE TABLE Mixed (ID INTEGER PRIMARY KEY, N INTEGER, D TEXT, T TEXT)"));
       database.execute(
           QStringLiteral("INSERT INTO Mixed VALUES (1, 5, '2024-03-05', 'é中'), "
-                         "(2, 'abc', '2024/3/6', NULL), (3, 2.5, '2024-02-30', '')"));
+                         "(2, 'abc', '2024/3/6', NULL), (3, 2.5, '2024-02-30', ''), "
+                         "(4, NULL, NULL, '𠮷野家 ab')"));
       table.setDateColumns({QStringLiteral("D")});
       table.open(QStringLiteral("SELECT * FROM Mixed ORDER BY ID"));
       QCOMPARE(table.fieldKind(1), FieldKind::Text);
@@ -141,13 +142,15 @@ class TestBatchTable : public QObject {
       QCOMPARE(table.value(0, 3), QVariant(QStringLiteral("é中")));
       QVERIFY(table.value(1, 3).isNull());
       QCOMPARE(table.value(2, 3), QVariant(QString(QLatin1String(""))));
+      QCOMPARE(table.value(3, 3), QVariant(QStringLiteral("𠮷野家 ab")));
     } else {
       database.execute(
           QStringLiteral("CREATE TABLE Mixed (ID integer PRIMARY KEY, B boolean, M numeric(10,2), "
-                         "S timestamp(3), Z timestamptz, D date)"));
-      database.execute(QStringLiteral(
-          "INSERT INTO Mixed VALUES (1, true, 12.50, '2024-03-05 10:00:00.5', NULL, '2024-03-05'), "
-          "(2, false, NULL, '2024-03-05 10:00:00', NULL, 'infinity')"));
+                         "S timestamp(3), Z timestamptz, D date, T text)"));
+      database.execute(
+          QStringLiteral("INSERT INTO Mixed VALUES (1, true, 12.50, '2024-03-05 10:00:00.5', NULL, "
+                         "'2024-03-05', '𠮷野家 ab'), "
+                         "(2, false, NULL, '2024-03-05 10:00:00', NULL, 'infinity', 'é')"));
       table.setDateTimeColumns({QStringLiteral("S")});
       table.open(QStringLiteral("SELECT * FROM Mixed ORDER BY ID"));
       QCOMPARE(table.value(0, 1), QVariant(qint64(1)));
@@ -158,10 +161,56 @@ class TestBatchTable : public QObject {
       QCOMPARE(table.value(1, 3), QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 0))));
       QCOMPARE(table.value(0, 5), QVariant(QDate(2024, 3, 5)));
       QVERIFY(table.value(1, 5).isNull());
+      QCOMPARE(table.value(0, 6), QVariant(QStringLiteral("𠮷野家 ab")));
+      QCOMPARE(table.value(1, 6), QVariant(QStringLiteral("é")));
     }
     table.open(QStringLiteral("SELECT * FROM Mixed WHERE ID < 0"));
     QCOMPARE(table.rowCount(), 0);
     table.open(QStringLiteral("SELECT * FROM Mixed WHERE ID = 2"));
+    QCOMPARE(table.rowCount(), 1);
+  }
+
+  // Texts beyond what one buffer block holds, one text longer than a block, and Latin-1 texts
+  // met by a Chinese one later, read whole; an edit to a Chinese text widens them too.
+  void manyAndLongTextsReadWhole_data() { testsupport::addEngineRows(); }
+  void manyAndLongTextsReadWhole() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const bool sqlite = database.dialect() == db::Dialect::Sqlite;
+    const auto repeated = [sqlite](const QString& text, const QString& count) {
+      return sqlite ? QStringLiteral("replace(hex(zeroblob(%1)), '00', '%2')").arg(count, text)
+                    : QStringLiteral("repeat('%1', %2)").arg(text, count);
+    };
+    database.execute(QStringLiteral("CREATE TABLE Texts (ID integer PRIMARY KEY, T text, L text)"));
+    database.execute(
+        QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 3000) "
+                       "INSERT INTO Texts SELECT n, %1 || n, %2 || n FROM g")
+            .arg(repeated(QStringLiteral("书"), QStringLiteral("400")),
+                 repeated(QStringLiteral("é"), QStringLiteral("400"))));
+    database.execute(QStringLiteral("INSERT INTO Texts VALUES (3001, %1, %1)")
+                         .arg(repeated(QStringLiteral("a"), QStringLiteral("1100000"))));
+    database.execute(QStringLiteral("INSERT INTO Texts VALUES (3002, '书', '书')"));
+    BatchTable table(database);
+    table.setTable(QStringLiteral("Texts"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT ID, T, L FROM Texts ORDER BY ID"));
+    QCOMPARE(table.rowCount(), 3002);
+    const auto check = [&table](int column, QChar repeatedCharacter) {
+      for (int row : {0, 1499, 2999})
+        QCOMPARE(table.value(row, column).toString(),
+                 QString(400, repeatedCharacter) + QString::number(row + 1));
+      QCOMPARE(table.value(3000, column).toString(), QString(1100000, QLatin1Char('a')));
+      QCOMPARE(table.value(3001, column).toString(), QStringLiteral("书"));
+    };
+    check(1, QChar(u'书'));
+    check(2, QChar(u'é'));
+
+    database.execute(QStringLiteral("DELETE FROM Texts WHERE ID > 2"));
+    table.reload();
+    QCOMPARE(table.value(1, 2).toString(), QString(400, QChar(u'é')) + QStringLiteral("2"));
+    QVERIFY(table.setValue(0, QStringLiteral("L"), QStringLiteral("中")));
+    QCOMPARE(table.value(0, 2).toString(), QStringLiteral("中"));
+    QCOMPARE(table.value(1, 2).toString(), QString(400, QChar(u'é')) + QStringLiteral("2"));
+    table.setColumnFilters({{2, QStringLiteral("É2")}});
     QCOMPARE(table.rowCount(), 1);
   }
 
@@ -454,6 +503,46 @@ class TestBatchTable : public QObject {
              QStringList({QStringLiteral("b0"), QStringLiteral("B1"), QStringLiteral("B2")}));
   }
 
+  // Rows read by key and shown in the order another statement gives their keys: the keys it
+  // lists first, the others after them as read; a sort comes back to that order, and a new
+  // row comes last.
+  void rowsShowInTheOrderOfTheirKeys_data() { testsupport::addEngineRows(); }
+  void rowsShowInTheOrderOfTheirKeys() {
+    LIBRARY_TEST_DATABASE(fixture);
+    seedBooks(fixture.database());
+    BatchTable table(fixture.database());
+    table.setTable(QStringLiteral("BatchBook"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT * FROM BatchBook ORDER BY Name"));
+    table.setCurrentRow(2);
+    table.showInKeyOrder(
+        QStringLiteral("ID"),
+        QStringLiteral("SELECT ID FROM BatchBook WHERE Code <> 'B4' ORDER BY Price DESC, 1"));
+    auto codes = [&table]() {
+      QStringList shown;
+      for (int row = 0; row < table.rowCount(); ++row)
+        shown.append(table.value(row, QStringLiteral("Code")).toString());
+      return shown;
+    };
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4"}));
+    QCOMPARE(table.currentRow(), 0);
+    table.setSortKeys({SortKey{table.columnOf(QStringLiteral("Code")), Qt::DescendingOrder}});
+    table.setSortKeys({});
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4"}));
+    QVERIFY(table.appendRow({{QStringLiteral("Code"), QStringLiteral("A0")}}) >= 0);
+    table.setColumnFilters({{table.columnOf(QStringLiteral("Name")), QString()}});
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4", "A0"}));
+    QVERIFY_THROWS_EXCEPTION(db::DbError,
+                             table.showInKeyOrder(QStringLiteral("Code"), QStringLiteral("SELECT 1")));
+
+    // Keys far apart, read in another order than by key.
+    fixture.database().execute(QStringLiteral("UPDATE BatchBook SET ID = ID * 1000003"));
+    table.open(QStringLiteral("SELECT * FROM BatchBook ORDER BY Name"));
+    table.showInKeyOrder(
+        QStringLiteral("ID"),
+        QStringLiteral("SELECT ID FROM BatchBook WHERE Code <> 'B4' ORDER BY Price DESC, 1"));
+    QCOMPARE(codes(), QStringList({"B3", "B1", "B2", "B4"}));
+  }
+
   void typedInputIsConvertedOrRefused_data() {
     QTest::addColumn<int>("engine");
     QTest::addColumn<QString>("field");
@@ -543,6 +632,28 @@ class TestBatchTable : public QObject {
     QVERIFY(table.setValue(0, QStringLiteral("Name"), QStringLiteral("改")));
     QVERIFY(table.setValue(0, QStringLiteral("Name"), QStringLiteral("张三传")));
     QVERIFY(!table.hasPendingChanges());
+  }
+
+  // A text edited shorter, longer and back leaves every other cell as it was.
+  void editedTextsLeaveTheirNeighboursAlone_data() { testsupport::addEngineRows(); }
+  void editedTextsLeaveTheirNeighboursAlone() {
+    LIBRARY_TEST_DATABASE(fixture);
+    seedBooks(fixture.database());
+    BatchTable table(fixture.database());
+    openBooks(table);
+    const QStringList before = {table.value(1, QStringLiteral("Name")).toString(),
+                                table.value(1, QStringLiteral("Code")).toString()};
+    for (const QString& name :
+         {QStringLiteral("短"), QStringLiteral("一个长得多的书名𠮷"), QStringLiteral("中")}) {
+      QVERIFY(table.setValue(0, QStringLiteral("Name"), name));
+      QCOMPARE(table.value(0, QStringLiteral("Name")).toString(), name);
+      QCOMPARE(table.value(0, QStringLiteral("Code")).toString(), QStringLiteral("B1"));
+      QCOMPARE(QStringList({table.value(1, QStringLiteral("Name")).toString(),
+                            table.value(1, QStringLiteral("Code")).toString()}),
+               before);
+    }
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QCOMPARE(nameOf(fixture.database(), QStringLiteral("B1")), QStringLiteral("中"));
   }
 
   void readOnlyRowsRefuseChanges_data() { testsupport::addEngineRows(); }

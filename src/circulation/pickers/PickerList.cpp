@@ -13,13 +13,27 @@ PickerList::PickerList(const db::Database& database, PickerListing listing)
 
 void PickerList::open() {
   if (table_.isOpen()) return;
-  table_.open(listing_.statement);
+  read();
   for (const PickerColumn& column : listing_.columns) {
     const int modelColumn = table_.columnOf(column.field);
     if (modelColumn < 0 || table_.isCalculated(modelColumn)) continue;
     table_.setDisplayLabel(modelColumn, column.title);
     // The find dialog compares the text the grid shows.
     if (!column.displayFormat.isEmpty()) table_.setDisplayFormat(modelColumn, column.displayFormat);
+  }
+}
+
+void PickerList::read() {
+  if (listing_.keyOrder.isEmpty() || table_.database().dialect() != db::Dialect::Sqlite) {
+    table_.open(listing_.statement);
+    return;
+  }
+  table_.open(listing_.rowsByKey);
+  try {
+    table_.showInKeyOrder(QStringLiteral("ID"), listing_.keyOrder);
+  } catch (...) {
+    table_.close();  // read again, in order, next time
+    throw;
   }
 }
 

@@ -31,6 +31,8 @@ class PickerList {
   QVariant currentValue(const QString& field) const;
 
  private:
+  void read();
+
   PickerListing listing_;
   platform::BatchTable table_;
 };

@@ -15,6 +15,15 @@ QList<PickerColumn> stockColumns() {
           {QStringLiteral("cbsmc"), QStringLiteral("出版社")}};
 }
 
+// `select` (the column list) FROM `from` ORDER BY `order`, and the same rows by `id`.
+void readInOrder(PickerListing& listing, const QString& select, const QString& from, const QString& order,
+                 const QString& id) {
+  const QString rows = select + QStringLiteral(" FROM ") + from + QStringLiteral(" ORDER BY ");
+  listing.statement = rows + order;
+  listing.rowsByKey = rows + id;
+  listing.keyOrder = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(id, from, order);
+}
+
 }  // namespace
 
 PickerListing PickerListing::readers() {
@@ -22,11 +31,13 @@ PickerListing PickerListing::readers() {
   listing.name = QStringLiteral("DZDAADOQuery");
   // The category's name comes with the rows: a reader without one (or with a category since
   // deleted) shows an empty name.
-  listing.statement = QStringLiteral(
-      "SELECT r.ID, r.Code, r.BarCode, r.TypeId, r.Name, r.Sex, r.CSRQ, r.IdCard, r.Address, r.Email, "
-      "r.GZDW, r.BZRQ, r.EndRQ, r.YJJE, r.BZRY, r.TSCS, r.QKCS, r.State, r.MobileTelNo, r.OfficeTelNo, "
-      "t.Name AS TypeName "
-      "FROM Readers r LEFT JOIN ReaderType t ON t.ID = r.TypeId ORDER BY r.Code");
+  readInOrder(
+      listing,
+      QStringLiteral("SELECT r.ID, r.Code, r.BarCode, r.TypeId, r.Name, r.Sex, r.CSRQ, r.IdCard, r.Address, "
+                     "r.Email, r.GZDW, r.BZRQ, r.EndRQ, r.YJJE, r.BZRY, r.TSCS, r.QKCS, r.State, "
+                     "r.MobileTelNo, r.OfficeTelNo, t.Name AS TypeName"),
+      QStringLiteral("Readers r LEFT JOIN ReaderType t ON t.ID = r.TypeId"), QStringLiteral("r.Code"),
+      QStringLiteral("r.ID"));
   listing.dateColumns = {QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")};
   listing.calculated = {
       {QStringLiteral("StateName"), QStringLiteral("状态"), [](const platform::RowValues& row) {
@@ -55,8 +66,8 @@ PickerListing PickerListing::readers() {
 PickerListing PickerListing::books() {
   PickerListing listing;
   listing.name = QStringLiteral("BookADOQuery");
-  listing.statement =
-      QStringLiteral("select id,code,barcode,Name,cbsmc,KCZL,JYSL,yysl from TSDA order by TypeCode,BarCode");
+  readInOrder(listing, QStringLiteral("select id,code,barcode,Name,cbsmc,KCZL,JYSL,yysl"),
+              QStringLiteral("TSDA"), QStringLiteral("TypeCode,BarCode"), QStringLiteral("ID"));
   listing.columns = {{QStringLiteral("code"), QStringLiteral("图书编号")},
                      {QStringLiteral("Name"), QStringLiteral("图书名称")}};
   listing.columns += stockColumns();
@@ -66,9 +77,8 @@ PickerListing PickerListing::books() {
 PickerListing PickerListing::periodicals() {
   PickerListing listing;
   listing.name = QStringLiteral("QKADOQuery");
-  listing.statement = QStringLiteral(
-      "select id,code,barcode,Name,cbsmc,QKND,QKQH,QKZQH,KCZL,JYSL,yysl "
-      "from QKDA order by BarCode,QKND,QKQH");
+  readInOrder(listing, QStringLiteral("select id,code,barcode,Name,cbsmc,QKND,QKQH,QKZQH,KCZL,JYSL,yysl"),
+              QStringLiteral("QKDA"), QStringLiteral("BarCode,QKND,QKQH"), QStringLiteral("ID"));
   listing.columns = {{QStringLiteral("code"), QStringLiteral("期刊编号")},
                      {QStringLiteral("Name"), QStringLiteral("期刊名称")},
                      {QStringLiteral("QKND"), QStringLiteral("年度")},

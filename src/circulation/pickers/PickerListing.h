@@ -27,8 +27,13 @@ struct PickerCalculatedField {
 
 // What one picker lists: the statement that reads its rows and the columns it shows.
 struct PickerListing {
-  QString name;  // the list's own name
-  QString statement;
+  QString name;       // the list's own name
+  QString statement;  // the rows in the order shown
+  // The same rows for SQLite, which reads a large table in key order many times faster than
+  // through another index: `rowsByKey` reads them by ascending ID, and `keyOrder` gives the IDs
+  // in the order of `statement`.
+  QString rowsByKey;
+  QString keyOrder;
   QStringList dateColumns;
   QList<PickerCalculatedField> calculated;
   QList<PickerColumn> columns;  // in the order shown

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/batch/FieldValue.h"
+#include "platform/batch/KeyIndex.h"
 #include "platform/batch/PendingWriter.h"
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
@@ -42,21 +43,25 @@ void BatchTable::setDateTimeColumns(const QStringList& fields) {
 
 // --- loading ---------------------------------------------------------------------------------
 
-void BatchTable::load(const QString& statement, const QVariantHash& parameters) {
-  db::Query query(database_, statement);
+void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) const {
   query.raw().setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
     const QString placeholder =
         it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
     query.bind(placeholder, it.value());
   }
+  query.exec();
+}
+
+void BatchTable::load(const QString& statement, const QVariantHash& parameters) {
+  db::Query query(database_, statement);
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
   // PostgreSQL keeps unquoted names in lower case, and the driver looks the name up as given.
   if (!table_.isEmpty())
     tableRecord = database_.connection().record(database_.isPostgres() ? table_.toLower() : table_);
-  query.exec();
+  runSelect(query, parameters);
   const QSqlRecord record = query.raw().record();
 
   ColumnStore loaded;
@@ -74,6 +79,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   loaded.takeLookOf(columns_);
   columns_ = std::move(loaded);
   changes_.reset(columns_.slotCount());
+  arrangement_.setLoadedOrder({});
   written_.clear();
   statement_ = statement;
   parameters_ = parameters;
@@ -105,6 +111,38 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
   if (slot < 0 && arrangement_.rowCount() > 0)
     slot = arrangement_.slotAt(std::clamp(fallbackRow, 0, arrangement_.rowCount() - 1));
   currentId_ = slot;
+  endResetModel();
+  emit currentRowChanged(currentRow());
+}
+
+void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,
+                                const QVariantHash& parameters) {
+  const int column = columns_.indexOf(keyColumn);
+  if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
+    throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+  const StoredColumn& held = columns_.values(column);
+  const KeyIndex slotsByKey(held);
+  db::Query query(database_, statement);
+  runSelect(query, parameters);
+  RawResult result(query.raw());
+  std::vector<int> order;
+  std::vector<bool> taken(held.size());
+  while (result.next()) {
+    const RawCell cell = result.cell(0);
+    if (cell.type == RawCell::Type::Null) continue;
+    if (cell.type != RawCell::Type::Integer)
+      throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
+    // A key given twice, or held by no row (gone meanwhile), is passed over.
+    const int slot = slotsByKey.slotOf(cell.integer);
+    if (slot < 0 || taken[size_t(slot)]) continue;
+    taken[size_t(slot)] = true;
+    order.push_back(slot);
+  }
+
+  beginResetModel();
+  arrangement_.setLoadedOrder(std::move(order));
+  arrangement_.arrange(columns_, changes_);
+  currentId_ = arrangement_.slotAt(0);
   endResetModel();
   emit currentRowChanged(currentRow());
 }

@@ -16,6 +16,10 @@
 #include "platform/db/Database.h"
 #include "platform/model/DataSetModel.h"
 
+namespace db {
+class Query;
+}
+
 namespace platform {
 
 // Where a shown row stands with regard to the database.
@@ -60,6 +64,13 @@ class BatchTable : public DataSetModel {
   // Reads the rows again with the last statement, dropping pending rows; sort, filters and the
   // current row (by key) stay. Throws db::DbError.
   void reload();
+  // Right after open(): shows the rows, before any sort, in the order in which `statement`
+  // gives the values of `keyColumn` (whole numbers), and stands on the first. SQLite reads a
+  // large table in key order many times faster than in the order of another index: read the
+  // rows by key, then order them so. Rows the statement does not give follow in the order
+  // read. Until the rows are read again. Throws db::DbError; the rows then stay as read.
+  void showInKeyOrder(const QString& keyColumn, const QString& statement,
+                      const QVariantHash& parameters = {});
   void close();
   bool isOpen() const { return open_; }
   QString statement() const { return statement_; }
@@ -154,6 +165,8 @@ class BatchTable : public DataSetModel {
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
   bool convert(int column, const QVariant& input, QVariant* output);
   bool requireWritable();
+  // Runs a SELECT with parameters bound by name. Throws db::DbError.
+  void runSelect(db::Query& query, const QVariantHash& parameters) const;
   void load(const QString& statement, const QVariantHash& parameters);
   // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`.
   void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,

@@ -87,7 +87,7 @@ QVariant ColumnStore::value(int slot, int column) const {
 
 QString ColumnStore::text(int slot, int column) const {
   const Column& c = columns_[size_t(column)];
-  if (!c.calculation && c.values.kind() == FieldKind::Text) return c.values.text(size_t(slot)).toString();
+  if (!c.calculation && c.values.kind() == FieldKind::Text) return c.values.text(size_t(slot));
   return textOfValue(c, value(slot, column));
 }
 
@@ -113,7 +113,8 @@ QString ColumnStore::textOfValue(const Column& column, const QVariant& value) co
 bool ColumnStore::textContains(int slot, int column, const QString& part) const {
   const Column& c = columns_[size_t(column)];
   if (!c.calculation && c.values.kind() == FieldKind::Text)
-    return c.values.text(size_t(slot)).contains(part, Qt::CaseInsensitive);
+    return c.values.visitText(size_t(slot),
+                              [&part](auto held) { return held.contains(part, Qt::CaseInsensitive); });
   return text(slot, column).contains(part, Qt::CaseInsensitive);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -77,7 +78,7 @@ class ColumnStore {
   QString textOfValue(const Column& column, const QVariant& value) const;
   void changed(Column& column);
 
-  std::vector<Column> columns_;
+  std::deque<Column> columns_;  // columns never move once added
   size_t slots_ = 0;
 };
 

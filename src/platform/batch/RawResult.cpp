@@ -55,7 +55,11 @@ RawCell other() {
 RawResult::RawResult(QSqlQuery& query) : query_(query) {
   const QVariant handle = query.result() ? query.result()->handle() : QVariant();
   sqlite_ = db::handleOf<sqlite3_stmt*>(handle, {"sqlite3_stmt*"});
-  if (sqlite_) return;
+  if (sqlite_) {
+    sqliteLock_ = sqlite3_db_mutex(sqlite3_db_handle(sqlite_));
+    sqlite3_mutex_enter(sqliteLock_);
+    return;
+  }
   if (!postgresResult(handle)) return;
   const PGconn* connection = db::postgresConnection(query.driver());
   if (!connection) return;
@@ -64,6 +68,10 @@ RawResult::RawResult(QSqlQuery& query) : query_(query) {
   const QSqlRecord record = query.record();
   for (int column = 0; column < record.count(); ++column)
     fieldTypes_.append(record.field(column).metaType().id());
+}
+
+RawResult::~RawResult() {
+  if (sqliteLock_) sqlite3_mutex_leave(sqliteLock_);
 }
 
 bool RawResult::next() {
@@ -104,17 +112,18 @@ RawCell RawResult::cell(int column) const {
 }
 
 RawCell RawResult::sqliteCell(int column) const {
-  switch (sqlite3_column_type(sqlite_, column)) {
+  // Read under the connection's lock (held since construction), as SQLite asks of a value.
+  sqlite3_value* value = sqlite3_column_value(sqlite_, column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
       return RawCell{};
     case SQLITE_INTEGER:
-      return RawCell{RawCell::Type::Integer, sqlite3_column_int64(sqlite_, column), 0, 0, {}};
+      return RawCell{RawCell::Type::Integer, sqlite3_value_int64(value), 0, 0, {}};
     case SQLITE_FLOAT:
-      return RawCell{RawCell::Type::Real, 0, sqlite3_column_double(sqlite_, column), 0, {}};
+      return RawCell{RawCell::Type::Real, 0, sqlite3_value_double(value), 0, {}};
     case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(sqlite_, column));
-      return RawCell{RawCell::Type::Text, 0, 0, 0,
-                     QByteArrayView(text, sqlite3_column_bytes(sqlite_, column))};
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      return RawCell{RawCell::Type::Text, 0, 0, 0, QByteArrayView(text, sqlite3_value_bytes(value))};
     }
     default:
       return other();

@@ -8,6 +8,7 @@
 
 class QSqlQuery;
 struct sqlite3_stmt;
+struct sqlite3_mutex;
 struct pg_result;
 
 namespace platform {
@@ -52,6 +53,9 @@ class RawResult {
  public:
   // `query` has run and stands before its first row.
   explicit RawResult(QSqlQuery& query);
+  ~RawResult();
+  RawResult(const RawResult&) = delete;
+  RawResult& operator=(const RawResult&) = delete;
 
   // Without the engine's handle the rows are read through the query.
   bool isDirect() const { return sqlite_ || postgres_; }
@@ -66,6 +70,9 @@ class RawResult {
 
   QSqlQuery& query_;
   sqlite3_stmt* sqlite_ = nullptr;
+  // SQLite's connection lock, held while the rows are read so that each cell is read with one
+  // call into SQLite rather than three that each take the lock.
+  sqlite3_mutex* sqliteLock_ = nullptr;
   bool sqliteStarted_ = false;
   bool postgres_ = false;
   bool postgresUtf8_ = false;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "platform/batch/ColumnStore.h"
 #include "platform/batch/PendingChanges.h"
@@ -14,9 +15,10 @@ namespace {
 
 // Ranks of texts in Chinese (pinyin) order, letter case aside, counting from `first`: equal
 // texts share a rank. Each distinct text is keyed once, and the keys go when ranked.
-std::vector<qint32> collationRanks(const std::vector<QStringView>& texts, qint32 first) {
-  QHash<QStringView, qint32> indexOfText;
-  std::vector<QStringView> distinct;
+template <typename View>
+std::vector<qint32> collationRanks(const std::vector<View>& texts, qint32 first) {
+  QHash<View, qint32> indexOfText;
+  std::vector<View> distinct;
   std::vector<qint32> ranks(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     auto found = indexOfText.constFind(texts[i]);
@@ -32,7 +34,7 @@ std::vector<qint32> collationRanks(const std::vector<QStringView>& texts, qint32
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::vector<QCollatorSortKey> keys;
   keys.reserve(distinct.size());
-  for (QStringView text : distinct) keys.push_back(collator.sortKey(text.toString()));
+  for (View text : distinct) keys.push_back(collator.sortKey(text.toString()));
   std::vector<qint32> order(distinct.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
@@ -46,6 +48,21 @@ std::vector<qint32> collationRanks(const std::vector<QStringView>& texts, qint32
   }
   for (qint32& index : ranks) index = rankOfDistinct[size_t(index)];
   return ranks;
+}
+
+// Ranks of the texts of `held` slots, held as `View`s.
+template <typename View>
+std::vector<qint32> heldTextRanks(const StoredColumn& values, const std::vector<int>& held) {
+  std::vector<View> texts;
+  texts.reserve(held.size());
+  for (int slot : held)
+    texts.push_back(values.visitText(size_t(slot), [](auto text) {
+      if constexpr (std::is_same_v<decltype(text), View>)
+        return text;
+      else
+        return View();
+    }));
+  return collationRanks(texts, 0);
 }
 
 // Ranks of a calculated column's values for `candidates`, by slot: numbers first, in their order,
@@ -101,19 +118,39 @@ struct KeyOrder {
 
 }  // namespace
 
+void RowArrangement::setLoadedOrder(std::vector<int> order) {
+  if (order.empty()) {
+    loadedOrder_.clear();
+    return;
+  }
+  size_t count = 0;
+  for (int slot : order) count = std::max(count, size_t(slot) + 1);
+  std::vector<bool> listed(count);
+  for (int slot : order) listed[size_t(slot)] = true;
+  for (size_t slot = 0; slot < count; ++slot)
+    if (!listed[slot]) order.push_back(int(slot));
+  loadedOrder_ = std::move(order);
+}
+
 void RowArrangement::arrange(const ColumnStore& columns, const PendingChanges& changes) {
   slotCount_ = changes.slotCount();
   std::vector<int> candidates;
   candidates.reserve(slotCount_);
   const bool filtered = rowFilter_ || !columnFilters_.isEmpty();
-  for (int slot = 0; slot < int(slotCount_); ++slot)
+  const auto consider = [&](int slot) {
     if (changes.isShowable(slot) && (!filtered || passesFilters(columns, slot))) candidates.push_back(slot);
+  };
+  // The loaded order lists every slot up to the highest it names; slots added later follow.
+  for (int slot : loadedOrder_)
+    if (size_t(slot) < slotCount_) consider(slot);
+  for (size_t slot = loadedOrder_.size(); slot < slotCount_; ++slot) consider(int(slot));
   if (!sortKeys_.isEmpty()) sort(columns, candidates);
   shown_ = std::move(candidates);
   positionsValid_ = false;
 }
 
 void RowArrangement::clear() {
+  loadedOrder_.clear();
   shown_.clear();
   positions_.clear();
   positionsValid_ = false;
@@ -162,18 +199,14 @@ const std::vector<qint32>& RowArrangement::textRanks(const ColumnStore& columns,
   if (cached.version == columns.version(column) && cached.bySlot.size() == columns.slotCount())
     return cached.bySlot;
   const StoredColumn& values = columns.values(column);
-  std::vector<QStringView> texts;
-  std::vector<int> candidates;
-  texts.reserve(values.size());
-  candidates.reserve(values.size());
+  std::vector<int> held;
+  held.reserve(values.size());
   for (size_t slot = 0; slot < values.size(); ++slot)
-    if (!values.isNull(slot)) {
-      texts.push_back(values.text(slot));
-      candidates.push_back(int(slot));
-    }
-  const std::vector<qint32> ranks = collationRanks(texts, 0);
+    if (!values.isNull(slot)) held.push_back(int(slot));
+  const std::vector<qint32> ranks = values.textIsWide() ? heldTextRanks<QStringView>(values, held)
+                                                        : heldTextRanks<QLatin1StringView>(values, held);
   cached.bySlot.assign(values.size(), -1);
-  for (size_t i = 0; i < candidates.size(); ++i) cached.bySlot[size_t(candidates[i])] = ranks[i];
+  for (size_t i = 0; i < held.size(); ++i) cached.bySlot[size_t(held[i])] = ranks[i];
   cached.version = columns.version(column);
   return cached.bySlot;
 }

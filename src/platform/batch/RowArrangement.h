@@ -19,7 +19,7 @@ class PendingChanges;
 // keys. Only slot numbers move; the values stay where they are. Text sorts in Chinese
 // (pinyin) order, letter case aside, by ranks worked out the first time a column sorts and
 // kept until its values change; nulls come first when ascending, and equal rows keep the
-// order they were read in.
+// loaded order: the order they were read in, or the one given with setLoadedOrder().
 class RowArrangement {
  public:
   using RowFilter = std::function<bool(const RowValues&)>;
@@ -31,6 +31,11 @@ class RowArrangement {
   QHash<int, QString> columnFilters() const { return columnFilters_; }
   void setRowFilter(const RowFilter& filter) { rowFilter_ = filter; }
   bool hasRowFilter() const { return bool(rowFilter_); }
+
+  // The order of the rows before any sort: the slots `order` lists, then every other slot by
+  // number.
+  // An empty list: by slot number. Forgotten by clear().
+  void setLoadedOrder(std::vector<int> order);
 
   // Arranges the slots that are neither deleted nor gone afresh.
   void arrange(const ColumnStore& columns, const PendingChanges& changes);
@@ -54,6 +59,7 @@ class RowArrangement {
   QHash<int, QString> columnFilters_;
   RowFilter rowFilter_;
 
+  std::vector<int> loadedOrder_;        // empty: by slot number
   std::vector<int> shown_;              // slots in row order
   mutable std::vector<int> positions_;  // slot → row, -1 hidden; built when first asked for
   mutable bool positionsValid_ = false;

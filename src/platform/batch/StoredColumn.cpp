@@ -1,13 +1,10 @@
 #include "platform/batch/StoredColumn.h"
 
-#include <QStringDecoder>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "platform/batch/FieldValue.h"
 #include "platform/batch/RawResult.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 namespace platform {
@@ -16,12 +13,6 @@ namespace {
 
 bool isWholeReal(double real) {
   return real == std::floor(real) && std::fabs(real) < 9e15;
-}
-
-// Texts are placed by 32-bit offsets: four thousand million characters a column.
-void checkArenaRoom(qsizetype used, qsizetype more) {
-  if (used + more > qsizetype(std::numeric_limits<quint32>::max()))
-    throw db::DbError(QStringLiteral("一列中的文字太多，无法全部读入"));
 }
 
 }  // namespace
@@ -38,7 +29,7 @@ QVariant StoredColumn::value(size_t slot) const {
     case FieldKind::DateTime:
       return QVariant(decodeDateTime(integers_[slot]));
     case FieldKind::Text:
-      return QVariant(text(slot).toString());
+      return QVariant(text(slot));
     case FieldKind::Blob:
       return QVariant(blobs_[slot]);
   }
@@ -47,7 +38,10 @@ QVariant StoredColumn::value(size_t slot) const {
 
 bool StoredColumn::holds(size_t slot, const QVariant& other) const {
   if (nulls_[slot] || other.isNull()) return nulls_[slot] && other.isNull();
-  if (kind_ == FieldKind::Text && other.typeId() == QMetaType::QString) return text(slot) == other.toString();
+  if (kind_ == FieldKind::Text && other.typeId() == QMetaType::QString) {
+    const QString wanted = other.toString();
+    return visitText(slot, [&wanted](auto held) { return held == wanted; });
+  }
   if (kind_ == FieldKind::Integer && isWholeNumberType(other.typeId()))
     return integers_[slot] == other.toLongLong();
   return value(slot) == other;
@@ -58,36 +52,27 @@ void StoredColumn::set(size_t slot, const QVariant& value) {
   nulls_[slot] = null;
   switch (kind_) {
     case FieldKind::Integer:
-      integers_[slot] = null ? 0 : value.toLongLong();
+      integers_.set(slot, null ? 0 : value.toLongLong());
       break;
     case FieldKind::Real:
       reals_[slot] = null ? 0 : value.toDouble();
       break;
     case FieldKind::Date:
-      integers_[slot] = null ? 0 : value.toDate().toJulianDay();
+      integers_.set(slot, null ? 0 : value.toDate().toJulianDay());
       break;
     case FieldKind::DateTime:
-      integers_[slot] = null ? 0 : encodeDateTime(value.toDateTime());
+      integers_.set(slot, null ? 0 : encodeDateTime(value.toDateTime()));
       break;
-    case FieldKind::Text:
-      placeText(slot, null ? QString() : value.toString());
+    case FieldKind::Text: {
+      const QString text = null ? QString() : value.toString();
+      TextArena::Place& place = places_[slot];
+      place = text.size() <= qsizetype(place.length) ? arena_.overwrite(place, text) : arena_.append(text);
       break;
+    }
     case FieldKind::Blob:
       blobs_[slot] = null ? QByteArray() : value.toByteArray();
       break;
   }
-}
-
-void StoredColumn::placeText(size_t slot, QStringView text) {
-  if (text.size() <= qsizetype(lengths_[slot])) {
-    // A text no longer than the one it replaces takes its place.
-    std::copy(text.begin(), text.end(), arena_.data() + starts_[slot]);
-  } else {
-    checkArenaRoom(arena_.size(), text.size());
-    starts_[slot] = quint32(arena_.size());
-    arena_.append(text);
-  }
-  lengths_[slot] = quint32(text.size());
 }
 
 void StoredColumn::appendNull() {
@@ -102,8 +87,7 @@ void StoredColumn::appendNull() {
       reals_.push_back(0);
       break;
     case FieldKind::Text:
-      starts_.push_back(0);
-      lengths_.push_back(0);
+      places_.emplace_back();
       break;
     case FieldKind::Blob:
       blobs_.emplace_back();
@@ -127,26 +111,13 @@ void StoredColumn::appendReal(double number) {
 }
 
 void StoredColumn::appendText(QStringView text) {
-  checkArenaRoom(arena_.size(), text.size());
+  places_.push_back(arena_.append(text));
   nulls_.push_back(false);
-  starts_.push_back(quint32(arena_.size()));
-  lengths_.push_back(quint32(text.size()));
-  arena_.append(text);
 }
 
 void StoredColumn::appendUtf8(QByteArrayView utf8) {
-  thread_local QStringDecoder decoder(
-      QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  // Decoded straight into the buffer: UTF-8 never has fewer bytes than UTF-16 has characters.
-  const qsizetype start = arena_.size();
-  checkArenaRoom(start, utf8.size());
-  arena_.resize(start + utf8.size());
-  const QChar* end = decoder.appendToBuffer(arena_.data() + start, utf8);
-  const qsizetype length = end - (arena_.constData() + start);
-  arena_.resize(start + length);
+  places_.push_back(arena_.appendUtf8(utf8));
   nulls_.push_back(false);
-  starts_.push_back(quint32(start));
-  lengths_.push_back(quint32(length));
 }
 
 void StoredColumn::appendLoaded(const QVariant& value) {
@@ -223,32 +194,15 @@ void StoredColumn::appendRead(const RawResult& result, int column) {
 
 void StoredColumn::reserve(size_t rows) {
   nulls_.reserve(rows);
-  switch (kind_) {
-    case FieldKind::Integer:
-    case FieldKind::Date:
-    case FieldKind::DateTime:
-      integers_.reserve(rows);
-      break;
-    case FieldKind::Real:
-      reals_.reserve(rows);
-      break;
-    case FieldKind::Text:
-      starts_.reserve(rows);
-      lengths_.reserve(rows);
-      break;
-    case FieldKind::Blob:
-      blobs_.reserve(rows);
-      break;
-  }
+  if (kind_ == FieldKind::Blob) blobs_.reserve(rows);
 }
 
 void StoredColumn::shrink() {
   nulls_.shrink_to_fit();
   integers_.shrink_to_fit();
   reals_.shrink_to_fit();
-  arena_.squeeze();
-  starts_.shrink_to_fit();
-  lengths_.shrink_to_fit();
+  arena_.shrink();
+  places_.shrink_to_fit();
   blobs_.shrink_to_fit();
 }
 

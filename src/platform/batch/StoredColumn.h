@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <deque>
 #include <vector>
 
 #include "platform/batch/FieldKind.h"
+#include "platform/batch/IntegerValues.h"
+#include "platform/batch/TextArena.h"
 
 namespace platform {
 
@@ -14,9 +17,9 @@ class RawResult;
 
 // The values of one column, by slot, held by kind rather than as a QVariant per cell: whole
 // numbers, dates (Julian days) and dates with a time (see encodeDateTime) as 64-bit numbers,
-// reals as doubles, texts one after another in one UTF-16 buffer, pictures as byte arrays, and
-// a bit per cell for null. A changed text goes to the end of the buffer; the old one stays
-// there unused until the rows are read again.
+// reals as doubles, texts one after another in blocks (TextArena), pictures as byte
+// arrays, and a bit per cell for null. A changed text longer than the one before goes to the
+// end of the buffer; the old one stays there unused until the rows are read again.
 class StoredColumn {
  public:
   explicit StoredColumn(FieldKind kind = FieldKind::Text) : kind_(kind) {}
@@ -28,9 +31,14 @@ class StoredColumn {
   // Integer, Date and DateTime columns.
   qint64 integer(size_t slot) const { return integers_[slot]; }
   double real(size_t slot) const { return reals_[slot]; }
-  // Valid until the column next changes.
-  QStringView text(size_t slot) const {
-    return QStringView(arena_.constData() + starts_[slot], qsizetype(lengths_[slot]));
+  QString text(size_t slot) const { return arena_.text(places_[slot]); }
+  // Whether texts are held in UTF-16 rather than Latin-1 (see TextArena).
+  bool textIsWide() const { return arena_.isWide(); }
+  // The text of a slot as held, passed to `visitor` as a QStringView or a QLatin1StringView
+  // (see TextArena); valid until the column next changes.
+  template <typename Visitor>
+  decltype(auto) visitText(size_t slot, Visitor&& visitor) const {
+    return arena_.visit(places_[slot], std::forward<Visitor>(visitor));
   }
   // The value typed as the kind holds it; a null of that type for null.
   QVariant value(size_t slot) const;
@@ -57,16 +65,16 @@ class StoredColumn {
   void appendReal(double number);
   void appendText(QStringView text);
   void appendUtf8(QByteArrayView utf8);
-  void placeText(size_t slot, QStringView text);
   void promote(FieldKind wider);
 
   FieldKind kind_;
   std::vector<bool> nulls_;
-  std::vector<qint64> integers_;
-  std::vector<double> reals_;
-  QString arena_;
-  std::vector<quint32> starts_;  // where each text begins in arena_
-  std::vector<quint32> lengths_;
+  IntegerValues integers_;
+  // Values by the block, not in one array: a column growing row by row never copies them
+  // and leaves no freed arrays behind in the heap.
+  std::deque<double> reals_;
+  TextArena arena_;
+  std::deque<TextArena::Place> places_;
   std::vector<QByteArray> blobs_;
 };
 

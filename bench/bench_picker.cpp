@@ -1,0 +1,89 @@
+// The pickers' first opening on a large library (made by LargeLibrary when missing), as the
+// operator waits for it at the desk: the list read whole and the window shown and painted;
+// then a second opening, which reads nothing. Time and the peak of resident memory each
+// opening adds. Options: those of LargeLibrary.h.
+//
+//   build/release/bench/bench_picker --engine sqlite --file big.db
+//   build/release/bench/bench_picker --engine postgres --database library_bench
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+
+#include "LargeLibrary.h"
+#include "ResidentSize.h"
+#include "circulation/pickers/TChooseBookForm.h"
+#include "circulation/pickers/TChooseQKForm.h"
+#include "circulation/pickers/TChooseReaderForm.h"
+#include "platform/db/DbError.h"
+
+namespace {
+
+using circulation::PickerForm;
+using Opening = PickerForm& (*)(const db::Database&, QWidget*);
+
+// Shows the picker as a caller does (without the modal loop) and waits until it is painted.
+qint64 show(PickerForm& picker) {
+  QElapsedTimer timer;
+  timer.start();
+  picker.show();
+  if (!QTest::qWaitForWindowExposed(&picker)) std::printf("  (the window was not exposed)\n");
+  QCoreApplication::processEvents();
+  picker.grab();
+  return timer.elapsed();
+}
+
+void measure(const char* name, Opening open, const db::Database& database, QWidget* caller) {
+  bench::ResidentSize::resetPeak();
+  const double before = bench::ResidentSize::currentMiB();
+  QElapsedTimer timer;
+  timer.start();
+  PickerForm& picker = open(database, caller);
+  const qint64 made = timer.elapsed();
+  const qint64 shown = show(picker);
+  std::printf("  %-8s first opening %6lld ms (list read %lld ms), %d rows, peak resident size +%.1f MiB\n",
+              name, static_cast<long long>(made + shown), static_cast<long long>(made),
+              picker.list().rowCount(), bench::ResidentSize::peakMiB() - before);
+  picker.hide();
+  std::printf("  %-8s second opening %5lld ms\n", name, static_cast<long long>(show(picker)));
+  picker.hide();
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  const bench::LibraryOptions options = bench::parseLibraryOptions(QApplication::arguments());
+  db::Database database;
+  try {
+    database =
+        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+  } catch (const db::DbError& error) {
+    std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+    return 1;
+  }
+  std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+  QWidget caller;
+  measure(
+      "books",
+      [](const db::Database& d, QWidget* w) -> PickerForm& {
+        return circulation::TChooseBookForm::instance(d, w);
+      },
+      database, &caller);
+  measure(
+      "readers",
+      [](const db::Database& d, QWidget* w) -> PickerForm& {
+        return circulation::TChooseReaderForm::instance(d, w);
+      },
+      database, &caller);
+  measure(
+      "issues",
+      [](const db::Database& d, QWidget* w) -> PickerForm& {
+        return circulation::TChooseQKForm::instance(d, w);
+      },
+      database, &caller);
+  return 0;
+}
