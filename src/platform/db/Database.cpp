@@ -250,27 +250,26 @@ bool Database::mayFreeStatementNow() const {
   return !handle || PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
-std::unique_ptr<QSqlQuery> Database::borrowStatement(const QString& text, quint64& generation) const {
-  std::unique_ptr<QSqlQuery> statement = connection_->statements.take(text);
+PreparedStatement Database::borrowStatement(const QString& text, quint64& generation) const {
+  PreparedStatement statement = connection_->statements.take(text);
   if (!statement) {
-    statement = std::make_unique<QSqlQuery>(connection());
-    statement->setForwardOnly(true);
+    statement.query = std::make_unique<QSqlQuery>(connection());
+    statement.query->setForwardOnly(true);
     // A statement the server refused is not kept: it would fail again.
-    if (!statement->prepare(text)) fail(statement->lastError());
+    if (!statement.query->prepare(text)) fail(statement.query->lastError());
   }
-  statement->setNumericalPrecisionPolicy(connection().driver()->numericalPrecisionPolicy());
+  statement.query->setNumericalPrecisionPolicy(connection().driver()->numericalPrecisionPolicy());
   generation = connection_->generation;
   ++connection_->statementsLent;
   return statement;
 }
 
-void Database::returnStatement(const QString& text, std::unique_ptr<QSqlQuery> statement,
-                               quint64 generation) const {
+void Database::returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const {
   --connection_->statementsLent;
   if (generation != connection_->generation) return;
   // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
   // bindings afresh for the next Query.
-  statement->finish();
+  statement.query->finish();
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 
