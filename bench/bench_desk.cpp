@@ -40,8 +40,11 @@ const char* engineName(const db::Database& database) {
 
 // ------------------------------------------------------------------ plans
 
-// Sample values for the named parameters of the desk statements.
-QString sampleValue(const QString& name) {
+// Sample values for the named parameters of the desk statements; a look-up by id is given a
+// number (PostgreSQL cannot plan it with a barcode).
+QString sampleValue(const QString& name, const QString& statement) {
+  if (name == QLatin1String("value") && statement.contains(QLatin1String("ID = :value")))
+    return QStringLiteral("123");
   static const QHash<QString, QString> values{{QStringLiteral("text"), QStringLiteral("'D000000123'")},
                                               {QStringLiteral("value"), QStringLiteral("'B0000000123'")},
                                               {QStringLiteral("id"), QStringLiteral("123")},
@@ -77,7 +80,7 @@ QStringList planOf(const db::Database& database, const QString& statement) {
   if (database.isPostgres()) {
     database.execute(QStringLiteral("PREPARE bench_plan AS ") + text);
     QStringList values;
-    for (const QString& name : names) values << sampleValue(name);
+    for (const QString& name : names) values << sampleValue(name, statement);
     QSqlQuery query(database.connection());
     query.exec(QStringLiteral("EXPLAIN EXECUTE bench_plan(%1)").arg(values.join(QLatin1Char(','))));
     while (query.next()) lines << query.value(0).toString();
@@ -85,7 +88,7 @@ QStringList planOf(const db::Database& database, const QString& statement) {
   } else {
     db::Query query(database, QStringLiteral("EXPLAIN QUERY PLAN ") + text);
     for (const QString& name : names) {
-      QString value = sampleValue(name);
+      QString value = sampleValue(name, statement);
       if (value.startsWith(QLatin1Char('\''))) value = value.mid(1, value.size() - 2);
       query.bind(QLatin1Char(':') + name, value);
     }
@@ -139,13 +142,19 @@ int checkPlans(const db::Database& database) {
         bad = std::any_of(plan.begin(), plan.end(), readsWholeTable);
         verdict = bad ? "WHOLE TABLE" : "indexed (few rows: index path when sequential scans are off)";
       }
+      // A statement the engine could not explain has no plan to vouch for it.
+      if (plan.isEmpty()) {
+        bad = true;
+        verdict = "NO PLAN";
+      }
       wholeTable += bad ? 1 : 0;
       std::printf("%-9s %-6s %-19s %s\n", engineName(database), qPrintable(kind->loanTable),
                   qPrintable(label), verdict);
       for (const QString& line : plan) std::printf("            %s\n", qPrintable(line));
     }
   }
-  std::printf("%-9s statements reading a whole table: %d\n\n", engineName(database), wholeTable);
+  std::printf("%-9s statements reading a whole table or not explained: %d\n\n", engineName(database),
+              wholeTable);
   return wholeTable;
 }
 

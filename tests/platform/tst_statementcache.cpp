@@ -6,8 +6,8 @@ using db::StatementCache;
 
 namespace {
 
-std::unique_ptr<QSqlQuery> statement() {
-  return std::make_unique<QSqlQuery>();
+db::PreparedStatement statement() {
+  return {std::make_unique<QSqlQuery>(), {}, false};
 }
 
 }  // namespace
@@ -19,11 +19,11 @@ class TestStatementCache : public QObject {
   void givenBackStatementIsTakenAgain() {
     StatementCache cache;
     auto first = statement();
-    QSqlQuery* kept = first.get();
+    QSqlQuery* kept = first.query.get();
     cache.give(QStringLiteral("A"), std::move(first), true);
-    QVERIFY(cache.take(QStringLiteral("B")) == nullptr);
-    QCOMPARE(cache.take(QStringLiteral("A")).get(), kept);
-    QVERIFY(cache.take(QStringLiteral("A")) == nullptr);
+    QVERIFY(!cache.take(QStringLiteral("B")));
+    QCOMPARE(cache.take(QStringLiteral("A")).query.get(), kept);
+    QVERIFY(!cache.take(QStringLiteral("A")));
     QCOMPARE(cache.size(), size_t(0));
   }
 
@@ -38,9 +38,9 @@ class TestStatementCache : public QObject {
     QCOMPARE(cache.size(), size_t(3));
     cache.give(QStringLiteral("C"), cache.take(QStringLiteral("C")), true);
     QCOMPARE(cache.size(), size_t(2));
-    QVERIFY(cache.take(QStringLiteral("B")) == nullptr);
-    QVERIFY(cache.take(QStringLiteral("A")) != nullptr);
-    QVERIFY(cache.take(QStringLiteral("C")) != nullptr);
+    QVERIFY(!cache.take(QStringLiteral("B")));
+    QVERIFY(cache.take(QStringLiteral("A")));
+    QVERIFY(cache.take(QStringLiteral("C")));
   }
 };
 

@@ -59,6 +59,9 @@ struct Database::Connection {
   quint64 generation = 0;
   SqliteBusyWait busyWait{defaultBusyTimeoutMilliseconds};
   std::function<void()> beforeCommit;
+  // The named connection's driver, kept at hand: every statement asks for it, and finding the
+  // connection by name takes a lock shared by every thread.
+  QSqlDriver* driver = nullptr;
 
   ~Connection() {
     removeConnection(name);
@@ -98,6 +101,7 @@ Database Database::openSqliteUri(const QString& uri) {
   connection->name = nextConnectionName();
   connection->dialect = Dialect::Sqlite;
   QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection->name);
+  connection->driver = database.driver();
   database.setDatabaseName(uri);
   database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
   if (!database.open()) throw DbError(describe(database.lastError()));
@@ -111,6 +115,7 @@ Database Database::openPostgres(const PostgresSettings& settings) {
   connection->name = nextConnectionName();
   connection->dialect = Dialect::Postgres;
   QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->name);
+  connection->driver = database.driver();
   database.setHostName(settings.host);
   if (settings.port > 0) database.setPort(settings.port);
   database.setDatabaseName(settings.database);
@@ -132,7 +137,7 @@ void Database::prepareSession() const {
     execute(QStringLiteral("SET client_min_messages = warning"));
     return;
   }
-  sqlite3* handle = sqliteConnection(connection().driver());
+  sqlite3* handle = sqliteConnection(connection_->driver);
   connection_->busyWait.install(handle);
   // Opening is lazy in SQLite: reading the catalogue proves the file is a database.
   QSqlQuery catalogue(connection());
@@ -210,7 +215,7 @@ void Database::runBeforeCommit() const {
 
 bool Database::connectionLost() const {
   return connection_ && connection_->dialect == Dialect::Postgres &&
-         postgresConnectionLost(postgresConnection(connection().driver()));
+         postgresConnectionLost(postgresConnection(connection_->driver));
 }
 
 void Database::ensureUsable() const {
@@ -232,6 +237,7 @@ void Database::reconnect() const {
   ++current.generation;
   current.name = fresh;
   QSqlDatabase database = connection();
+  current.driver = database.driver();
   if (!database.open()) throw failure::serverUnreachable();
   prepareSession();
 }
@@ -246,31 +252,30 @@ bool Database::mayFreeStatementNow() const {
   if (connection_->dialect != Dialect::Postgres || connection_->transactionDepth == 0) return true;
   // A refused statement whose results the driver has not yet read leaves the connection
   // busy, and the transaction's state unknown until then.
-  const PGconn* handle = postgresConnection(connection().driver());
+  const PGconn* handle = postgresConnection(connection_->driver);
   return !handle || PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
-std::unique_ptr<QSqlQuery> Database::borrowStatement(const QString& text, quint64& generation) const {
-  std::unique_ptr<QSqlQuery> statement = connection_->statements.take(text);
+PreparedStatement Database::borrowStatement(const QString& text, quint64& generation) const {
+  PreparedStatement statement = connection_->statements.take(text);
   if (!statement) {
-    statement = std::make_unique<QSqlQuery>(connection());
-    statement->setForwardOnly(true);
+    statement.query = std::make_unique<QSqlQuery>(connection());
+    statement.query->setForwardOnly(true);
     // A statement the server refused is not kept: it would fail again.
-    if (!statement->prepare(text)) fail(statement->lastError());
+    if (!statement.query->prepare(text)) fail(statement.query->lastError());
   }
-  statement->setNumericalPrecisionPolicy(connection().driver()->numericalPrecisionPolicy());
+  statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
   generation = connection_->generation;
   ++connection_->statementsLent;
   return statement;
 }
 
-void Database::returnStatement(const QString& text, std::unique_ptr<QSqlQuery> statement,
-                               quint64 generation) const {
+void Database::returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const {
   --connection_->statementsLent;
   if (generation != connection_->generation) return;
   // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
   // bindings afresh for the next Query.
-  statement->finish();
+  statement.query->finish();
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 

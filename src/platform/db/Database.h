@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/db/Dialect.h"
+#include "platform/db/StatementCache.h"
 
 class QSqlError;
 
@@ -79,8 +80,8 @@ class Database {
   bool mayFreeStatementNow() const;
 
   // Prepared statements are lent to a Query and come back when it ends.
-  std::unique_ptr<QSqlQuery> borrowStatement(const QString& text, quint64& generation) const;
-  void returnStatement(const QString& text, std::unique_ptr<QSqlQuery> statement, quint64 generation) const;
+  PreparedStatement borrowStatement(const QString& text, quint64& generation) const;
+  void returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const;
 
   std::shared_ptr<Connection> connection_;
 };

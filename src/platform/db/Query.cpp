@@ -55,11 +55,11 @@ bool isLookUp(const QString& statement) {
 Query::Query(const Database& database, const QString& statement)
     : database_(database), text_(statement), lookUp_(isLookUp(statement)) {
   database_.ensureUsable();
-  query_ = database_.borrowStatement(statement, generation_);
+  statement_ = database_.borrowStatement(statement, generation_);
 }
 
 Query::~Query() {
-  if (query_) database_.returnStatement(text_, std::move(query_), generation_);
+  if (statement_) database_.returnStatement(text_, std::move(statement_), generation_);
 }
 
 QVariant Query::boundValue(const QVariant& value) const {
@@ -72,55 +72,62 @@ QVariant Query::boundValue(const QVariant& value) const {
 }
 
 Query& Query::bind(const QString& placeholder, const QVariant& value) {
-  query_->bindValue(placeholder, boundValue(value));
+  statement_.query->bindValue(placeholder, boundValue(value));
   return *this;
 }
 
 Query& Query::add(const QVariant& value) {
-  query_->addBindValue(boundValue(value));
+  statement_.query->addBindValue(boundValue(value));
   return *this;
 }
 
 Query& Query::exec() {
-  if (!query_->exec()) database_.fail(query_->lastError());
+  QSqlQuery& query = raw();
+  if (!query.exec()) database_.fail(query.lastError());
+  // Before the first row: once positioned on one, the driver would convert all its values.
+  if (!statement_.columnsKnown) {
+    statement_.columns = query.record();
+    statement_.columnsKnown = true;
+  }
   return *this;
 }
 
 Query& Query::execExpecting(int rows) {
   exec();
-  if (query_->numRowsAffected() != rows)
-    throw DbError(QStringLiteral("预期修改 %1 行，实际修改 %2 行").arg(rows).arg(query_->numRowsAffected()));
+  if (statement_.query->numRowsAffected() != rows)
+    throw DbError(
+        QStringLiteral("预期修改 %1 行，实际修改 %2 行").arg(rows).arg(statement_.query->numRowsAffected()));
   return *this;
 }
 
 int Query::rowsAffected() const {
-  return query_->numRowsAffected();
+  return statement_.query->numRowsAffected();
 }
 
 bool Query::next() {
-  return query_->next();
+  return statement_.query->next();
 }
 
 int Query::fieldIndex(const QString& field) const {
-  const int index = query_->record().indexOf(field);
+  const int index = statement_.columns.indexOf(field);
   if (index < 0) throw DbError(QStringLiteral("查询结果中没有字段 %1").arg(field));
   return index;
 }
 
 bool Query::hasField(const QString& field) const {
-  return query_->record().indexOf(field) >= 0;
+  return statement_.columns.indexOf(field) >= 0;
 }
 
 QVariant Query::value(const QString& field) const {
-  return query_->value(fieldIndex(field));
+  return statement_.query->value(fieldIndex(field));
 }
 
 QVariant Query::value(int column) const {
-  return query_->value(column);
+  return statement_.query->value(column);
 }
 
 bool Query::isNull(const QString& field) const {
-  return query_->isNull(fieldIndex(field));
+  return statement_.query->isNull(fieldIndex(field));
 }
 
 QString Query::text(const QString& field) const {
@@ -146,7 +153,7 @@ QDate Query::date(const QString& field) const {
 QVariant Query::scalar() {
   exec();
   if (!next()) return {};
-  return query_->value(0);
+  return statement_.query->value(0);
 }
 
 }  // namespace db

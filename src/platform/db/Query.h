@@ -48,7 +48,7 @@ class Query {
   // Runs and returns the first column of the first row (null when there is no row).
   QVariant scalar();
 
-  QSqlQuery& raw() { return *query_; }
+  QSqlQuery& raw() { return *statement_.query; }
   const Database& database() const { return database_; }
 
  private:
@@ -58,7 +58,7 @@ class Query {
   QString text_;
   bool lookUp_ = false;
   quint64 generation_ = 0;
-  std::unique_ptr<QSqlQuery> query_;
+  PreparedStatement statement_;
 };
 
 // The value to bind for a date (null stays null).

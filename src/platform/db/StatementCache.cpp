@@ -2,16 +2,16 @@
 
 namespace db {
 
-std::unique_ptr<QSqlQuery> StatementCache::take(const QString& text) {
+PreparedStatement StatementCache::take(const QString& text) {
   const auto found = entries_.find(text);
-  if (found == entries_.end() || found->second.idle.empty()) return nullptr;
-  std::unique_ptr<QSqlQuery> statement = std::move(found->second.idle.back());
+  if (found == entries_.end() || found->second.idle.empty()) return {};
+  PreparedStatement statement = std::move(found->second.idle.back());
   found->second.idle.pop_back();
   --size_;
   return statement;
 }
 
-void StatementCache::give(const QString& text, std::unique_ptr<QSqlQuery> statement, bool mayFree) {
+void StatementCache::give(const QString& text, PreparedStatement statement, bool mayFree) {
   Entry& entry = entries_[text];
   entry.idle.push_back(std::move(statement));
   entry.lastUse = ++uses_;
