@@ -264,6 +264,26 @@ class TestPickerForm : public QObject {
     QCOMPARE(picker.chosenValue(QStringLiteral("State")).toInt(), 2);
   }
 
+  // The state column is computed from the reader's state, and a title click sorts by that.
+  void readerStateTitleSortsByState_data() { testsupport::addEngineRows(); }
+  void readerStateTitleSortsByState() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R0"), 0);
+    addReader(database, QStringLiteral("R1"), 3);
+    addReader(database, QStringLiteral("R2"), 1);
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseReaderForm::instance(fixture.database(), caller.widget());
+    usePicker(picker, [&] {
+      clickTitle(picker.grid(), 4);  // "状态"
+      picker.close();
+    });
+    QStringList codes;
+    for (int row = 0; row < picker.list().rowCount(); ++row)
+      codes.append(picker.list().model()->value(row, QStringLiteral("Code")).toString());
+    QCOMPARE(codes, QStringList({"R1", "R2", "R0"}));
+  }
+
   void bookRowsAlternate_data() { testsupport::addEngineRows(); }
   void bookRowsAlternate() {
     LIBRARY_TEST_DATABASE(fixture);

@@ -63,7 +63,8 @@ void PickerForm::buildGrid(const PickerLook& look) {
     columns.append(platform::GridColumn{.field = column.field,
                                         .title = column.title,
                                         .alignment = column.alignment,
-                                        .displayFormat = column.displayFormat});
+                                        .displayFormat = column.displayFormat,
+                                        .sortField = column.sortField});
   grid_->setColumns(columns);
   grid_->setFrozenColumnCount(look.frozenColumns);
   grid_->setReadOnly(true);

@@ -48,7 +48,7 @@ PickerListing PickerListing::readers() {
                      {QStringLiteral("Name"), QStringLiteral("姓名")},
                      {QStringLiteral("Sex"), QStringLiteral("性别"), Qt::AlignCenter},
                      {QStringLiteral("CSRQ"), QStringLiteral("出生日期")},
-                     {QStringLiteral("StateName"), QStringLiteral("状态")},
+                     {QStringLiteral("StateName"), QStringLiteral("状态"), {}, {}, QStringLiteral("State")},
                      {QStringLiteral("TypeName"), QStringLiteral("读者分类")},
                      {QStringLiteral("BZRQ"), QStringLiteral("办证日期")},
                      {QStringLiteral("EndRQ"), QStringLiteral("到期日期")},

@@ -16,6 +16,7 @@ struct PickerColumn {
   QString title;
   Qt::Alignment alignment = {};
   QString displayFormat;
+  QString sortField;  // a computed column sorts by the field it is computed from
 };
 
 // A field computed from the row's other values.

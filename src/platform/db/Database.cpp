@@ -146,6 +146,9 @@ void Database::prepareSession() const {
   const bool empty = catalogue.value(0).toInt() == 0;
   catalogue.finish();
   execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  // A register's ORDER BY over a large table sorts in memory instead of spilling to files.
+  execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+  execute(QStringLiteral("PRAGMA cache_size = -65536"));
   // Write-ahead log: readers never wait for a writer, and a commit costs one sync, which FULL
   // makes sure of (nothing committed is lost on a crash). The log is folded back into the
   // file every thousand pages and cut back to 64 MB after that.
