@@ -1,0 +1,134 @@
+#include "archivetools/import/SheetImport.h"
+
+#include <QSet>
+
+#include "archivetools/import/ImportProgress.h"
+#include "archivetools/import/SheetCheck.h"
+#include "archivetools/import/StagingRow.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace archivetools {
+
+namespace {
+
+QString rowFailure(int sheetRow) {
+  return QStringLiteral("第%1行导入失败！").arg(sheetRow + 1);
+}
+
+}  // namespace
+
+SheetImport::SheetImport(const db::Database& database, const ImportKind& kind, const ColumnMap& map)
+    : database_(database), kind_(kind), keySheetColumn_(map.sheetColumn(kind.keyStagingColumn())) {
+  for (const StagingColumn& column : kind.columns) sheetColumns_.append(map.sheetColumn(column));
+}
+
+void SheetImport::takeStagingTable() const {
+  // Another workstation importing the same kind waits until this import has committed.
+  if (database_.isPostgres())
+    database_.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kind_.stagingTable));
+  db::Query(database_, kind_.emptyStagingStatement()).exec();
+}
+
+bool SheetImport::run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress) {
+  Failure failure = Failure::None;
+  {
+    db::Transaction transaction(database_);
+    takeStagingTable();
+    progress->started(QStringLiteral("数据导入"));
+    failure = stageAndMerge(sheet, dataRowCount, progress);
+    if (failure == Failure::None) {
+      try {
+        transaction.commit();
+      } catch (const db::DbError&) {
+        failure = Failure::Merge;
+      }
+    }
+  }
+  if (failure == Failure::Row && refusedEnd_ > refusedFrom_)
+    failedRow_ = refusedRowAmong(sheet, refusedFrom_, refusedEnd_);
+  progress->finished();
+  if (failure == Failure::None) return true;
+  progress->showMessage(rowFailure(failure == Failure::Row ? failedRow_ : dataRowCount));
+  return false;
+}
+
+SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount,
+                                                ImportProgress* progress) {
+  const QString fullStatement = kind_.stagingInsertStatement(kRowsPerStatement);
+  const QString singleStatement = kind_.stagingInsertStatement(1);
+  int shownPercent = 0;
+  QSet<QString> keys;
+  const StagingRow staging(kind_, sheetColumns_, database_.dialect());
+  for (int first = 1; first < dataRowCount; first += kRowsPerStatement) {
+    const int end = qMin(first + kRowsPerStatement, dataRowCount);
+    QVariantList values;
+    values.reserve((end - first) * kind_.columns.size());
+    // A key staged twice would be inserted twice: the check refuses it, and so does the import
+    // when the map changed after the check.
+    for (int row = first; row < end; ++row) {
+      const QString key = keyOf(sheet.cell(keySheetColumn_ - 1, row));
+      if (!staging.append(sheet, row, &values) || keys.contains(key)) {
+        failedRow_ = row;
+        return Failure::Row;
+      }
+      keys.insert(key);
+    }
+    try {
+      if (end - first == kRowsPerStatement)
+        insertStaged(fullStatement, values);
+      else
+        for (qsizetype row = 0; row < end - first; ++row)
+          insertStaged(singleStatement, values.mid(row * kind_.columns.size(), kind_.columns.size()));
+    } catch (const db::DbError&) {
+      refusedFrom_ = first;
+      refusedEnd_ = end;
+      failedRow_ = first;
+      return Failure::Row;
+    }
+    const int percent = int(qint64(end) * 100 / dataRowCount);
+    if (percent != shownPercent) progress->moved(shownPercent = percent);
+  }
+  try {
+    merge();
+  } catch (const db::DbError&) {
+    return Failure::Merge;
+  }
+  return Failure::None;
+}
+
+void SheetImport::insertStaged(const QString& statement, const QVariantList& values) const {
+  db::Query insert(database_, statement);
+  for (const QVariant& value : values) insert.add(value);
+  insert.exec();
+}
+
+void SheetImport::merge() const {
+  for (const QString& statement : kind_.mappingStatements) db::Query(database_, statement).exec();
+  // The planner needs to know how many rows were staged to join them well.
+  if (database_.isPostgres()) database_.execute(QStringLiteral("ANALYZE ") + kind_.stagingTable);
+  db::Query(database_, kind_.updateStatement()).exec();
+  db::Query(database_, kind_.insertStatement()).exec();
+  db::Query(database_, kind_.emptyStagingStatement()).exec();
+}
+
+int SheetImport::refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const {
+  const QString statement = kind_.stagingInsertStatement(1);
+  const StagingRow staging(kind_, sheetColumns_, database_.dialect());
+  int row = firstRow;
+  try {
+    // Tried one by one and rolled back: only the row number is wanted.
+    db::Transaction transaction(database_);
+    for (; row < endRow; ++row) {
+      QVariantList values;
+      staging.append(sheet, row, &values);
+      insertStaged(statement, values);
+    }
+  } catch (const db::DbError&) {
+    return row < endRow ? row : firstRow;
+  }
+  return firstRow;
+}
+
+}  // namespace archivetools
