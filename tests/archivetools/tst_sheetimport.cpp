@@ -102,7 +102,7 @@ class TestSheetImport : public QObject {
     RecordedProgress progress;
     SheetImporter importer(database, progress);
     importer.setTargetTable(QStringLiteral("Readers"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     importer.setWorkbook(
         workbookOf({readerHeader(),
                     readerRow(QStringLiteral("R1"), QStringLiteral("甲"), QStringLiteral("1990-01-02"),
@@ -115,20 +115,20 @@ class TestSheetImport : public QObject {
                               QString(), QString())}),
         QStringLiteral("readers.xls"));
 
-    importer.validateSheet();
+    importer.ValidateSheet();
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第5行，第4列效验失败！出生日期格式错误！")});
     QCOMPARE(progress.captions(), QStringList{QStringLiteral("数据效验")});
     QVERIFY(!progress.isShown());
     QVERIFY(!importer.isValidated());
 
     progress.clear();
-    QVERIFY(!importer.importSheet());
+    QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第5行，第4列效验失败！出生日期格式错误！")});
     QCOMPARE(count(database, QStringLiteral("Readers")), 0);
 
     progress.clear();
     importer.setCellText(3, 4, QStringLiteral("1991-12-31"));
-    QVERIFY(importer.importSheet());
+    QVERIFY(importer.ImportSheet());
     QCOMPARE(progress.captions(), (QStringList{QStringLiteral("数据效验"), QStringLiteral("数据导入")}));
     QVERIFY(progress.messages().isEmpty());
     QVERIFY(!progress.isShown());
@@ -148,7 +148,7 @@ class TestSheetImport : public QObject {
     RecordedProgress progress;
     SheetImporter importer(database, progress);
     importer.setTargetTable(QStringLiteral("Readers"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     importer.setWorkbook(
         workbookOf({readerHeader(),
                     readerRow(QStringLiteral(" R001 "), QStringLiteral("新名"), QString(),
@@ -159,7 +159,7 @@ class TestSheetImport : public QObject {
                               QStringLiteral("abc"))}),
         QStringLiteral("readers.xlsx"));
 
-    QVERIFY(!importer.importSheet());
+    QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第4行导入失败！")});
     QVERIFY(!progress.isShown());
     QCOMPARE(rowsOf(database, readers), before);
@@ -167,7 +167,7 @@ class TestSheetImport : public QObject {
 
     progress.clear();
     importer.setCellText(15, 3, QStringLiteral("12.5"));
-    QVERIFY(importer.importSheet());
+    QVERIFY(importer.ImportSheet());
     QVERIFY(progress.messages().isEmpty());
     QCOMPARE(count(database, QStringLiteral("Readers")), 3);
     QCOMPARE(count(database, QStringLiteral("Readers_Temp")), 0);
@@ -207,7 +207,7 @@ class TestSheetImport : public QObject {
     RecordedProgress progress;
     SheetImporter importer(database, progress);
     importer.setTargetTable(QStringLiteral("TSDA"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     QStringList header(23, QStringLiteral("标题"));
     importer.setWorkbook(workbookOf({header,
                                      bookRow(QStringLiteral("B1"), QStringLiteral("新书"),
@@ -215,10 +215,10 @@ class TestSheetImport : public QObject {
                                      bookRow(QStringLiteral("B2"), QStringLiteral("另一本"), QString(),
                                              QStringLiteral("9999"))}),
                          QStringLiteral("books.xls"));
-    QVERIFY(importer.importSheet());
+    QVERIFY(importer.ImportSheet());
     const QString books = QStringLiteral("SELECT * FROM TSDA ORDER BY Code");
     const QList<QVariantList> first = rowsOf(database, books);
-    QVERIFY(importer.importSheet());
+    QVERIFY(importer.ImportSheet());
     QCOMPARE(rowsOf(database, books), first);
     QVERIFY(progress.messages().isEmpty());
 
@@ -253,14 +253,14 @@ class TestSheetImport : public QObject {
     RecordedProgress progress;
     SheetImporter importer(database, progress);
     importer.setTargetTable(QStringLiteral("BookTypeDetail"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     importer.setWorkbook(
         workbookOf(
             {{QStringLiteral("层次编号")},
              {QStringLiteral("00"), QString(), QStringLiteral("00"), QStringLiteral("总类")},
              {QStringLiteral("0001"), QStringLiteral("00 "), QStringLiteral("01"), QStringLiteral("文学")}}),
         QStringLiteral("classes.xls"));
-    QVERIFY(importer.importSheet());
+    QVERIFY(importer.ImportSheet());
     QCOMPARE(count(database, QStringLiteral("BookTypeDetail")), 2);
     QCOMPARE(
         scalar(database, QStringLiteral("SELECT Name FROM BookTypeDetail WHERE LvCode = '00'")).toString(),
@@ -274,14 +274,14 @@ class TestSheetImport : public QObject {
              QStringLiteral("00"));
 
     importer.setTargetTable(QStringLiteral("QKDA"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     QStringList periodical(24);
     periodical[0] = QStringLiteral("读者文摘");
     periodical[1] = QStringLiteral("Q1");
     periodical[14] = QStringLiteral("[01]综合");
     importer.setWorkbook(workbookOf({QStringList(24, QStringLiteral("标题")), periodical}),
                          QStringLiteral("q.xls"));
-    QVERIFY(importer.importSheet());
+    QVERIFY(importer.ImportSheet());
     db::Query added(database, QStringLiteral("SELECT * FROM QKDA WHERE Code = 'Q1'"));
     added.exec();
     QVERIFY(added.next());
@@ -329,16 +329,16 @@ class TestSheetImport : public QObject {
     RecordedProgress progress;
     SheetImporter importer(database, progress);
     importer.setTargetTable(QStringLiteral("TSDA"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     importer.setWorkbook(workbookOf(rows), QStringLiteral("books.xlsx"));
-    importer.validateSheet();
+    importer.ValidateSheet();
     QVERIFY(importer.isValidated());
     if (dateReadFromIt) {
       platform::BatchTable& map = importer.rules().table();
       QCOMPARE(map.value(map.rowCount() - 1, QStringLiteral("ZDMC")).toString(), QStringLiteral("RKRQ"));
       QVERIFY(map.setValue(map.rowCount() - 1, QStringLiteral("DRLH"), column + 1));
     }
-    QVERIFY(!importer.importSheet());
+    QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第%1行导入失败！").arg(row)});
     QVERIFY(!progress.isShown());
     QCOMPARE(count(database, QStringLiteral("TSDA")), 1);
@@ -354,22 +354,22 @@ class TestSheetImport : public QObject {
     RecordedProgress progress;
     SheetImporter importer(database, progress);
     importer.setTargetTable(QStringLiteral("Readers"));
-    importer.loadImportRules();
+    importer.LoadImportRules();
     QList<QStringList> rows{readerHeader()};
     for (const QString& code : {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("r1 ")})
       rows.append(readerRow(code, QStringLiteral("甲"), QString(), QString(), QString(), QString()));
     importer.setWorkbook(workbookOf(rows), QStringLiteral("readers.xls"));
-    QVERIFY(!importer.importSheet());
+    QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第4行，第1列效验失败！编号重复！")});
 
     progress.clear();
     importer.setCellText(0, 3, QStringLiteral("R3"));
-    importer.validateSheet();
+    importer.ValidateSheet();
     QVERIFY(importer.isValidated());
     // The map now reads the key from the names, which repeat.
     platform::BatchTable& map = importer.rules().table();
     QVERIFY(map.setValue(0, QStringLiteral("DRLH"), 2));
-    QVERIFY(!importer.importSheet());
+    QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第3行导入失败！")});
     QCOMPARE(count(database, QStringLiteral("Readers")), 0);
   }

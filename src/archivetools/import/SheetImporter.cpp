@@ -41,7 +41,7 @@ void SheetImporter::setCellText(int column, int row, const QString& text) {
   validated_ = false;
 }
 
-void SheetImporter::validateSheet() {
+void SheetImporter::ValidateSheet() {
   const ImportKind* kind = ImportKind::forTable(targetTable_);
   if (fileName_.isEmpty() || !kind || !sheet()) return;
   const ColumnMap map = rules_.columnMap();
@@ -50,10 +50,10 @@ void SheetImporter::validateSheet() {
   dataRowCount_ = result.dataRowCount;
 }
 
-bool SheetImporter::importSheet() {
+bool SheetImporter::ImportSheet() {
   const ImportKind* kind = ImportKind::forTable(targetTable_);
   if (fileName_.isEmpty() || !kind || !sheet()) return false;
-  if (!validated_) validateSheet();
+  if (!validated_) ValidateSheet();
   if (!validated_) return false;
   const ColumnMap map = rules_.columnMap();
   return SheetImport(database_, *kind, map).run(*sheet(), dataRowCount_, &progress_);

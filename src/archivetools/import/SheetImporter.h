@@ -20,8 +20,8 @@ class SheetImporter {
   // The import kind: "BookTypeDetail", "Readers", "TSDA" or "QKDA" (compared exactly).
   void setTargetTable(const QString& targetTable) { targetTable_ = targetTable; }
   QString targetTable() const { return targetTable_; }
-  // LoadImportRules: the kind's column map. Throws db::DbError.
-  void loadImportRules() { rules_.load(targetTable_); }
+  // The kind's column map. Throws db::DbError.
+  void LoadImportRules() { rules_.load(targetTable_); }
   ImportRules& rules() { return rules_; }
 
   // Loads a workbook; false with the reason in `error`, and nothing changes.
@@ -39,12 +39,12 @@ class SheetImporter {
   // The operator's correction of a cell (0-based column and row of the active sheet).
   void setCellText(int column, int row, const QString& text);
 
-  // ValidateSheet: the kind's check; nothing when no file is open or the kind is unknown.
-  void validateSheet();
-  // ImportSheet: checks first unless the sheet passed since its last change, then imports.
+  // The kind's check; nothing when no file is open or the kind is unknown.
+  void ValidateSheet();
+  // Checks first unless the sheet passed since its last change, then imports.
   // False at once without a file or with an unknown kind. Throws db::DbError when the staging
   // table cannot be emptied (nothing was done).
-  bool importSheet();
+  bool ImportSheet();
 
   bool isValidated() const { return validated_; }
   int dataRowCount() const { return dataRowCount_; }
