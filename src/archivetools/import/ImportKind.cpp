@@ -166,14 +166,10 @@ QString ImportKind::emptyStagingStatement() const {
   return QStringLiteral("DELETE FROM ") + stagingTable;
 }
 
-QString ImportKind::stagingInsertStatement(int rows) const {
+QStringList ImportKind::stagingColumnNames() const {
   QStringList names;
   for (const StagingColumn& column : columns) names.append(column.name);
-  const QString row = QLatin1Char('(') +
-                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                      QLatin1Char(')');
-  return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-      .arg(stagingTable, names.join(QLatin1Char(',')), QStringList(rows, row).join(QLatin1Char(',')));
+  return names;
 }
 
 QString ImportKind::updateStatement() const {

@@ -42,8 +42,7 @@ struct ImportKind {
   const StagingColumn& keyStagingColumn() const;
   QList<StagingColumn> dateColumns() const;
   QString emptyStagingStatement() const;
-  // One INSERT of `rows` rows of positional placeholders.
-  QString stagingInsertStatement(int rows) const;
+  QStringList stagingColumnNames() const;
   // Overwrites the target rows whose key is staged.
   QString updateStatement() const;
   // Adds the staged rows whose key the target does not hold.

@@ -5,6 +5,7 @@
 #include "archivetools/import/ImportProgress.h"
 #include "archivetools/import/SheetCheck.h"
 #include "archivetools/import/StagingRow.h"
+#include "platform/db/BulkInsert.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -56,36 +57,33 @@ bool SheetImport::run(const platform::WorkbookSheet& sheet, int dataRowCount, Im
 
 SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount,
                                                 ImportProgress* progress) {
-  const QString fullStatement = kind_.stagingInsertStatement(kRowsPerStatement);
-  const QString singleStatement = kind_.stagingInsertStatement(1);
   int shownPercent = 0;
   QSet<QString> keys;
   const StagingRow staging(kind_, sheetColumns_, database_.dialect());
+  db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), kRowsPerStatement);
   for (int first = 1; first < dataRowCount; first += kRowsPerStatement) {
     const int end = qMin(first + kRowsPerStatement, dataRowCount);
-    QVariantList values;
-    values.reserve((end - first) * kind_.columns.size());
-    // A key staged twice would be inserted twice: the check refuses it, and so does the import
-    // when the map changed after the check.
     for (int row = first; row < end; ++row) {
+      QVariantList values;
+      values.reserve(kind_.columns.size());
+      // A key staged twice would be inserted twice: the check refuses it, and so does the
+      // import when the map changed after the check.
       const QString key = keyOf(sheet.cell(keySheetColumn_ - 1, row));
       if (!staging.append(sheet, row, &values) || keys.contains(key)) {
         failedRow_ = row;
         return Failure::Row;
       }
       keys.insert(key);
+      try {
+        staged.add(values);
+      } catch (const db::DbError&) {
+        return refused(first, row + 1);
+      }
     }
     try {
-      if (end - first == kRowsPerStatement)
-        insertStaged(fullStatement, values);
-      else
-        for (qsizetype row = 0; row < end - first; ++row)
-          insertStaged(singleStatement, values.mid(row * kind_.columns.size(), kind_.columns.size()));
+      staged.flush();
     } catch (const db::DbError&) {
-      refusedFrom_ = first;
-      refusedEnd_ = end;
-      failedRow_ = first;
-      return Failure::Row;
+      return refused(first, end);
     }
     const int percent = int(qint64(end) * 100 / dataRowCount);
     if (percent != shownPercent) progress->moved(shownPercent = percent);
@@ -98,10 +96,11 @@ SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& s
   return Failure::None;
 }
 
-void SheetImport::insertStaged(const QString& statement, const QVariantList& values) const {
-  db::Query insert(database_, statement);
-  for (const QVariant& value : values) insert.add(value);
-  insert.exec();
+SheetImport::Failure SheetImport::refused(int firstRow, int endRow) {
+  refusedFrom_ = firstRow;
+  refusedEnd_ = endRow;
+  failedRow_ = firstRow;
+  return Failure::Row;
 }
 
 void SheetImport::merge() const {
@@ -114,16 +113,17 @@ void SheetImport::merge() const {
 }
 
 int SheetImport::refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const {
-  const QString statement = kind_.stagingInsertStatement(1);
   const StagingRow staging(kind_, sheetColumns_, database_.dialect());
   int row = firstRow;
   try {
     // Tried one by one and rolled back: only the row number is wanted.
     db::Transaction transaction(database_);
+    db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), 1);
     for (; row < endRow; ++row) {
       QVariantList values;
       staging.append(sheet, row, &values);
-      insertStaged(statement, values);
+      staged.add(values);
+      staged.flush();
     }
   } catch (const db::DbError&) {
     return row < endRow ? row : firstRow;

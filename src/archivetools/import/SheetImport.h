@@ -16,8 +16,8 @@ class ImportProgress;
 // the target: existing keys are overwritten, new keys added. All of it is one transaction
 // that holds the staging table for itself, so a failure anywhere leaves the target and the
 // staging table as they were, and two workstations importing the same kind do not mix rows.
-// Rows are staged many to a statement; the statement texts are the same on both engines and
-// every value is bound.
+// Rows are staged through the engine's own client library, every value bound; the merges are
+// one statement text per kind on both engines.
 class SheetImport {
  public:
   SheetImport(const db::Database& database, const ImportKind& kind, const ColumnMap& map);
@@ -27,7 +27,7 @@ class SheetImport {
   // taken and emptied: nothing was done then.
   bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
 
-  // Rows staged by one statement.
+  // Rows staged by one statement on PostgreSQL.
   static constexpr int kRowsPerStatement = 100;
 
  private:
@@ -35,7 +35,8 @@ class SheetImport {
   void takeStagingTable() const;
   // Stages and merges inside the open transaction; on a failing row sets failedRow_.
   Failure stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
-  void insertStaged(const QString& statement, const QVariantList& values) const;
+  // Marks the rows of a refused statement; the one refused is found after the rollback.
+  Failure refused(int firstRow, int endRow);
   void merge() const;
   // The first row of a statement the database refused that it refuses alone.
   int refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const;
