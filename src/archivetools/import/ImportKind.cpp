@@ -1,5 +1,7 @@
 #include "archivetools/import/ImportKind.h"
 
+#include <QHash>
+
 namespace archivetools {
 
 namespace {
@@ -25,9 +27,28 @@ StagingColumn real(const QString& name, int sheetColumn) {
 // Target columns taking the staged column of the same name.
 QList<MergedColumn> sameNamed(const QStringList& names) {
   QList<MergedColumn> merged;
-  for (const QString& name : names) merged.append({name, name});
+  for (const QString& name : names) merged.append({name, QStringLiteral("b.") + name});
   return merged;
 }
+
+// The same, with the target columns of `looked` taking their expression instead.
+QList<MergedColumn> sameNamed(const QStringList& names, const QHash<QString, QString>& looked) {
+  QList<MergedColumn> merged = sameNamed(names);
+  for (MergedColumn& column : merged) column.staged = looked.value(column.target, column.staged);
+  return merged;
+}
+
+// A reader's state from its word; any other word, or none, is a card in order.
+const QString kReaderState = QStringLiteral(
+    "CASE b.StateName WHEN '正常' THEN 0 WHEN '挂失' THEN 1 WHEN '暂停' THEN 2 WHEN '过期' THEN 3 "
+    "WHEN '注销' THEN 4 ELSE 0 END");
+const QString kReaderType =
+    QStringLiteral("(SELECT c.ID FROM ReaderType AS c WHERE c.Name=b.TypeName ORDER BY c.ID LIMIT 1)");
+// The class a book's class number names; its level code is what the book keeps.
+const QString kBookClassId =
+    QStringLiteral("(SELECT c.Id FROM BookTypeDetail AS c WHERE c.Code=b.TypeCode ORDER BY c.Id LIMIT 1)");
+const QString kBookClassLevelCode = QStringLiteral(
+    "(SELECT c.LvCode FROM BookTypeDetail AS c WHERE c.Code=b.TypeCode ORDER BY c.Id LIMIT 1)");
 
 const QString kPublicationDate = QStringLiteral("列效验失败！出版日期格式错误！");
 const QString kCataloguingDate = QStringLiteral("列效验失败！编目日期格式错误！");
@@ -41,76 +62,69 @@ ImportKind bookClasses() {
           QStringLiteral("LvCode"),
           {lookUp(QStringLiteral("LvCode"), 1, 20), parent, lookUp(QStringLiteral("Code"), 3, 20),
            text(QStringLiteral("Name"), 4, 80)},
-          {},
           sameNamed({QStringLiteral("ParentLvCode"), QStringLiteral("Code"), QStringLiteral("Name")})};
 }
 
 ImportKind readers() {
-  return {
-      QStringLiteral("Readers"),
-      QStringLiteral("Readers_Temp"),
-      QStringLiteral("Code"),
-      {lookUp(QStringLiteral("Code"), 1, 20), text(QStringLiteral("Name"), 2, 20),
-       text(QStringLiteral("Sex"), 3, 2),
-       date(QStringLiteral("CSRQ"), 4, QStringLiteral("列效验失败！出生日期格式错误！")),
-       lookUp(QStringLiteral("StateName"), 5, 20), lookUp(QStringLiteral("TypeName"), 6, 50),
-       date(QStringLiteral("BZRQ"), 7, QStringLiteral("列效验失败！办证日期格式错误！")),
-       date(QStringLiteral("EndRQ"), 8, QStringLiteral("列效验失败！到期日期格式错误！")),
-       text(QStringLiteral("GZDW"), 9, 50), text(QStringLiteral("BarCode"), 10, 50),
-       text(QStringLiteral("MobileTelNo"), 11, 30), text(QStringLiteral("OfficeTelNo"), 12, 30),
-       text(QStringLiteral("IdCard"), 13, 20), text(QStringLiteral("Address"), 14, 50),
-       text(QStringLiteral("Email"), 15, 50), real(QStringLiteral("YJJE"), 16)},
-      {QStringLiteral(
-           "UPDATE Readers_Temp AS a SET TypeId=b.ID FROM ReaderType AS b WHERE a.TypeName=b.Name"),
-       QStringLiteral("UPDATE Readers_Temp SET State=CASE StateName WHEN '正常' THEN 0 WHEN '挂失' THEN 1 "
-                      "WHEN '暂停' THEN 2 WHEN '过期' THEN 3 WHEN '注销' THEN 4 ELSE 0 END")},
-      sameNamed({QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("CSRQ"),
-                 QStringLiteral("State"), QStringLiteral("TypeId"), QStringLiteral("BZRQ"),
-                 QStringLiteral("EndRQ"), QStringLiteral("GZDW"), QStringLiteral("BarCode"),
-                 QStringLiteral("MobileTelNo"), QStringLiteral("OfficeTelNo"), QStringLiteral("IdCard"),
-                 QStringLiteral("Address"), QStringLiteral("Email"), QStringLiteral("YJJE")})};
+  return {QStringLiteral("Readers"),
+          QStringLiteral("Readers_Temp"),
+          QStringLiteral("Code"),
+          {lookUp(QStringLiteral("Code"), 1, 20), text(QStringLiteral("Name"), 2, 20),
+           text(QStringLiteral("Sex"), 3, 2),
+           date(QStringLiteral("CSRQ"), 4, QStringLiteral("列效验失败！出生日期格式错误！")),
+           lookUp(QStringLiteral("StateName"), 5, 20), lookUp(QStringLiteral("TypeName"), 6, 50),
+           date(QStringLiteral("BZRQ"), 7, QStringLiteral("列效验失败！办证日期格式错误！")),
+           date(QStringLiteral("EndRQ"), 8, QStringLiteral("列效验失败！到期日期格式错误！")),
+           text(QStringLiteral("GZDW"), 9, 50), text(QStringLiteral("BarCode"), 10, 50),
+           text(QStringLiteral("MobileTelNo"), 11, 30), text(QStringLiteral("OfficeTelNo"), 12, 30),
+           text(QStringLiteral("IdCard"), 13, 20), text(QStringLiteral("Address"), 14, 50),
+           text(QStringLiteral("Email"), 15, 50), real(QStringLiteral("YJJE"), 16)},
+          sameNamed({QStringLiteral("Name"), QStringLiteral("Sex"), QStringLiteral("CSRQ"),
+                     QStringLiteral("State"), QStringLiteral("TypeId"), QStringLiteral("BZRQ"),
+                     QStringLiteral("EndRQ"), QStringLiteral("GZDW"), QStringLiteral("BarCode"),
+                     QStringLiteral("MobileTelNo"), QStringLiteral("OfficeTelNo"), QStringLiteral("IdCard"),
+                     QStringLiteral("Address"), QStringLiteral("Email"), QStringLiteral("YJJE")},
+                    {{QStringLiteral("State"), kReaderState}, {QStringLiteral("TypeId"), kReaderType}})};
 }
 
 ImportKind books() {
-  QList<MergedColumn> merged = sameNamed(
-      {QStringLiteral("Name"), QStringLiteral("BarCode"), QStringLiteral("ISBN"), QStringLiteral("YWMC"),
-       QStringLiteral("ZZMC"), QStringLiteral("YZMC"), QStringLiteral("CBSMC"), QStringLiteral("CBRQ"),
-       QStringLiteral("KCZL"), QStringLiteral("TSJG"), QStringLiteral("TypeId")});
   // The staged TypeCode is the class number; the book keeps the class's level code.
-  merged.append({QStringLiteral("TypeCode"), QStringLiteral("TypeLvCode")});
-  merged.append(sameNamed({QStringLiteral("TSYS"), QStringLiteral("TSKB"), QStringLiteral("TSDJ"),
-                           QStringLiteral("TSYZ"), QStringLiteral("TSBC"), QStringLiteral("TSZD"),
-                           QStringLiteral("TSFJ"), QStringLiteral("CFWZ"), QStringLiteral("TSCB"),
-                           QStringLiteral("RKRQ")}));
-  return {
-      QStringLiteral("TSDA"),
-      QStringLiteral("TSDA_Temp"),
-      QStringLiteral("Code"),
-      {lookUp(QStringLiteral("Code"), 2, 20),
-       text(QStringLiteral("Name"), 1, 50),
-       text(QStringLiteral("BarCode"), 3, 20),
-       text(QStringLiteral("ISBN"), 4, 20),
-       text(QStringLiteral("YWMC"), 5, 50),
-       text(QStringLiteral("ZZMC"), 6, 50),
-       text(QStringLiteral("YZMC"), 7, 20),
-       text(QStringLiteral("CBSMC"), 8, 50),
-       date(QStringLiteral("CBRQ"), 9, kPublicationDate),
-       integer(QStringLiteral("KCZL"), 10),
-       real(QStringLiteral("TSJG"), 11),
-       lookUp(QStringLiteral("TypeCode"), 12, 20),
-       integer(QStringLiteral("TSYS"), 14),
-       text(QStringLiteral("TSKB"), 15, 20),
-       text(QStringLiteral("TSDJ"), 16, 20),
-       text(QStringLiteral("TSYZ"), 17, 20),
-       text(QStringLiteral("TSBC"), 18, 20),
-       text(QStringLiteral("TSZD"), 19, 20),
-       text(QStringLiteral("TSFJ"), 20, 20),
-       text(QStringLiteral("CFWZ"), 21, 30),
-       real(QStringLiteral("TSCB"), 22),
-       date(QStringLiteral("RKRQ"), 23, kCataloguingDate)},
-      {QStringLiteral("UPDATE TSDA_Temp AS a SET TypeLvCode=b.LvCode, TypeId=b.Id FROM BookTypeDetail AS b "
-                      "WHERE a.TypeCode=b.Code")},
-      merged};
+  const QList<MergedColumn> merged = sameNamed(
+      {QStringLiteral("Name"),  QStringLiteral("BarCode"), QStringLiteral("ISBN"),
+       QStringLiteral("YWMC"),  QStringLiteral("ZZMC"),    QStringLiteral("YZMC"),
+       QStringLiteral("CBSMC"), QStringLiteral("CBRQ"),    QStringLiteral("KCZL"),
+       QStringLiteral("TSJG"),  QStringLiteral("TypeId"),  QStringLiteral("TypeCode"),
+       QStringLiteral("TSYS"),  QStringLiteral("TSKB"),    QStringLiteral("TSDJ"),
+       QStringLiteral("TSYZ"),  QStringLiteral("TSBC"),    QStringLiteral("TSZD"),
+       QStringLiteral("TSFJ"),  QStringLiteral("CFWZ"),    QStringLiteral("TSCB"),
+       QStringLiteral("RKRQ")},
+      {{QStringLiteral("TypeId"), kBookClassId}, {QStringLiteral("TypeCode"), kBookClassLevelCode}});
+  return {QStringLiteral("TSDA"),
+          QStringLiteral("TSDA_Temp"),
+          QStringLiteral("Code"),
+          {lookUp(QStringLiteral("Code"), 2, 20),
+           text(QStringLiteral("Name"), 1, 50),
+           text(QStringLiteral("BarCode"), 3, 20),
+           text(QStringLiteral("ISBN"), 4, 20),
+           text(QStringLiteral("YWMC"), 5, 50),
+           text(QStringLiteral("ZZMC"), 6, 50),
+           text(QStringLiteral("YZMC"), 7, 20),
+           text(QStringLiteral("CBSMC"), 8, 50),
+           date(QStringLiteral("CBRQ"), 9, kPublicationDate),
+           integer(QStringLiteral("KCZL"), 10),
+           real(QStringLiteral("TSJG"), 11),
+           lookUp(QStringLiteral("TypeCode"), 12, 20),
+           integer(QStringLiteral("TSYS"), 14),
+           text(QStringLiteral("TSKB"), 15, 20),
+           text(QStringLiteral("TSDJ"), 16, 20),
+           text(QStringLiteral("TSYZ"), 17, 20),
+           text(QStringLiteral("TSBC"), 18, 20),
+           text(QStringLiteral("TSZD"), 19, 20),
+           text(QStringLiteral("TSFJ"), 20, 20),
+           text(QStringLiteral("CFWZ"), 21, 30),
+           real(QStringLiteral("TSCB"), 22),
+           date(QStringLiteral("RKRQ"), 23, kCataloguingDate)},
+          merged};
 }
 
 ImportKind periodicals() {
@@ -129,7 +143,6 @@ ImportKind periodicals() {
            text(QStringLiteral("QKYZ"), 19, 20),     text(QStringLiteral("QKZD"), 20, 20),
            text(QStringLiteral("QKFJ"), 21, 20),     text(QStringLiteral("CFWZ"), 22, 30),
            real(QStringLiteral("QKCB"), 23),         date(QStringLiteral("RKRQ"), 24, kCataloguingDate)},
-          {},
           sameNamed({QStringLiteral("Name"),  QStringLiteral("BarCode"),  QStringLiteral("ISSN"),
                      QStringLiteral("TYKH"),  QStringLiteral("YFDH"),     QStringLiteral("CBZQ"),
                      QStringLiteral("QKND"),  QStringLiteral("QKQH"),     QStringLiteral("QKZQH"),
@@ -175,7 +188,7 @@ QStringList ImportKind::stagingColumnNames() const {
 QString ImportKind::updateStatement() const {
   QStringList assignments;
   for (const MergedColumn& column : mergedColumns)
-    assignments.append(column.target + QStringLiteral("=b.") + column.staged);
+    assignments.append(column.target + QLatin1Char('=') + column.staged);
   return QStringLiteral("UPDATE %1 AS a SET %2 FROM %3 AS b WHERE a.%4=b.%4")
       .arg(targetTable, assignments.join(QStringLiteral(", ")), stagingTable, keyColumn);
 }
@@ -185,7 +198,7 @@ QString ImportKind::insertStatement() const {
   QStringList staged{QStringLiteral("b.") + keyColumn};
   for (const MergedColumn& column : mergedColumns) {
     targets.append(column.target);
-    staged.append(QStringLiteral("b.") + column.staged);
+    staged.append(column.staged);
   }
   return QStringLiteral(
              "INSERT INTO %1 (%2) SELECT %3 FROM %4 AS b LEFT JOIN %1 AS a ON a.%5=b.%5 WHERE a.%5 IS NULL")

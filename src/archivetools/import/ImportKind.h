@@ -20,10 +20,10 @@ struct StagingColumn {
   QString dateMessage = {};  // the check's message for a date that does not read
 };
 
-// A target column the merge writes, and the staging expression it takes.
+// A target column the merge writes, and what it takes from the staged row `b`.
 struct MergedColumn {
   QString target;
-  QString staged;
+  QString staged;  // an expression over b
 };
 
 // One import kind: its staging table, how the sheet fills it and how it merges into the target.
@@ -32,9 +32,9 @@ struct ImportKind {
   QString stagingTable;
   QString keyColumn;  // staging and target column of the key
   QList<StagingColumn> columns;
-  // Statements completing the staged rows (ids and codes from words), in order.
-  QStringList mappingStatements;
-  QList<MergedColumn> mergedColumns;  // the key excluded
+  // The key excluded. Ids and codes given as words or numbers are looked up in the merge
+  // itself rather than written into the staged rows first: a pass less over them.
+  QList<MergedColumn> mergedColumns;
 
   // The kind of a target table named exactly; nullptr for any other name.
   static const ImportKind* forTable(const QString& targetTable);

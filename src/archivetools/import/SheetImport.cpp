@@ -104,9 +104,6 @@ SheetImport::Failure SheetImport::refused(int firstRow, int endRow) {
 }
 
 void SheetImport::merge() const {
-  for (const QString& statement : kind_.mappingStatements) db::Query(database_, statement).exec();
-  // The planner needs to know how many rows were staged to join them well.
-  if (database_.isPostgres()) database_.execute(QStringLiteral("ANALYZE ") + kind_.stagingTable);
   db::Query(database_, kind_.updateStatement()).exec();
   db::Query(database_, kind_.insertStatement()).exec();
   db::Query(database_, kind_.emptyStagingStatement()).exec();
