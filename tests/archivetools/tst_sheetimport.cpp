@@ -3,7 +3,9 @@
 
 #include "RecordedProgress.h"
 #include "archivetools/import/SheetImporter.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 using archivetools::SheetImporter;
@@ -372,6 +374,41 @@ class TestSheetImport : public QObject {
     QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第3行导入失败！")});
     QCOMPARE(count(database, QStringLiteral("Readers")), 0);
+  }
+  // Another workstation in the middle of an import of the same kind holds the staging table:
+  // this one waits rather than mixing rows with it, and gives up with the engine's message
+  // when the wait is too long, having written nothing.
+  void secondWorkstationWaitsForTheStagingTable_data() { testsupport::addEngineRows(); }
+  void secondWorkstationWaitsForTheStagingTable() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const db::Database other = fixture.openAnother();
+    if (database.isPostgres())
+      database.execute(QStringLiteral("SET lock_timeout = 300"));
+    else
+      database.setBusyTimeout(300);
+    RecordedProgress progress;
+    SheetImporter importer(database, progress);
+    importer.setTargetTable(QStringLiteral("Readers"));
+    importer.LoadImportRules();
+    importer.setWorkbook(workbookOf({readerHeader(), readerRow(QStringLiteral("R1"), QStringLiteral("甲"),
+                                                               QString(), QString(), QString(), QString())}),
+                         QStringLiteral("readers.xls"));
+    {
+      db::Transaction theirs(other);
+      if (other.isPostgres()) other.execute(QStringLiteral("LOCK TABLE Readers_Temp IN EXCLUSIVE MODE"));
+      db::Query(other, QStringLiteral("INSERT INTO Readers_Temp (Code, Name) VALUES ('X9', '别人的')"))
+          .exec();
+      QVERIFY_THROWS_EXCEPTION(db::DbError, importer.ImportSheet());
+      QVERIFY(!progress.isShown());
+      QVERIFY(progress.messages().isEmpty());
+      theirs.commit();
+    }
+    QCOMPARE(count(database, QStringLiteral("Readers")), 0);
+    QVERIFY(importer.ImportSheet());
+    QCOMPARE(count(database, QStringLiteral("Readers")), 1);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT Code FROM Readers")).toString(), QStringLiteral("R1"));
+    QCOMPARE(count(database, QStringLiteral("Readers_Temp")), 0);
   }
 };
 
