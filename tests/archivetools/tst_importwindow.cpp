@@ -181,6 +181,12 @@ class TestImportWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     click(form, QStringLiteral("打开文件"));
     QCOMPARE(form.sheetTabs()->count(), 2);
+    // The second sheet is shown by its tab, and the first again.
+    QTest::mouseClick(form.sheetTabs(), Qt::LeftButton, {}, form.sheetTabs()->tabRect(1).center());
+    QCOMPARE(form.importer().activeSheet(), 1);
+    QCOMPARE(form.sheetView()->model()->index(0, 0).data().toString(), QStringLiteral("第二页"));
+    QTest::mouseClick(form.sheetTabs(), Qt::LeftButton, {}, form.sheetTabs()->tabRect(0).center());
+    QCOMPARE(form.sheetView()->model()->index(3, 1).data().toString(), QStringLiteral("李四"));
     retype(form.sheetView(), 3, 1, QStringLiteral("王五"));
     click(form, QStringLiteral("保存文件"));
     const QString xlsx = folder.filePath(QStringLiteral("readers.xlsx"));
