@@ -9,14 +9,22 @@ namespace archivetools {
 
 namespace {
 
-// The row each key first appears on, top down.
-QHash<QString, int> firstRowOfKeys(const platform::WorkbookSheet& sheet, int keyColumn, int rowCount) {
-  QHash<QString, int> firstRows;
+// The key of every row, and the row each key first appears on, top down.
+struct SheetKeys {
+  QList<QString> ofRow;
+  QHash<QString, int> firstRow;
+};
+
+SheetKeys keysOf(const platform::WorkbookSheet& sheet, int keyColumn, int rowCount) {
+  SheetKeys keys;
+  keys.ofRow.resize(qMax(rowCount, 0));
+  keys.firstRow.reserve(rowCount);
   for (int row = 1; row < rowCount; ++row) {
     const QString key = keyOf(sheet.cell(keyColumn - 1, row));
-    if (!key.isEmpty() && !firstRows.contains(key)) firstRows.insert(key, row);
+    if (!key.isEmpty() && !keys.firstRow.contains(key)) keys.firstRow.insert(key, row);
+    keys.ofRow[row] = key;
   }
-  return firstRows;
+  return keys;
 }
 
 }  // namespace
@@ -33,12 +41,12 @@ SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportPro
   const int keyColumn = map_.sheetColumn(kind_.keyStagingColumn());
   const QList<StagingColumn> dates = kind_.dateColumns();
   const int count = sheet.usedRowCount();
-  const QHash<QString, int> firstRows = firstRowOfKeys(sheet, keyColumn, count);
+  const SheetKeys keys = keysOf(sheet, keyColumn, count);
   SheetCheckResult result{true, count, {}};
   progress->started(QStringLiteral("数据效验"));
   int shownPercent = 0;
   for (int row = count - 1; row >= 1 && result.passed; --row) {
-    const QString key = keyOf(sheet.cell(keyColumn - 1, row));
+    const QString& key = keys.ofRow.at(row);
     if (key.isEmpty()) {
       if (row == result.dataRowCount - 1)
         --result.dataRowCount;
@@ -47,7 +55,7 @@ SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportPro
                   cellMessage(row, keyColumn, QStringLiteral("列效验失败！层次编号不可为空！"))};
       continue;
     }
-    if (firstRows.value(key) < row) {
+    if (keys.firstRow.value(key) < row) {
       result = {false, result.dataRowCount,
                 cellMessage(row, keyColumn, QStringLiteral("列效验失败！编号重复！"))};
       break;

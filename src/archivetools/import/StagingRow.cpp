@@ -27,17 +27,17 @@ bool wholeNumber(const QString& text, QVariant* value) {
 }  // namespace
 
 bool StagingRow::convert(const StagingColumn& column, const QString& text, QVariant* value) const {
+  if (column.type == CellValueType::Text) {
+    const QString stored = column.trimmed ? text.trimmed() : text;
+    if (column.width > 0 && stored.size() > column.width) return false;
+    if (!stored.isEmpty())
+      *value = stored;
+    else  // a null QString would be bound as NULL
+      *value = column.emptyIsNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral(""));
+    return true;
+  }
   const QString trimmed = text.trimmed();
   switch (column.type) {
-    case CellValueType::Text: {
-      const QString stored = column.trimmed ? trimmed : text;
-      if (column.width > 0 && stored.size() > column.width) return false;
-      if (!stored.isEmpty())
-        *value = stored;
-      else  // a null QString would be bound as NULL
-        *value = column.emptyIsNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral(""));
-      return true;
-    }
     case CellValueType::Date: {
       if (trimmed.isEmpty()) {
         *value = db::dateParameter(dialect_, QDate());
@@ -58,8 +58,11 @@ bool StagingRow::convert(const StagingColumn& column, const QString& text, QVari
         *value = 0.0;
         return true;
       }
+      if (!common::IsAmountText(trimmed)) return false;
       *value = common::AmountTextValue(trimmed);
-      return common::IsAmountText(trimmed);
+      return true;
+    case CellValueType::Text:
+      break;
   }
   return false;
 }

@@ -105,23 +105,22 @@ void BulkInsert::add(const QVariantList& row) {
 }
 
 void BulkInsert::addSqlite(const QVariantList& row) {
+  // Texts go as UTF-8, the file's own encoding, held here until the row is stepped.
+  if (qsizetype(utf8_.size()) < row.size()) utf8_.resize(size_t(row.size()));
   for (int index = 0; index < row.size(); ++index) {
     const QVariant& value = row.at(index);
     const int parameter = index + 1;
     int bound = SQLITE_OK;
     if (value.isNull()) {
       bound = sqlite3_bind_null(sqliteStatement_, parameter);
-    } else if (value.typeId() == QMetaType::QString) {
-      const QString& text = *static_cast<const QString*>(value.constData());
-      // Transient: SQLite copies the text, which the caller's row may not outlive.
-      bound = sqlite3_bind_text16(sqliteStatement_, parameter, text.utf16(), int(text.size() * 2),
-                                  SQLITE_TRANSIENT);
+    } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate) {
+      QByteArray& text = utf8_[size_t(index)];
+      text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate).toLatin1()
+                                                : static_cast<const QString*>(value.constData())->toUtf8();
+      bound =
+          sqlite3_bind_text(sqliteStatement_, parameter, text.constData(), int(text.size()), SQLITE_STATIC);
     } else if (value.typeId() == QMetaType::Double) {
       bound = sqlite3_bind_double(sqliteStatement_, parameter, value.toDouble());
-    } else if (value.typeId() == QMetaType::QDate) {
-      const QByteArray text = value.toDate().toString(Qt::ISODate).toLatin1();
-      bound = sqlite3_bind_text(sqliteStatement_, parameter, text.constData(), int(text.size()),
-                                SQLITE_TRANSIENT);
     } else {
       bound = sqlite3_bind_int64(sqliteStatement_, parameter, value.toLongLong());
     }

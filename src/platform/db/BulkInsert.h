@@ -46,6 +46,7 @@ class BulkInsert {
   QStringList columns_;
   int rowsPerFlush_;
   sqlite3_stmt* sqliteStatement_ = nullptr;
+  std::vector<QByteArray> utf8_;  // the row's texts while it is stepped
   pg_conn* postgres_ = nullptr;
   QByteArray preparedName_;
   int preparedRows_ = 0;

@@ -2,10 +2,11 @@
 
 namespace platform {
 
-QString WorkbookSheet::cell(int column, int row) const {
-  if (row < 0 || row >= rows.size() || column < 0) return {};
+const QString& WorkbookSheet::cell(int column, int row) const {
+  static const QString empty;
+  if (row < 0 || row >= rows.size() || column < 0) return empty;
   const QStringList& cells = rows.at(row);
-  return column < cells.size() ? cells.at(column) : QString();
+  return column < cells.size() ? cells.at(column) : empty;
 }
 
 void WorkbookSheet::setCell(int column, int row, const QString& text) {

@@ -12,7 +12,8 @@ struct WorkbookSheet {
   QString name;
   QList<QStringList> rows;
 
-  QString cell(int column, int row) const;
+  // The text of a cell; an empty text for a cell beyond the rows read.
+  const QString& cell(int column, int row) const;
   void setCell(int column, int row, const QString& text);
   // Rows up to the last one holding a non-empty cell.
   int usedRowCount() const;
