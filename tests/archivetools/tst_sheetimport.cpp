@@ -410,6 +410,31 @@ class TestSheetImport : public QObject {
     QCOMPARE(scalar(database, QStringLiteral("SELECT Code FROM Readers")).toString(), QStringLiteral("R1"));
     QCOMPARE(count(database, QStringLiteral("Readers_Temp")), 0);
   }
+  // A merge the database refuses (a category id beyond the readers' column) names the row
+  // after the last and undoes the merges before it too.
+  void refusedMergeUndoesEveryMerge_data() { testsupport::addEngineRows(); }
+  void refusedMergeUndoesEveryMerge() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("旧名"));
+    database.execute(QStringLiteral("INSERT INTO ReaderType (ID, Name) VALUES (40000, '特殊')"));
+    const QString readers = QStringLiteral("SELECT * FROM Readers ORDER BY Code");
+    const QList<QVariantList> before = rowsOf(database, readers);
+    RecordedProgress progress;
+    SheetImporter importer(database, progress);
+    importer.setTargetTable(QStringLiteral("Readers"));
+    importer.LoadImportRules();
+    importer.setWorkbook(workbookOf({readerHeader(),
+                                     readerRow(QStringLiteral("R1"), QStringLiteral("新名"), QString(),
+                                               QString(), QStringLiteral("普通读者"), QString()),
+                                     readerRow(QStringLiteral("R2"), QStringLiteral("乙"), QString(),
+                                               QString(), QStringLiteral("特殊"), QString())}),
+                         QStringLiteral("readers.xls"));
+    QVERIFY(!importer.ImportSheet());
+    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第4行导入失败！")});
+    QCOMPARE(rowsOf(database, readers), before);
+    QCOMPARE(count(database, QStringLiteral("Readers_Temp")), 0);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestSheetImport)
