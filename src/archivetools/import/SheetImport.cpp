@@ -6,6 +6,7 @@
 #include "archivetools/import/SheetCheck.h"
 #include "archivetools/import/StagingRow.h"
 #include "platform/db/BulkInsert.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -42,6 +43,10 @@ bool SheetImport::run(const platform::WorkbookSheet& sheet, int dataRowCount, Im
     if (failure == Failure::None) {
       try {
         transaction.commit();
+      } catch (const db::CommitOutcomeUnknown&) {
+        // Whether the rows are in is not known: no row message would be true.
+        progress->finished();
+        throw;
       } catch (const db::DbError&) {
         failure = Failure::Merge;
       }

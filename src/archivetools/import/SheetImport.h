@@ -24,7 +24,8 @@ class SheetImport {
 
   // Data rows are sheet rows 1 to dataRowCount - 1. False, with "第n行导入失败！" shown,
   // when a row or the merge fails. Throws db::DbError when the staging table cannot even be
-  // taken and emptied: nothing was done then.
+  // taken and emptied (nothing was done), and db::CommitOutcomeUnknown when the connection
+  // broke while the import was committed.
   bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
 
   // Rows staged by one statement on PostgreSQL.

@@ -220,7 +220,8 @@ void TFromExcelForm::SaveDBBtnClick() {
   try {
     imported = importer_.ImportSheet();
   } catch (const db::DbError& error) {
-    // The staging table could not even be emptied: nothing happened, the dialog stays.
+    // The staging table could not even be taken, or the commit went unanswered: the message
+    // says which, and the dialog stays.
     progress_->finished();
     setBusy(false);
     platform::Prompt::message(error.text(), this);
