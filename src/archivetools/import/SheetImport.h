@@ -29,7 +29,7 @@ class SheetImport {
   bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
 
   // Rows staged by one statement on PostgreSQL.
-  static constexpr int kRowsPerStatement = 100;
+  static constexpr int kRowsPerStatement = 500;
 
  private:
   enum class Failure { None, Row, Merge };
