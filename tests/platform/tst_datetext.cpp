@@ -26,6 +26,11 @@ class TestDateText : public QObject {
     QTest::newRow("no such day") << "2026-02-30" << QDate();
     QTest::newRow("words") << "tomorrow" << QDate();
     QTest::newRow("empty") << "" << QDate();
+    QTest::newRow("leading zeros with slashes") << "2026/03/05" << QDate(2026, 3, 5);
+    QTest::newRow("mixed separators") << "2026-3/5" << QDate();
+    QTest::newRow("three-digit month") << "2026-003-5" << QDate();
+    QTest::newRow("eight characters not all digits") << "2026-3-5" << QDate(2026, 3, 5);
+    QTest::newRow("eight digits, no such month") << "20261305" << QDate();
   }
   void parseTypedDate() {
     QFETCH(QString, typed);

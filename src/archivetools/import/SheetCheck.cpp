@@ -1,0 +1,79 @@
+#include "archivetools/import/SheetCheck.h"
+
+#include <QHash>
+
+#include "archivetools/import/ImportProgress.h"
+#include "platform/DateText.h"
+
+namespace archivetools {
+
+namespace {
+
+// The key of every row, and the row each key first appears on, top down.
+struct SheetKeys {
+  QList<QString> ofRow;
+  QHash<QString, int> firstRow;
+};
+
+SheetKeys keysOf(const platform::WorkbookSheet& sheet, int keyColumn, int rowCount) {
+  SheetKeys keys;
+  keys.ofRow.resize(qMax(rowCount, 0));
+  keys.firstRow.reserve(rowCount);
+  for (int row = 1; row < rowCount; ++row) {
+    const QString key = keyOf(sheet.cell(keyColumn - 1, row));
+    if (!key.isEmpty() && !keys.firstRow.contains(key)) keys.firstRow.insert(key, row);
+    keys.ofRow[row] = key;
+  }
+  return keys;
+}
+
+}  // namespace
+
+QString keyOf(const QString& cellText) {
+  return cellText.trimmed().toCaseFolded();
+}
+
+QString cellMessage(int sheetRow, int sheetColumn, const QString& rest) {
+  return QStringLiteral("第%1行，第%2").arg(sheetRow + 1).arg(sheetColumn) + rest;
+}
+
+SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportProgress* progress) const {
+  const int keyColumn = map_.sheetColumn(kind_.keyStagingColumn());
+  const QList<StagingColumn> dates = kind_.dateColumns();
+  const int count = sheet.usedRowCount();
+  const SheetKeys keys = keysOf(sheet, keyColumn, count);
+  SheetCheckResult result{true, count, {}};
+  progress->started(QStringLiteral("数据效验"));
+  int shownPercent = 0;
+  for (int row = count - 1; row >= 1 && result.passed; --row) {
+    const QString& key = keys.ofRow.at(row);
+    if (key.isEmpty()) {
+      if (row == result.dataRowCount - 1)
+        --result.dataRowCount;
+      else
+        result = {false, result.dataRowCount,
+                  cellMessage(row, keyColumn, QStringLiteral("列效验失败！层次编号不可为空！"))};
+      continue;
+    }
+    if (keys.firstRow.value(key) < row) {
+      result = {false, result.dataRowCount,
+                cellMessage(row, keyColumn, QStringLiteral("列效验失败！编号重复！"))};
+      break;
+    }
+    for (const StagingColumn& date : dates) {
+      const int column = map_.sheetColumn(date);
+      const QString text = sheet.cell(column - 1, row);
+      if (!text.trimmed().isEmpty() && !platform::parseTypedDate(text).isValid()) {
+        result = {false, result.dataRowCount, cellMessage(row, column, date.dateMessage)};
+        break;
+      }
+    }
+    const int percent = int(qint64(count - row) * 100 / count);
+    if (percent != shownPercent) progress->moved(shownPercent = percent);
+  }
+  progress->finished();
+  if (!result.passed) progress->showMessage(result.message);
+  return result;
+}
+
+}  // namespace archivetools

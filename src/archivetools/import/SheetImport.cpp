@@ -1,0 +1,136 @@
+#include "archivetools/import/SheetImport.h"
+
+#include <QSet>
+
+#include "archivetools/import/ImportProgress.h"
+#include "archivetools/import/SheetCheck.h"
+#include "archivetools/import/StagingRow.h"
+#include "platform/db/BulkInsert.h"
+#include "platform/db/CommitOutcomeUnknown.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace archivetools {
+
+namespace {
+
+QString rowFailure(int sheetRow) {
+  return QStringLiteral("第%1行导入失败！").arg(sheetRow + 1);
+}
+
+}  // namespace
+
+SheetImport::SheetImport(const db::Database& database, const ImportKind& kind, const ColumnMap& map)
+    : database_(database), kind_(kind), keySheetColumn_(map.sheetColumn(kind.keyStagingColumn())) {
+  for (const StagingColumn& column : kind.columns) sheetColumns_.append(map.sheetColumn(column));
+}
+
+void SheetImport::takeStagingTable() const {
+  // Another workstation importing the same kind waits until this import has committed.
+  if (database_.isPostgres())
+    database_.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kind_.stagingTable));
+  db::Query(database_, kind_.emptyStagingStatement()).exec();
+}
+
+bool SheetImport::run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress) {
+  Failure failure = Failure::None;
+  {
+    db::Transaction transaction(database_);
+    takeStagingTable();
+    progress->started(QStringLiteral("数据导入"));
+    failure = stageAndMerge(sheet, dataRowCount, progress);
+    if (failure == Failure::None) {
+      try {
+        transaction.commit();
+      } catch (const db::CommitOutcomeUnknown&) {
+        // Whether the rows are in is not known: no row message would be true.
+        progress->finished();
+        throw;
+      } catch (const db::DbError&) {
+        failure = Failure::Merge;
+      }
+    }
+  }
+  if (failure == Failure::Row && refusedEnd_ > refusedFrom_)
+    failedRow_ = refusedRowAmong(sheet, refusedFrom_, refusedEnd_);
+  progress->finished();
+  if (failure == Failure::None) return true;
+  progress->showMessage(rowFailure(failure == Failure::Row ? failedRow_ : dataRowCount));
+  return false;
+}
+
+SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount,
+                                                ImportProgress* progress) {
+  int shownPercent = 0;
+  QSet<QString> keys;
+  const StagingRow staging(kind_, sheetColumns_, database_.dialect());
+  db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), kRowsPerStatement);
+  for (int first = 1; first < dataRowCount; first += kRowsPerStatement) {
+    const int end = qMin(first + kRowsPerStatement, dataRowCount);
+    for (int row = first; row < end; ++row) {
+      QVariantList values;
+      values.reserve(kind_.columns.size());
+      // A key staged twice would be inserted twice: the check refuses it, and so does the
+      // import when the map changed after the check.
+      const QString key = keyOf(sheet.cell(keySheetColumn_ - 1, row));
+      if (!staging.append(sheet, row, &values) || keys.contains(key)) {
+        failedRow_ = row;
+        return Failure::Row;
+      }
+      keys.insert(key);
+      try {
+        staged.add(values);
+      } catch (const db::DbError&) {
+        return refused(first, row + 1);
+      }
+    }
+    try {
+      staged.flush();
+    } catch (const db::DbError&) {
+      return refused(first, end);
+    }
+    const int percent = int(qint64(end) * 100 / dataRowCount);
+    if (percent != shownPercent) progress->moved(shownPercent = percent);
+  }
+  try {
+    merge();
+  } catch (const db::DbError&) {
+    return Failure::Merge;
+  }
+  return Failure::None;
+}
+
+SheetImport::Failure SheetImport::refused(int firstRow, int endRow) {
+  refusedFrom_ = firstRow;
+  refusedEnd_ = endRow;
+  failedRow_ = firstRow;
+  return Failure::Row;
+}
+
+void SheetImport::merge() const {
+  db::Query(database_, kind_.updateStatement()).exec();
+  db::Query(database_, kind_.insertStatement()).exec();
+  db::Query(database_, kind_.emptyStagingStatement()).exec();
+}
+
+int SheetImport::refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const {
+  const StagingRow staging(kind_, sheetColumns_, database_.dialect());
+  int row = firstRow;
+  try {
+    // Tried one by one and rolled back: only the row number is wanted.
+    db::Transaction transaction(database_);
+    db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), 1);
+    for (; row < endRow; ++row) {
+      QVariantList values;
+      staging.append(sheet, row, &values);
+      staged.add(values);
+      staged.flush();
+    }
+  } catch (const db::DbError&) {
+    return row < endRow ? row : firstRow;
+  }
+  return firstRow;
+}
+
+}  // namespace archivetools

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "archivetools/import/ColumnMap.h"
+#include "archivetools/import/ImportKind.h"
+#include "platform/db/Database.h"
+#include "platform/sheet/Workbook.h"
+
+namespace archivetools {
+
+class ImportProgress;
+
+// Copies the data rows of a checked sheet into the kind's staging table and merges them into
+// the target: existing keys are overwritten, new keys added. All of it is one transaction
+// that holds the staging table for itself, so a failure anywhere leaves the target and the
+// staging table as they were, and two workstations importing the same kind do not mix rows.
+// Rows are staged through the engine's own client library, every value bound; the merges are
+// one statement text per kind on both engines.
+class SheetImport {
+ public:
+  SheetImport(const db::Database& database, const ImportKind& kind, const ColumnMap& map);
+
+  // Data rows are sheet rows 1 to dataRowCount - 1. False, with "第n行导入失败！" shown,
+  // when a row or the merge fails. Throws db::DbError when the staging table cannot even be
+  // taken and emptied (nothing was done), and db::CommitOutcomeUnknown when the connection
+  // broke while the import was committed.
+  bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
+
+  // Rows staged by one statement on PostgreSQL.
+  static constexpr int kRowsPerStatement = 500;
+
+ private:
+  enum class Failure { None, Row, Merge };
+  void takeStagingTable() const;
+  // Stages and merges inside the open transaction; on a failing row sets failedRow_.
+  Failure stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
+  // Marks the rows of a refused statement; the one refused is found after the rollback.
+  Failure refused(int firstRow, int endRow);
+  void merge() const;
+  // The first row of a statement the database refused that it refuses alone.
+  int refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const;
+
+  db::Database database_;
+  const ImportKind& kind_;
+  QList<int> sheetColumns_;
+  int keySheetColumn_ = 0;
+  int failedRow_ = 0;
+  int refusedFrom_ = 0;
+  int refusedEnd_ = 0;
+};
+
+}  // namespace archivetools

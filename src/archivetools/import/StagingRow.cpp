@@ -1,0 +1,83 @@
+#include "archivetools/import/StagingRow.h"
+
+#include <cmath>
+#include <limits>
+
+#include "common/NumberRoutines.h"
+#include "platform/DateText.h"
+#include "platform/db/Query.h"
+
+namespace archivetools {
+
+namespace {
+
+// A whole number, also when written with a zero fraction ("12.0"); a true fraction is refused.
+bool wholeNumber(const QString& text, QVariant* value) {
+  if (common::IsIntegerText(text)) {
+    *value = text.trimmed().toInt();
+    return true;
+  }
+  if (!common::IsFloatText(text)) return false;
+  const double number = common::FloatTextValue(text);
+  if (std::floor(number) != number || std::fabs(number) > std::numeric_limits<int>::max()) return false;
+  *value = int(number);
+  return true;
+}
+
+}  // namespace
+
+bool StagingRow::convert(const StagingColumn& column, const QString& text, QVariant* value) const {
+  if (column.type == CellValueType::Text) {
+    const QString stored = column.trimmed ? text.trimmed() : text;
+    if (column.width > 0 && stored.size() > column.width) return false;
+    if (!stored.isEmpty())
+      *value = stored;
+    else  // a null QString would be bound as NULL
+      *value = column.emptyIsNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral(""));
+    return true;
+  }
+  const QString trimmed = text.trimmed();
+  switch (column.type) {
+    case CellValueType::Date: {
+      if (trimmed.isEmpty()) {
+        *value = db::dateParameter(dialect_, QDate());
+        return true;
+      }
+      const QDate date = platform::parseTypedDate(trimmed);
+      *value = db::dateParameter(dialect_, date);
+      return date.isValid();
+    }
+    case CellValueType::Integer:
+      if (trimmed.isEmpty()) {
+        *value = 0;
+        return true;
+      }
+      return wholeNumber(trimmed, value);
+    case CellValueType::Real:
+      if (trimmed.isEmpty()) {
+        *value = 0.0;
+        return true;
+      }
+      if (!common::IsAmountText(trimmed)) return false;
+      *value = common::AmountTextValue(trimmed);
+      return true;
+    case CellValueType::Text:
+      break;
+  }
+  return false;
+}
+
+bool StagingRow::append(const platform::WorkbookSheet& sheet, int row, QVariantList* values) const {
+  const qsizetype start = values->size();
+  for (qsizetype i = 0; i < kind_.columns.size(); ++i) {
+    QVariant value;
+    if (!convert(kind_.columns.at(i), sheet.cell(sheetColumns_.at(i) - 1, row), &value)) {
+      values->resize(start);
+      return false;
+    }
+    values->append(value);
+  }
+  return true;
+}
+
+}  // namespace archivetools

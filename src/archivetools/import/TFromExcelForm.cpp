@@ -1,0 +1,241 @@
+#include "archivetools/import/TFromExcelForm.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "archivetools/import/ImportProgressPanel.h"
+#include "archivetools/import/WorkbookSheetModel.h"
+#include "platform/WaitCursor.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/sheet/WorkbookWriter.h"
+
+namespace archivetools {
+
+namespace {
+
+// Writes back what an open editor of the view holds, as leaving the cell would.
+void postOpenEditor(QAbstractItemView* view) {
+  // Cell editors live on the viewport; nothing else of ours does.
+  for (QWidget* editor : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+  }
+}
+
+bool endsWithXls(const QString& path) {
+  return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+}
+
+// Our workbooks are .xlsx: a name ending in .xls is offered as .xlsx, never written as one.
+QString xlsxName(const QString& path) {
+  if (path.isEmpty() || path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) return path;
+  return (endsWithXls(path) ? path.chopped(4) : path) + QStringLiteral(".xlsx");
+}
+
+}  // namespace
+
+TFromExcelForm::TFromExcelForm(const db::Database& database, QWidget* parent)
+    : QDialog(parent),
+      progress_(new ImportProgressPanel(this)),
+      importer_(database, *progress_),
+      sheetModel_(new WorkbookSheetModel(importer_, this)) {
+  setObjectName(QStringLiteral("FromExcelForm"));
+  setWindowTitle(QStringLiteral("数据导入"));
+  auto* layout = new QVBoxLayout(this);
+  buildToolBar(layout);
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->addWidget(buildSheetArea());
+  mapGrid_ = new platform::DataGrid(splitter);
+  mapGrid_->setObjectName(QStringLiteral("SJDRGZGridEh"));
+  mapGrid_->setTitleSort(platform::DataGrid::TitleSort::SortList);
+  mapGrid_->setReadOnly(false);
+  splitter->addWidget(mapGrid_);
+  splitter->setStretchFactor(0, 1);
+  splitter->setSizes({560, 440});
+  layout->addWidget(splitter, 1);
+  layout->addWidget(progress_);
+  resize(1000, 640);
+
+  chooseOpenPath_ = [this](const QString&) {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), QString(),
+                                        QStringLiteral("Excel (*.xls *.xlsx)"));
+  };
+  chooseSavePath_ = [this](const QString& proposed) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("保存文件"), proposed,
+                                        QStringLiteral("Excel (*.xlsx)"));
+  };
+}
+
+TFromExcelForm::~TFromExcelForm() = default;
+
+bool TFromExcelForm::run(QWidget* owner, const db::Database& database, const QString& caption,
+                         const QString& targetTable) {
+  TFromExcelForm form(database, owner);
+  form.setWindowTitle(caption);
+  form.setTargetTable(targetTable);
+  try {
+    form.LoadImportRules();
+  } catch (const db::DbError& error) {
+    platform::Prompt::message(error.text(), owner);
+    return false;
+  }
+  form.setImportDone(0);
+  form.exec();
+  return form.ImportDone() == 1;
+}
+
+void TFromExcelForm::buildToolBar(QLayout* layout) {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  const QList<std::pair<QString, void (TFromExcelForm::*)()>> actions{
+      {QStringLiteral("打开文件"), &TFromExcelForm::OpenFileBtnClick},
+      {QStringLiteral("保存文件"), &TFromExcelForm::SaveFileBtnClick},
+      {QStringLiteral("保存设置"), &TFromExcelForm::SaveSZBtnClick},
+      {QStringLiteral("数据效验"), &TFromExcelForm::TestBtnClick},
+      {QStringLiteral("导入数据"), &TFromExcelForm::SaveDBBtnClick},
+      {QStringLiteral("放弃返回"), &TFromExcelForm::CloseBtnClick}};
+  for (const auto& [caption, slot] : actions) {
+    auto* button = new QToolButton(bar);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(button, &QToolButton::clicked, this, slot);
+    row->addWidget(button);
+    buttons_.append(button);
+  }
+  row->addStretch(1);
+  layout->addWidget(bar);
+}
+
+QWidget* TFromExcelForm::buildSheetArea() {
+  auto* area = new QWidget(this);
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  sheetView_ = new QTableView(area);
+  sheetView_->setObjectName(QStringLiteral("MySpreadSheet"));
+  sheetView_->setModel(sheetModel_);
+  sheetView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+  sheetTabs_ = new QTabBar(area);
+  sheetTabs_->setShape(QTabBar::RoundedSouth);
+  connect(sheetTabs_, &QTabBar::currentChanged, this, [this](int index) {
+    if (index < 0 || index == importer_.activeSheet()) return;
+    importer_.setActiveSheet(index);
+    sheetModel_->reset();
+  });
+  column->addWidget(sheetView_, 1);
+  column->addWidget(sheetTabs_);
+  return area;
+}
+
+QAbstractButton* TFromExcelForm::button(const QString& caption) const {
+  for (QAbstractButton* button : buttons_)
+    if (button->text() == caption) return button;
+  return nullptr;
+}
+
+void TFromExcelForm::LoadImportRules() {
+  importer_.LoadImportRules();
+  mapGrid_->setModel(&importer_.rules().table());
+  mapGrid_->setColumns({{QStringLiteral("Id"), QStringLiteral("Id"), 50},
+                        {QStringLiteral("TabelName"), QStringLiteral("TabelName"), 100},
+                        {QStringLiteral("ZDMC"), QStringLiteral("ZDMC"), 90},
+                        {QStringLiteral("ZDMS"), QStringLiteral("字段名称"), 90},
+                        {QStringLiteral("DRLH"), QStringLiteral("对应列号"), 70}});
+}
+
+void TFromExcelForm::showWorkbook() {
+  const QSignalBlocker blocker(sheetTabs_);
+  while (sheetTabs_->count() > 0) sheetTabs_->removeTab(0);
+  for (const platform::WorkbookSheet& sheet : importer_.workbook().sheets) sheetTabs_->addTab(sheet.name);
+  sheetTabs_->setCurrentIndex(importer_.activeSheet());
+  sheetModel_->reset();
+}
+
+void TFromExcelForm::setBusy(bool busy) {
+  for (QAbstractButton* button : buttons_) button->setEnabled(!busy);
+}
+
+void TFromExcelForm::OpenFileBtnClick() {
+  const QString path = chooseOpenPath_(QString());
+  if (path.isEmpty()) return;
+  QString error;
+  bool opened = false;
+  {
+    const platform::WaitCursor wait;
+    opened = importer_.openFile(path, &error);
+  }
+  if (!opened) {
+    platform::Prompt::message(error, this);
+    return;
+  }
+  showWorkbook();
+}
+
+void TFromExcelForm::SaveFileBtnClick() {
+  postOpenEditor(sheetView_);
+  if (importer_.workbook().sheets.isEmpty()) return;
+  QString path = importer_.fileName();
+  if (path.isEmpty() || endsWithXls(path)) path = xlsxName(chooseSavePath_(xlsxName(path)));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!platform::WorkbookWriter::write(importer_.workbook(), path, &error)) {
+    platform::Prompt::message(QStringLiteral("保存文件失败！"), this);
+    return;
+  }
+  importer_.setFileName(path);
+}
+
+void TFromExcelForm::SaveSZBtnClick() {
+  postOpenEditor(mapGrid_->view());
+  QString error;
+  if (!importer_.rules().save(&error)) platform::Prompt::message(error, this);
+}
+
+void TFromExcelForm::TestBtnClick() {
+  postOpenEditor(sheetView_);
+  postOpenEditor(mapGrid_->view());
+  setBusy(true);
+  importer_.ValidateSheet();
+  setBusy(false);
+}
+
+void TFromExcelForm::SaveDBBtnClick() {
+  postOpenEditor(sheetView_);
+  postOpenEditor(mapGrid_->view());
+  setBusy(true);
+  bool imported = false;
+  try {
+    imported = importer_.ImportSheet();
+  } catch (const db::DbError& error) {
+    // The staging table could not even be taken, or the commit went unanswered: the message
+    // says which, and the dialog stays.
+    progress_->finished();
+    setBusy(false);
+    platform::Prompt::message(error.text(), this);
+    return;
+  }
+  setBusy(false);
+  importer_.setImportDone(imported ? 1 : 0);
+  if (imported) platform::Prompt::message(QStringLiteral("导入成功！"), this);
+  accept();
+}
+
+void TFromExcelForm::CloseBtnClick() {
+  importer_.setImportDone(0);
+  reject();
+}
+
+}  // namespace archivetools

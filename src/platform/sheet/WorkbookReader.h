@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/sheet/Workbook.h"
+
+namespace platform {
+
+// Reads a workbook as librarians have them: .xls (BIFF) or .xlsx, told apart by content, not
+// by the file's name. Every cell is read as the text the sheet shows.
+class WorkbookReader {
+ public:
+  // False, with a message for the operator in `error`, when the file is not a workbook, is
+  // damaged or is protected by a password; `workbook` is then left as it was.
+  static bool read(const QString& path, Workbook* workbook, QString* error);
+
+  static QString notAWorkbookMessage();
+  static QString damagedMessage();
+  static QString passwordMessage();
+};
+
+}  // namespace platform
