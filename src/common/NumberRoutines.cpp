@@ -20,6 +20,19 @@ qint64 powerOfTen(int exponent) {
   return result;
 }
 
+// The text's value, blanks around it aside, when it is a finite decimal number; read once,
+// through one locale made once, since imports read a number from every row.
+bool readFloatText(const QString& text, double* value) {
+  static const QLocale locale = [] {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+  }();
+  bool ok = false;
+  *value = locale.toDouble(QStringView(text).trimmed(), &ok);
+  return ok && std::isfinite(*value);
+}
+
 }  // namespace
 
 bool IsIntegerText(const QString& text) {
@@ -29,23 +42,27 @@ bool IsIntegerText(const QString& text) {
 }
 
 bool IsFloatText(const QString& text) {
-  QLocale locale = QLocale::c();
-  locale.setNumberOptions(QLocale::RejectGroupSeparator);
-  bool ok = false;
-  const double value = locale.toDouble(text.trimmed(), &ok);
-  return ok && std::isfinite(value);
+  double value = 0.0;
+  return readFloatText(text, &value);
 }
 
 double FloatTextValue(const QString& text) {
-  return IsFloatText(text) ? QLocale::c().toDouble(text.trimmed()) : 0.0;
+  double value = 0.0;
+  return readFloatText(text, &value) ? value : 0.0;
+}
+
+bool ReadAmountText(const QString& text, double* value) {
+  return readFloatText(text, value) && platform::isAmount(*value);
 }
 
 bool IsAmountText(const QString& text) {
-  return IsFloatText(text) && platform::isAmount(QLocale::c().toDouble(text.trimmed()));
+  double value = 0.0;
+  return ReadAmountText(text, &value);
 }
 
 double AmountTextValue(const QString& text) {
-  return IsAmountText(text) ? QLocale::c().toDouble(text.trimmed()) : 0.0;
+  double value = 0.0;
+  return ReadAmountText(text, &value) ? value : 0.0;
 }
 
 double RoundHalfUp(int digits, double x) {

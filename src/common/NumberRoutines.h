@@ -21,6 +21,9 @@ double FloatTextValue(const QString& text);
 // platform::kAmountBound either way): "1e308" is no amount.
 bool IsAmountText(const QString& text);
 
+// IsAmountText and AmountTextValue in one reading: true with the amount in `value`.
+bool ReadAmountText(const QString& text, double* value);
+
 // The amount a typed text stands for: its value when IsAmountText accepts it, 0 otherwise.
 double AmountTextValue(const QString& text);
 

@@ -13,8 +13,10 @@ namespace {
 
 // A whole number, also when written with a zero fraction ("12.0"); a true fraction is refused.
 bool wholeNumber(const QString& text, QVariant* value) {
-  if (common::IsIntegerText(text)) {
-    *value = text.trimmed().toInt();
+  bool isInteger = false;
+  const int integer = QStringView(text).trimmed().toInt(&isInteger, 10);
+  if (isInteger) {
+    *value = integer;
     return true;
   }
   if (!common::IsFloatText(text)) return false;
@@ -43,8 +45,9 @@ bool StagingRow::convert(const StagingColumn& column, const QString& text, QVari
         *value = db::dateParameter(dialect_, QDate());
         return true;
       }
+      // Bound as a date: the bulk insert writes it as each engine reads it.
       const QDate date = platform::parseTypedDate(trimmed);
-      *value = db::dateParameter(dialect_, date);
+      *value = date.isValid() ? QVariant(date) : db::dateParameter(dialect_, date);
       return date.isValid();
     }
     case CellValueType::Integer:
@@ -58,9 +61,12 @@ bool StagingRow::convert(const StagingColumn& column, const QString& text, QVari
         *value = 0.0;
         return true;
       }
-      if (!common::IsAmountText(trimmed)) return false;
-      *value = common::AmountTextValue(trimmed);
-      return true;
+      {
+        double amount = 0.0;
+        if (!common::ReadAmountText(trimmed, &amount)) return false;
+        *value = amount;
+        return true;
+      }
     case CellValueType::Text:
       break;
   }

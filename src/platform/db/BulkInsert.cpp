@@ -27,6 +27,23 @@ QString insertStatement(const QString& table, const QStringList& columns, int ro
       .arg(table, columns.join(QLatin1Char(',')), rowTexts.join(QLatin1Char(',')));
 }
 
+// "yyyy-MM-dd", as Qt::ISODate writes it, without the formatting machinery: an import writes
+// several dates per row.
+QByteArray isoDate(const QDate& date) {
+  const int year = date.year();
+  if (year < 1 || year > 9999) return date.toString(Qt::ISODate).toLatin1();
+  char text[10];
+  const auto digits = [&text](int at, int count, int number) {
+    for (int i = at + count - 1; i >= at; --i, number /= 10) text[i] = char('0' + number % 10);
+  };
+  digits(0, 4, year);
+  text[4] = '-';
+  digits(5, 2, date.month());
+  text[7] = '-';
+  digits(8, 2, date.day());
+  return QByteArray(text, sizeof text);
+}
+
 DbError nulCharacter() {
   return DbError(QStringLiteral("文本中含有不可保存的字符（NUL）！"));
 }
@@ -41,7 +58,7 @@ bool postgresText(const QVariant& value, QByteArray* text) {
   if (value.isNull()) return false;
   switch (value.typeId()) {
     case QMetaType::QDate:
-      *text = value.toDate().toString(Qt::ISODate).toLatin1();
+      *text = isoDate(value.toDate());
       return true;
     case QMetaType::Double:
       *text = QByteArray::number(value.toDouble(), 'g', 17);
@@ -115,10 +132,11 @@ void BulkInsert::addSqlite(const QVariantList& row) {
       bound = sqlite3_bind_null(sqliteStatement_, parameter);
     } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate) {
       QByteArray& text = utf8_[size_t(index)];
-      text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate).toLatin1()
+      text = value.typeId() == QMetaType::QDate ? isoDate(value.toDate())
                                                 : static_cast<const QString*>(value.constData())->toUtf8();
-      bound =
-          sqlite3_bind_text(sqliteStatement_, parameter, text.constData(), int(text.size()), SQLITE_STATIC);
+      // Bound up to its terminating NUL (a text holding one was refused above): SQLite then
+      // knows the text ends there and its length checks read it in place instead of copying it.
+      bound = sqlite3_bind_text(sqliteStatement_, parameter, text.constData(), -1, SQLITE_STATIC);
     } else if (value.typeId() == QMetaType::Double) {
       bound = sqlite3_bind_double(sqliteStatement_, parameter, value.toDouble());
     } else {
