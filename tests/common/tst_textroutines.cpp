@@ -162,6 +162,7 @@ class TestTextRoutines : public QObject {
     QTest::newRow("overflow") << "1e400" << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("thousands separator") << "1,000" << false << 0.0;
   }
   void amountTexts() {
     QFETCH(QString, text);
@@ -169,6 +170,9 @@ class TestTextRoutines : public QObject {
     QFETCH(double, value);
     QCOMPARE(IsAmountText(text), amount);
     QCOMPARE(AmountTextValue(text), value);
+    double read = 0.0;
+    QCOMPARE(ReadAmountText(text, &read), amount);
+    if (amount) QCOMPARE(read, value);
   }
 
   // Halves, the negative side, and decimals a double holds just below or above the half.
