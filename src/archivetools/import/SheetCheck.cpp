@@ -39,7 +39,9 @@ QString cellMessage(int sheetRow, int sheetColumn, const QString& rest) {
 
 SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportProgress* progress) const {
   const int keyColumn = map_.sheetColumn(kind_.keyStagingColumn());
-  const QList<StagingColumn> dates = kind_.dateColumns();
+  // Each date column with its sheet column, looked up once rather than per row.
+  QList<std::pair<StagingColumn, int>> dates;
+  for (const StagingColumn& date : kind_.dateColumns()) dates.append({date, map_.sheetColumn(date)});
   const int count = sheet.usedRowCount();
   const SheetKeys keys = keysOf(sheet, keyColumn, count);
   SheetCheckResult result{true, count, {}};
@@ -60,8 +62,7 @@ SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportPro
                 cellMessage(row, keyColumn, QStringLiteral("列效验失败！编号重复！"))};
       break;
     }
-    for (const StagingColumn& date : dates) {
-      const int column = map_.sheetColumn(date);
+    for (const auto& [date, column] : dates) {
       const QString text = sheet.cell(column - 1, row);
       if (!text.trimmed().isEmpty() && !platform::parseTypedDate(text).isValid()) {
         result = {false, result.dataRowCount, cellMessage(row, column, date.dateMessage)};
