@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/widgets/ButtonRow.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/PasswordEcho.h"
 
@@ -31,10 +32,7 @@ TChangePassForm::TChangePassForm(ProgramValues& values, QWidget* parent) : QDial
   fields->addRow(QStringLiteral("原有密码"), OldPassTextEdit);
   fields->addRow(QStringLiteral("更新密码"), NewPass1TextEdit);
   fields->addRow(QStringLiteral("再次输入"), NewPass2TextEdit);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Okbtn);
-  buttons->addWidget(CancelBtn);
+  QHBoxLayout* buttons = platform::rightAlignedButtons({Okbtn, CancelBtn});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(buttons);

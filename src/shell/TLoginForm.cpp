@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/widgets/ButtonRow.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/PasswordEcho.h"
 #include "shell/BookShelfPicture.h"
@@ -35,10 +36,7 @@ TLoginForm::TLoginForm(ProgramValues& values, QWidget* parent)
   auto* fields = new QFormLayout;
   fields->addRow(QStringLiteral("登录编号"), CodeTextEdit);
   fields->addRow(QStringLiteral("登录密码"), PassTextEdit);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Okbtn);
-  buttons->addWidget(CancelBtn);
+  QHBoxLayout* buttons = platform::rightAlignedButtons({Okbtn, CancelBtn});
   auto* right = new QVBoxLayout;
   right->addLayout(fields);
   right->addLayout(buttons);

@@ -13,6 +13,7 @@
 #include "common/TextRoutines.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/ButtonRow.h"
 
 namespace archivetools {
 
@@ -40,10 +41,7 @@ TDABatchModifForm::TDABatchModifForm(QWidget* parent) : QDialog(parent) {
                                                          "修改。默认为替换操作，只有数值型字段\n"
                                                          "才能进行四则运算。"),
                                           explanation));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CencelBtn);
+  QHBoxLayout* buttons = platform::rightAlignedButtons({OKBtn, CencelBtn});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addWidget(explanation);

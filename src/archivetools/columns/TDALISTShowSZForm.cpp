@@ -9,6 +9,7 @@
 
 #include "common/TextRoutines.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/widgets/ButtonRow.h"
 
 namespace archivetools {
 
@@ -28,10 +29,7 @@ TDALISTShowSZForm::TDALISTShowSZForm(QWidget* parent) : QDialog(parent) {
   CencelBtn = new QPushButton(QStringLiteral("放弃"), this);
   CencelBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CencelBtn);
+  QHBoxLayout* buttons = platform::rightAlignedButtons({OKBtn, CencelBtn});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(xsCheckBox);
   layout->addWidget(ListDBGridEh, 1);

@@ -18,6 +18,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/ButtonRow.h"
 
 namespace archivetools {
 
@@ -79,10 +80,7 @@ TCXGSBJQForm::TCXGSBJQForm(db::Dialect dialect) : QDialog(nullptr), dialect_(dia
   lists->addWidget(group(QStringLiteral("可引用项目列表"), gzxmDBGridEh, this), 2);
   lists->addWidget(buildKeypad());
   lists->addWidget(group(QStringLiteral("功能函数列表"), hslbDBGridEh, this), 4);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SaveBtn);
-  buttons->addWidget(CloseBtn);
+  QHBoxLayout* buttons = platform::rightAlignedButtons({SaveBtn, CloseBtn});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gsMemo, 1);
   layout->addLayout(lists, 2);

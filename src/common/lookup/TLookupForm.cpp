@@ -1,4 +1,5 @@
 #include "common/lookup/TLookupForm.h"
+#include "platform/widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -39,10 +40,7 @@ TLookupForm::TLookupForm(QWidget* parent)
   fields->addRow(QStringLiteral("查找内容"), NRTextEdit);
   fields->addRow(QStringLiteral("查找模式"), MSComboBox);
   fields->addRow(QStringLiteral("查找方向"), FXComboBox);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CencelBtn);
+  QHBoxLayout* buttons = platform::rightAlignedButtons({OKBtn, CencelBtn});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(buttons);
