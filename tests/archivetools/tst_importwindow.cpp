@@ -67,6 +67,15 @@ void retype(QTableView* view, int row, int column, const QString& text) {
   QCoreApplication::processEvents();  // the view commits once the key is handled
 }
 
+// The dialog as the reader register opens it, offering `sheetPath` when 打开文件 asks for a file.
+bool showReaderImport(TFromExcelForm& form, const QString& sheetPath = {}) {
+  form.setTargetTable(QStringLiteral("Readers"));
+  form.LoadImportRules();
+  if (!sheetPath.isEmpty()) form.setOpenPathChooser([sheetPath](const QString&) { return sheetPath; });
+  form.show();
+  return QTest::qWaitForWindowExposed(&form);
+}
+
 }  // namespace
 
 class TestImportWindow : public QObject {
@@ -82,11 +91,7 @@ class TestImportWindow : public QObject {
     QTemporaryDir folder;
     const QString path = writeReaderSheet(folder);
     TFromExcelForm form(fixture.database());
-    form.setTargetTable(QStringLiteral("Readers"));
-    form.LoadImportRules();
-    form.setOpenPathChooser([&](const QString&) { return path; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(showReaderImport(form, path));
 
     click(form, QStringLiteral("打开文件"));
     QCOMPARE(form.sheetTabs()->count(), 1);
@@ -115,11 +120,7 @@ class TestImportWindow : public QObject {
     QTemporaryDir folder;
     const QString path = writeReaderSheet(folder);
     TFromExcelForm form(fixture.database());
-    form.setTargetTable(QStringLiteral("Readers"));
-    form.LoadImportRules();
-    form.setOpenPathChooser([&](const QString&) { return path; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(showReaderImport(form, path));
     click(form, QStringLiteral("打开文件"));
     click(form, QStringLiteral("导入数据"));
     QCOMPARE(Prompt::lastText(), QStringLiteral("第5行，第4列效验失败！出生日期格式错误！"));
@@ -131,10 +132,7 @@ class TestImportWindow : public QObject {
   void importWithoutFileClosesSilently() {
     testsupport::TestDatabase fixture(db::Dialect::Sqlite);
     TFromExcelForm form(fixture.database());
-    form.setTargetTable(QStringLiteral("Readers"));
-    form.LoadImportRules();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(showReaderImport(form));
     click(form, QStringLiteral("导入数据"));
     QVERIFY(Prompt::takeShown().isEmpty());
     QCOMPARE(form.ImportDone(), 0);
@@ -150,11 +148,7 @@ class TestImportWindow : public QObject {
     file.write("编号,姓名\n");
     file.close();
     TFromExcelForm form(fixture.database());
-    form.setTargetTable(QStringLiteral("Readers"));
-    form.LoadImportRules();
-    form.setOpenPathChooser([&](const QString&) { return path; });
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(showReaderImport(form, path));
     click(form, QStringLiteral("打开文件"));
     QCOMPARE(Prompt::lastText(), platform::WorkbookReader::notAWorkbookMessage());
     QCOMPARE(form.importer().fileName(), QString());
@@ -215,10 +209,7 @@ class TestImportWindow : public QObject {
   void columnMapEditedAndSaved() {
     LIBRARY_TEST_DATABASE(fixture);
     TFromExcelForm form(fixture.database());
-    form.setTargetTable(QStringLiteral("Readers"));
-    form.LoadImportRules();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(showReaderImport(form));
     testsupport::GridUser map(form.mapGrid());
     QCOMPARE(form.mapGrid()->model()->rowCount(), 16);
     map.doubleClickCell(1, QStringLiteral("DRLH"));
