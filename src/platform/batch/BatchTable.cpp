@@ -41,6 +41,10 @@ void BatchTable::setDateTimeColumns(const QStringList& fields) {
   dateTimeColumns_ = fields;
 }
 
+void BatchTable::setBlobColumns(const QStringList& fields) {
+  blobColumns_ = fields;
+}
+
 // --- loading ---------------------------------------------------------------------------------
 
 void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) const {
@@ -70,6 +74,7 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
     FieldKind kind = kindOfField(record.field(i));
     if (dateColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::Date;
     if (dateTimeColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::DateTime;
+    if (blobColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::Blob;
     loaded.addStored(name, kind, tableRecord.isEmpty() || tableRecord.indexOf(name) >= 0);
   }
   RawResult result(query.raw());
@@ -260,8 +265,21 @@ bool BatchTable::setValue(int row, int column, const QVariant& value) {
   }
   QVariant converted;
   if (!convert(column, value, &converted)) return false;
-  if (changes_.edit(columns_, slot, column, converted)) rowChanged(row);
+  if (changes_.edit(columns_, slot, column, converted)) {
+    rowChanged(row);
+    emit valueSet(row, column);
+  }
   return true;
+}
+
+void BatchTable::setFetchedValue(int row, int column, const QVariant& value) {
+  const int slot = arrangement_.slotAt(row);
+  if (slot < 0 || !isColumn(column) || isCalculated(column)) return;
+  if (changes_.state(slot) == SlotState::Inserted || changes_.originals(slot).contains(column)) return;
+  QVariant converted;
+  if (!convert(column, value, &converted)) return;
+  columns_.set(slot, column, converted);
+  rowChanged(row);
 }
 
 void BatchTable::rowChanged(int row) {

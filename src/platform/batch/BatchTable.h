@@ -56,6 +56,9 @@ class BatchTable : public DataSetModel {
   // as text and needs one.
   void setDateColumns(const QStringList& fields);
   void setDateTimeColumns(const QStringList& fields);
+  // Columns holding binary data whatever the statement gives for them: a picture selected as
+  // NULL and fetched only for the rows that show it (setFetchedValue).
+  void setBlobColumns(const QStringList& fields);
 
   // --- loading ---
   // Reads every row of the statement; parameters are bound by name (":name" → value).
@@ -108,6 +111,10 @@ class BatchTable : public DataSetModel {
   bool setValue(int row, const QString& field, const QVariant& value) {
     return setValue(row, columnOf(field), value);
   }
+  // A value read after the rows (a picture fetched when its row is shown), taken as if read
+  // with them: nothing becomes pending, and a later edit of the cell is checked against it.
+  // Nothing happens to a new row or to a cell edited already.
+  void setFetchedValue(int row, int column, const QVariant& value);
   // Appends a pending row holding `values` (field → value) and makes it current; returns its
   // row, or -1 (lastError()) when a value does not fit or the rows are read-only.
   int appendRow(const QVariantHash& values = {});
@@ -160,6 +167,11 @@ class BatchTable : public DataSetModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+ signals:
+  // A cell took another value (typed, set or batch-modified); rules that follow one column
+  // (a password given by the first code) listen here.
+  void valueSet(int row, int column);
+
  private:
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
@@ -182,6 +194,7 @@ class BatchTable : public DataSetModel {
   bool readOnly_ = false;
   QStringList dateColumns_;
   QStringList dateTimeColumns_;
+  QStringList blobColumns_;
   QString statement_;
   QVariantHash parameters_;
   bool open_ = false;
