@@ -5,6 +5,7 @@
 #include "admin/TCZRYGLForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
+#include "circulation/readers/TDZDAGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
   admin::TCZRYGLForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
+  circulation::TDZDAGLForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

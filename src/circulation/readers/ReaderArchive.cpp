@@ -1,0 +1,232 @@
+#include "circulation/readers/ReaderArchive.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+namespace circulation {
+
+using platform::BatchTable;
+using platform::RowValues;
+
+namespace {
+
+// Every column but the photo, which is fetched for the rows that show it.
+const QString readerColumns = QStringLiteral(
+    "SELECT ID, Code, BarCode, TypeId, Name, Sex, CSRQ, IdCard, Address, Email, GZDW, BZRQ, EndRQ, YJJE, "
+    "BZRY, TSCS, QKCS, State, MobileTelNo, OfficeTelNo, TelNo, Pass, NULL AS Photo FROM Readers");
+
+QString field(const char* name) {
+  return QString::fromLatin1(name);
+}
+
+}  // namespace
+
+ReaderArchive::ReaderArchive(const db::Database& database) : database_(database), readers_(database) {
+  readers_.setObjectName(QStringLiteral("DZDAADOQuery"));
+  readers_.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+  readers_.setDateColumns({QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")});
+  readers_.setBlobColumns({QStringLiteral("Photo")});
+  readers_.addCalculatedColumn(QStringLiteral("TypeName"), QStringLiteral("读者分类"),
+                               [this](const RowValues& row) { return typeName(row.value(field("TypeId"))); });
+  QObject::connect(&readers_, &BatchTable::valueSet, &readers_,
+                   [this](int row, int column) { fillPassFromCode(row, column); });
+  QObject::connect(&readers_, &QAbstractItemModel::modelReset, &readers_, [this] {
+    photosFetched_.clear();
+    deletedIds_.clear();
+  });
+  // The logs follow the current reader.
+  QObject::connect(&readers_, &platform::DataSetModel::currentRowChanged, &readers_,
+                   [this] { showCurrentReadersLogs(); });
+  for (CardLog log : allCardLogs) {
+    const CardLogTable where = CardLogTable::of(log);
+    auto table = std::make_unique<BatchTable>(database);
+    table->setObjectName(where.table);
+    table->setTable(where.table, QStringLiteral("Id"));
+    table->setDateColumns(where.dateColumns);
+    logs_[size_t(log)] = std::move(table);
+  }
+}
+
+void ReaderArchive::open() {
+  if (!typesRead_) readTypes();
+  for (CardLog log : allCardLogs) openLog(log);
+  if (!readers_.isOpen()) readAllReaders();
+}
+
+void ReaderArchive::readTypes() {
+  db::Query query(database_, QStringLiteral("SELECT ID, Name FROM ReaderType ORDER BY ID"));
+  query.exec();
+  readerTypes_.clear();
+  typeNames_.clear();
+  while (query.next()) {
+    const int id = query.integer(QStringLiteral("ID"));
+    const QString name = query.text(QStringLiteral("Name"));
+    readerTypes_.append({id, name});
+    typeNames_.insert(id, name);
+  }
+  typesRead_ = true;
+}
+
+void ReaderArchive::openLog(CardLog log) {
+  BatchTable& table = this->log(log);
+  if (table.isOpen()) return;
+  const CardLogTable where = CardLogTable::of(log);
+  table.open(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(where.table, where.order));
+}
+
+void ReaderArchive::readAllReaders() {
+  queryInForce_ = false;
+  if (database_.dialect() != db::Dialect::Sqlite) {
+    readers_.open(readerColumns + QStringLiteral(" ORDER BY Code"));
+    return;
+  }
+  // SQLite reads a large table in key order many times faster than in the order of another
+  // index: read by key, then show in the order of the codes.
+  readers_.open(readerColumns + QStringLiteral(" ORDER BY ID"));
+  try {
+    readers_.showInKeyOrder(QStringLiteral("ID"), QStringLiteral("SELECT ID FROM Readers ORDER BY Code"));
+  } catch (...) {
+    readers_.close();
+    throw;
+  }
+}
+
+void ReaderArchive::dropPendingLogRows() {
+  for (const auto& table : logs_) table->cancelPendingChanges();
+}
+
+void ReaderArchive::reloadReaders() {
+  dropPendingLogRows();
+  if (queryInForce_ && readers_.isOpen())
+    readers_.reload();
+  else
+    readAllReaders();
+}
+
+QString ReaderArchive::queryStatementBefore() {
+  return readerColumns + QStringLiteral(" WHERE ");
+}
+
+QString ReaderArchive::queryStatementAfter() {
+  return QStringLiteral(" ORDER BY Code");
+}
+
+QString ReaderArchive::typeName(const QVariant& typeId) const {
+  bool ok = false;
+  const int id = typeId.toInt(&ok);
+  return ok ? typeNames_.value(id) : QString();
+}
+
+QVariant ReaderArchive::currentValue(const QString& name) const {
+  const int row = currentRow();
+  return row < 0 ? QVariant() : readers_.value(row, readers_.columnOf(name));
+}
+
+QVariant ReaderArchive::currentReaderId() const {
+  return currentValue(QStringLiteral("ID"));
+}
+
+void ReaderArchive::showCurrentReadersLogs() {
+  const QVariant id = currentReaderId();
+  const qlonglong readerId = id.isNull() ? -1 : id.toLongLong();
+  for (CardLog log : allCardLogs)
+    this->log(log).setRowFilter([readerId](const RowValues& row) {
+      const QVariant owner = row.value(field("ReaderId"));
+      return readerId >= 0 && !owner.isNull() && owner.toLongLong() == readerId;
+    });
+}
+
+int ReaderArchive::append(const QDate& today, int cardValidityYears, const QString& operatorName) {
+  return readers_.appendRow({{QStringLiteral("TypeId"), 1},
+                             {QStringLiteral("BZRQ"), today},
+                             {QStringLiteral("EndRQ"), cardEndDate(today, cardValidityYears)},
+                             {QStringLiteral("Name"), QStringLiteral("NoName")},
+                             {QStringLiteral("BZRY"), operatorName},
+                             {QStringLiteral("State"), 0}});
+}
+
+QDate ReaderArchive::cardEndDate(const QDate& issued, int cardValidityYears) {
+  return issued.addYears(cardValidityYears >= 1 ? cardValidityYears : 20);
+}
+
+void ReaderArchive::fillPassFromCode(int row, int column) {
+  if (column != readers_.columnOf(QStringLiteral("Code"))) return;
+  const int pass = readers_.columnOf(QStringLiteral("Pass"));
+  if (!readers_.value(row, pass).toString().isEmpty()) return;
+  const QVariant code = readers_.value(row, column);
+  if (!code.isNull()) readers_.setValue(row, pass, code);
+}
+
+ReaderArchive::Removal ReaderArchive::removeCurrent() {
+  const int row = currentRow();
+  if (row < 0) return Removal::NoReader;
+  const QVariant id = currentReaderId();
+  if (!id.isNull() && hasLoansOrReservations(id)) return Removal::HasLoansOrReservations;
+  if (!readers_.deleteRow(row)) return Removal::NoReader;
+  if (!id.isNull()) deletedIds_.append(id);
+  return Removal::Removed;
+}
+
+bool ReaderArchive::hasLoansOrReservations(const QVariant& readerId) const {
+  db::Query query(
+      database_,
+      QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM TSJYJL WHERE ReaderId = ? AND "
+                     "COALESCE(State, 0) < 2) OR EXISTS (SELECT 1 FROM QKJYJL WHERE ReaderId = ? "
+                     "AND COALESCE(State, 0) < 2) OR EXISTS (SELECT 1 FROM TSYYJL WHERE ReaderId = "
+                     "? AND COALESCE(State, 0) = 0) OR EXISTS (SELECT 1 FROM QKYYJL WHERE ReaderId "
+                     "= ? AND COALESCE(State, 0) = 0) THEN 1 ELSE 0 END"));
+  for (int i = 0; i < 4; ++i) query.add(readerId);
+  return query.scalar().toInt() == 1;
+}
+
+void ReaderArchive::refuseDeletedWithLoans() const {
+  // A loan or reservation made at a desk since the reader was deleted here.
+  for (const QVariant& id : deletedIds_)
+    if (hasLoansOrReservations(id)) throw db::DbError(QStringLiteral("该读者有未还的借阅或预约，不可删除！"));
+}
+
+QByteArray ReaderArchive::currentPhoto() {
+  const int row = currentRow();
+  if (row < 0) return {};
+  const int column = readers_.columnOf(QStringLiteral("Photo"));
+  const BatchTable::RowId id = readers_.rowId(row);
+  const QVariant readerId = currentReaderId();
+  if (!readerId.isNull() && !photosFetched_.contains(id)) {
+    const QVariant stored =
+        db::Query(database_, QStringLiteral("SELECT Photo FROM Readers WHERE ID = ?")).add(readerId).scalar();
+    readers_.setFetchedValue(row, column, stored);
+    photosFetched_.insert(id);
+  }
+  return readers_.value(row, column).toByteArray();
+}
+
+bool ReaderArchive::setCurrentPhoto(const QByteArray& blob) {
+  const int row = currentRow();
+  if (row < 0) return false;
+  currentPhoto();  // the stored photo first, so the save checks against it
+  return readers_.setValue(row, QStringLiteral("Photo"), blob.isEmpty() ? QVariant() : QVariant(blob));
+}
+
+bool ReaderArchive::hasPendingChanges() const {
+  if (readers_.hasPendingChanges()) return true;
+  for (const auto& table : logs_)
+    if (table->hasPendingChanges()) return true;
+  return false;
+}
+
+bool ReaderArchive::save(QString* error) {
+  QList<BatchTable*> tables{&readers_};
+  for (const auto& table : logs_) tables.append(table.get());
+  std::function<void()> check;
+  if (!deletedIds_.isEmpty()) check = [this] { refuseDeletedWithLoans(); };
+  QString why;
+  if (!BatchTable::saveTogether(tables, check, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  deletedIds_.clear();
+  showCurrentReadersLogs();  // a reader saved just now has its ID
+  return true;
+}
+
+}  // namespace circulation

@@ -1,0 +1,230 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "circulation/readers/ArchiveToolBar.h"
+#include "circulation/readers/TDZDAGLForm.h"
+#include "platform/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/widgets/NullableDateEdit.h"
+#include "support/GridUser.h"
+#include "support/TestDatabase.h"
+
+using circulation::CardButton;
+using circulation::TDZDAGLForm;
+using db::Query;
+using platform::Prompt;
+using platform::PromptAnswer;
+
+namespace {
+
+const QDate today(2026, 3, 15);
+
+int addReader(const db::Database& database, const QString& code, int state) {
+  return Query(database, QStringLiteral("INSERT INTO Readers (Code, BarCode, Name, TypeId, State) "
+                                        "VALUES (:code, :code, '读者', 1, :state) RETURNING ID"))
+      .bind(QStringLiteral(":code"), code)
+      .bind(QStringLiteral(":state"), state)
+      .scalar()
+      .toInt();
+}
+
+QVariant readerValue(const db::Database& database, const QString& code, const QString& field) {
+  return Query(database, QStringLiteral("SELECT %1 FROM Readers WHERE Code = :code").arg(field))
+      .bind(QStringLiteral(":code"), code)
+      .scalar();
+}
+
+// The register as the operator has it: today fixed, an operator signed in, cards valid for
+// three years.
+class RegisterWindow {
+ public:
+  explicit RegisterWindow(const db::Database& database) {
+    platform::setWorkstationTodayForTesting(today);
+    values_.database = database;
+    values_.OperatorName = QStringLiteral("张三");
+    values_.parameters.CardValidityYears = 3;
+    window = std::make_unique<TDZDAGLForm>(values_);
+    window->resize(1400, 800);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the register was not shown");
+  }
+
+  void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+  void click(CardButton button) const { click(window->cardButton(button)); }
+
+  // Clicks the reader's number in the list.
+  void choose(const QString& code) const {
+    const platform::DataSetModel* model = window->dzdaDBGridEh->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (model->value(row, QStringLiteral("Code")).toString() == code) {
+        testsupport::GridUser(window->dzdaDBGridEh).clickCell(row, QStringLiteral("Code"));
+        return;
+      }
+    qWarning("no reader %s", qPrintable(code));
+  }
+
+  // The seven card buttons, 1 on and 0 off, in the order of their tabs.
+  QString cardButtonsShown() const {
+    QString shown;
+    for (int button = 0; button < circulation::CardButtonCount; ++button)
+      shown += window->cardButton(CardButton(button))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return shown;
+  }
+
+  // Picks an item of the 打印 drop-down with the mouse.
+  void print(const QString& caption) const {
+    QTimer::singleShot(0, [caption] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions())
+        if (action->text() == caption)
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    });
+    click(window->toolBar->PrintBtn);
+  }
+
+  shell::ProgramValues values_;
+  std::unique_ptr<TDZDAGLForm> window;
+};
+
+}  // namespace
+
+class ReaderArchiveWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Prompt::scriptAnswers({}); }
+  void cleanup() { Prompt::stopScripting(); }
+
+  void cardButtonsFollowTheChosenReader_data();
+  void cardButtonsFollowTheChosenReader();
+  void addedReaderIsSavedWithItsCodeAsPassword_data() { testsupport::addEngineRows(); }
+  void addedReaderIsSavedWithItsCodeAsPassword();
+  void lossAndRecoveryByButtons_data() { testsupport::addEngineRows(); }
+  void lossAndRecoveryByButtons();
+  void closingWithPendingCardOperationAsks_data() { testsupport::addEngineRows(); }
+  void closingWithPendingCardOperationAsks();
+  void deletingReaderWithLoanIsRefused_data() { testsupport::addEngineRows(); }
+  void deletingReaderWithLoanIsRefused();
+  void cardFrontNamesAMissingTemplate_data() { testsupport::addEngineRows(); }
+  void cardFrontNamesAMissingTemplate();
+};
+
+void ReaderArchiveWindowTest::cardButtonsFollowTheChosenReader_data() {
+  QTest::addColumn<int>("state");
+  QTest::addColumn<QString>("enabled");  // 挂失 恢复 延期 补办 暂停 恢复 注销
+  const QList<std::tuple<int, const char*>> cases = {
+      {0, "1011101"}, {1, "0101001"}, {2, "0000011"}, {3, "0011001"}, {4, "0011000"}};
+  for (const char* engine : {"sqlite", "postgres"})
+    for (const auto& [state, enabled] : cases)
+      QTest::addRow("%s:state %d", engine, state) << state << QString::fromLatin1(enabled);
+}
+
+void ReaderArchiveWindowTest::cardButtonsFollowTheChosenReader() {
+  QFETCH(int, state);
+  QFETCH(QString, enabled);
+  LIBRARY_TEST_DATABASE(fixture);
+  for (int s = 0; s <= 4; ++s) addReader(fixture.database(), QStringLiteral("R%1").arg(s), s);
+  RegisterWindow user(fixture.database());
+  // From another reader to this one, and as the first reader when the window opens.
+  user.choose(QStringLiteral("R%1").arg((state + 1) % 5));
+  user.choose(QStringLiteral("R%1").arg(state));
+  QCOMPARE(user.cardButtonsShown(), enabled);
+}
+
+void ReaderArchiveWindowTest::addedReaderIsSavedWithItsCodeAsPassword() {
+  LIBRARY_TEST_DATABASE(fixture);
+  RegisterWindow user(fixture.database());
+  user.click(user.window->toolBar->AppendBtn);
+  QCOMPARE(user.cardButtonsShown(), QStringLiteral("0000000"));  // not saved yet
+  user.window->CodeDBTextEdit->setFocus();
+  testsupport::typeText(user.window->CodeDBTextEdit, QStringLiteral("R1"));
+  QTest::keyClick(user.window->CodeDBTextEdit, Qt::Key_Tab);
+  user.click(user.window->toolBar->SaveBtn);
+
+  QCOMPARE(Prompt::takeShown().size(), 0);
+  QCOMPARE(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Pass")).toString(),
+           QStringLiteral("R1"));
+  Query end(fixture.database(), QStringLiteral("SELECT EndRQ FROM Readers"));
+  end.exec();
+  QVERIFY(end.next());
+  QCOMPARE(end.date(QStringLiteral("EndRQ")), QDate(2029, 3, 15));
+  QCOMPARE(user.cardButtonsShown(), QStringLiteral("1011101"));  // saved: its card can be worked on
+}
+
+void ReaderArchiveWindowTest::lossAndRecoveryByButtons() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  addReader(fixture.database(), QStringLiteral("R2"), 0);
+  RegisterWindow user(fixture.database());
+  user.choose(QStringLiteral("R2"));
+  user.click(circulation::LossButton);
+  QCOMPARE(user.cardButtonsShown(), QStringLiteral("0101001"));
+  user.click(circulation::LossRecoveryButton);
+  QCOMPARE(user.cardButtonsShown(), QStringLiteral("1011101"));
+  user.click(user.window->toolBar->SaveBtn);
+
+  QCOMPARE(readerValue(fixture.database(), QStringLiteral("R2"), QStringLiteral("State")).toInt(), 0);
+  Query log(fixture.database(), QStringLiteral("SELECT * FROM JYZGS"));
+  log.exec();
+  QVERIFY(log.next());
+  QCOMPARE(log.date(QStringLiteral("GSRQ")), today);
+  QCOMPARE(log.date(QStringLiteral("HFRQ")), today);
+  QVERIFY(!log.next());
+}
+
+void ReaderArchiveWindowTest::closingWithPendingCardOperationAsks() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database());
+  user.choose(QStringLiteral("R1"));
+  user.window->EndDateEdit->setFocus();
+  testsupport::typeText(user.window->EndDateEdit, QStringLiteral("2030-01-01"));
+  user.click(circulation::ExtensionButton);  // state 0 stays 0: only the log row is new
+  Prompt::scriptAnswers({PromptAnswer::Cancel});
+  user.click(user.window->toolBar->CloseBtn);
+
+  const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+  QCOMPARE(shown.size(), 1);
+  QCOMPARE(shown.first().text, QStringLiteral("数据已经修改，需要保存吗？"));
+  QVERIFY(user.window->isVisible());
+  QVERIFY(user.window->hasUnsavedRows());
+  QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT COUNT(*) FROM JYZYQ")).scalar().toInt(), 0);
+}
+
+void ReaderArchiveWindowTest::deletingReaderWithLoanIsRefused() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const int id = addReader(fixture.database(), QStringLiteral("R1"), 0);
+  Query(fixture.database(), QStringLiteral("INSERT INTO TSJYJL (ReaderId, State) VALUES (:id, 0)"))
+      .bind(QStringLiteral(":id"), id)
+      .exec();
+  RegisterWindow user(fixture.database());
+  user.choose(QStringLiteral("R1"));
+  user.click(user.window->toolBar->DelBtn);
+  QCOMPARE(Prompt::lastText(), QStringLiteral("该读者有未还的借阅或预约，不可删除！"));
+  QCOMPARE(user.window->dzdaDBGridEh->model()->rowCount(), 1);
+  QVERIFY(!user.window->hasUnsavedRows());
+}
+
+void ReaderArchiveWindowTest::cardFrontNamesAMissingTemplate() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  QTemporaryDir programFolder;  // without Reports
+  qputenv("LIBRARY_PROGRAM_DIR", programFolder.path().toLocal8Bit());
+  RegisterWindow user(fixture.database());
+  user.print(QStringLiteral("打印借书证正面"));
+  qunsetenv("LIBRARY_PROGRAM_DIR");
+  QVERIFY2(Prompt::lastText().contains(QStringLiteral("TSZZM.rmf")), qPrintable(Prompt::lastText()));
+}
+
+QTEST_MAIN(ReaderArchiveWindowTest)
+#include "tst_readerarchivewindow.moc"
