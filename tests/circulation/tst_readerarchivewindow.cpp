@@ -1,4 +1,8 @@
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -82,6 +86,20 @@ class RegisterWindow {
 
   // Picks an item of the 打印 drop-down with the mouse.
   void print(const QString& caption) const {
+    pickFromMenu(caption);
+    click(window->toolBar->PrintBtn);
+  }
+
+  // Picks an item of the photo's context menu with the mouse.
+  void photoMenu(const QString& caption) const {
+    pickFromMenu(caption);
+    const QPoint centre = window->PhotoImage->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, centre, window->PhotoImage->mapToGlobal(centre));
+    QApplication::sendEvent(window->PhotoImage, &event);
+  }
+
+  // Clicks the item of the menu about to pop up.
+  static void pickFromMenu(const QString& caption) {
     QTimer::singleShot(0, [caption] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (!menu) return;
@@ -89,7 +107,6 @@ class RegisterWindow {
         if (action->text() == caption)
           QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     });
-    click(window->toolBar->PrintBtn);
   }
 
   shell::ProgramValues values_;
@@ -117,6 +134,8 @@ class ReaderArchiveWindowTest : public QObject {
   void deletingReaderWithLoanIsRefused();
   void cardFrontNamesAMissingTemplate_data() { testsupport::addEngineRows(); }
   void cardFrontNamesAMissingTemplate();
+  void photoLoadedFromFileIsSavedWithItsKind_data() { testsupport::addEngineRows(); }
+  void photoLoadedFromFileIsSavedWithItsKind();
 };
 
 void ReaderArchiveWindowTest::cardButtonsFollowTheChosenReader_data() {
@@ -224,6 +243,33 @@ void ReaderArchiveWindowTest::cardFrontNamesAMissingTemplate() {
   user.print(QStringLiteral("打印借书证正面"));
   qunsetenv("LIBRARY_PROGRAM_DIR");
   QVERIFY2(Prompt::lastText().contains(QStringLiteral("TSZZM.rmf")), qPrintable(Prompt::lastText()));
+}
+
+void ReaderArchiveWindowTest::photoLoadedFromFileIsSavedWithItsKind() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("face.JPG"));  // capitals name JPEG all the same
+  QImage face(8, 8, QImage::Format_RGB32);
+  face.fill(Qt::red);
+  QVERIFY(face.save(path, "JPG"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+
+  RegisterWindow user(fixture.database());
+  user.window->setPhotoPathChoosers([path] { return path; }, [] { return QString(); });
+  user.choose(QStringLiteral("R1"));
+  user.photoMenu(QStringLiteral("从文件载入图片"));
+  QVERIFY(!user.window->PhotoImage->pixmap().isNull());  // shown at once
+  user.click(user.window->toolBar->SaveBtn);
+  QCOMPARE(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Photo")).toByteArray(),
+           QByteArray(1, char(2)) + bytes);
+
+  user.photoMenu(QStringLiteral("清除图片"));
+  QVERIFY(user.window->PhotoImage->pixmap().isNull());
+  user.click(user.window->toolBar->SaveBtn);
+  QVERIFY(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Photo")).isNull());
 }
 
 QTEST_MAIN(ReaderArchiveWindowTest)

@@ -132,7 +132,9 @@ TDZDAGLForm::TDZDAGLForm(const shell::ProgramValues& values, QWidget* parent)
 }
 
 TDZDAGLForm::~TDZDAGLForm() {
-  delete dzdaDBGridEh;  // before the rows it shows
+  // The grids before the rows they show.
+  const QList<DataGrid*> grids = findChildren<DataGrid*>();
+  qDeleteAll(grids);
 }
 
 void TDZDAGLForm::registerWith(shell::TBookMainForm& mainForm) {
