@@ -64,6 +64,8 @@ class ReaderArchiveTest : public QObject {
   void editHereKeepsLossSavedElsewhere();
   void columnChangedElsewhereFailsTheWholeSave_data() { testsupport::addEngineRows(); }
   void columnChangedElsewhereFailsTheWholeSave();
+  void cardOperationOnStateChangedElsewhereFailsTheSave_data() { testsupport::addEngineRows(); }
+  void cardOperationOnStateChangedElsewhereFailsTheSave();
   void lossThenRecoveryLeavesOneClosedLogRow_data() { testsupport::addEngineRows(); }
   void lossThenRecoveryLeavesOneClosedLogRow();
   void recoveryCompletesTheLatestOpenReport_data() { testsupport::addEngineRows(); }
@@ -180,6 +182,25 @@ void ReaderArchiveTest::columnChangedElsewhereFailsTheWholeSave() {
   QCOMPARE(readerValue(fixture.database(), second, QStringLiteral("State")).toInt(), 1);
   QCOMPARE(count(fixture.database(), QStringLiteral("SELECT COUNT(*) FROM JYZZT")), 0);
   QCOMPARE(here.log(CardLog::Suspension).rowCount(), 1);  // still pending, still shown
+}
+
+void ReaderArchiveTest::cardOperationOnStateChangedElsewhereFailsTheSave() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const int id = addReader(fixture.database(), QStringLiteral("R1"));
+  ReaderArchive here(fixture.database());
+  openAt(here, QStringLiteral("R1"));
+  ReaderArchive elsewhere(fixture.openAnother());
+  openAt(elsewhere, QStringLiteral("R1"));
+
+  QVERIFY(CardOperations(elsewhere).suspend(clerk));
+  QVERIFY(elsewhere.save());
+  // Extended here on the normal card shown: the state stays 0 here, yet it was 2 meanwhile.
+  QVERIFY(CardOperations(here).extend(QDate(2030, 1, 1), clerk));
+  QVERIFY(!here.save());
+
+  QVERIFY(here.hasPendingChanges());
+  QCOMPARE(readerValue(fixture.database(), id, QStringLiteral("State")).toInt(), 2);
+  QCOMPARE(count(fixture.database(), QStringLiteral("SELECT COUNT(*) FROM JYZYQ")), 0);
 }
 
 void ReaderArchiveTest::lossThenRecoveryLeavesOneClosedLogRow() {

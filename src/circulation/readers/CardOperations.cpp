@@ -95,7 +95,9 @@ bool CardOperations::setReader(const QVariantHash& values) {
   const int row = archive_.currentRow();
   for (auto it = values.cbegin(); it != values.cend(); ++it)
     if (!readers.setValue(row, it.key(), it.value())) return false;
-  return true;
+  // The operation was chosen for the state shown: a state changed meanwhile at another
+  // workstation fails the save, even where this one leaves the state as it was.
+  return readers.holdValue(row, QStringLiteral("State"));
 }
 
 }  // namespace circulation

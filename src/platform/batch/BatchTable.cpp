@@ -272,6 +272,17 @@ bool BatchTable::setValue(int row, int column, const QVariant& value) {
   return true;
 }
 
+bool BatchTable::holdValue(int row, int column) {
+  if (!requireWritable()) return false;
+  const int slot = arrangement_.slotAt(row);
+  if (slot < 0 || !isColumn(column) || isCalculated(column)) {
+    lastError_ = QStringLiteral("没有这一行或这一列");
+    return false;
+  }
+  changes_.hold(columns_, slot, column);
+  return true;
+}
+
 void BatchTable::setFetchedValue(int row, int column, const QVariant& value) {
   const int slot = arrangement_.slotAt(row);
   if (slot < 0 || !isColumn(column) || isCalculated(column)) return;

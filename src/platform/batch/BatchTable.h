@@ -115,6 +115,11 @@ class BatchTable : public DataSetModel {
   // with them: nothing becomes pending, and a later edit of the cell is checked against it.
   // Nothing happens to a new row or to a cell edited already.
   void setFetchedValue(int row, int column, const QVariant& value);
+  // Makes the cell's present value part of the row's pending change, for an operation decided
+  // on it (a card operation on the reader's state): the save writes it and fails when another
+  // workstation changed it meanwhile. Nothing for a new row; false when the row cannot be edited.
+  bool holdValue(int row, int column);
+  bool holdValue(int row, const QString& field) { return holdValue(row, columnOf(field)); }
   // Appends a pending row holding `values` (field → value) and makes it current; returns its
   // row, or -1 (lastError()) when a value does not fit or the rows are read-only.
   int appendRow(const QVariantHash& values = {});

@@ -83,6 +83,13 @@ bool PendingChanges::edit(ColumnStore& columns, int slot, int column, const QVar
   return true;
 }
 
+void PendingChanges::hold(ColumnStore& columns, int slot, int column) {
+  if (state(slot) != SlotState::Unchanged && state(slot) != SlotState::Modified) return;
+  QHash<int, QVariant>& originals = originals_[slot];
+  if (!originals.contains(column)) originals.insert(column, columns.value(slot, column));
+  setState(slot, SlotState::Modified);
+}
+
 void PendingChanges::remove(int slot) {
   if (state(slot) == SlotState::Inserted) {
     setColumns_.remove(slot);

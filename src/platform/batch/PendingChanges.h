@@ -48,6 +48,9 @@ class PendingChanges {
   // Changes a value and keeps track of it. Typing a loaded value back makes the column (and
   // maybe the row) unchanged again. False when the cell already holds the value.
   bool edit(ColumnStore& columns, int slot, int column, const QVariant& value);
+  // Keeps a column of a loaded row pending at the value it holds: the save writes it and finds
+  // the row only while the database still holds that value. Nothing for a new row.
+  void hold(ColumnStore& columns, int slot, int column);
   void remove(int slot);
   // Back to the loaded rows: edits undone, new rows gone, deleted rows back.
   void cancel(ColumnStore& columns);
