@@ -34,9 +34,6 @@ ReaderArchive::ReaderArchive(const db::Database& database) : database_(database)
     photosFetched_.clear();
     deletedIds_.clear();
   });
-  // The logs follow the current reader.
-  QObject::connect(&readers_, &platform::DataSetModel::currentRowChanged, &readers_,
-                   [this] { showCurrentReadersLogs(); });
   for (CardLog log : allCardLogs) {
     const CardLogTable where = CardLogTable::of(log);
     auto table = std::make_unique<BatchTable>(database);
@@ -45,6 +42,9 @@ ReaderArchive::ReaderArchive(const db::Database& database) : database_(database)
     table->setDateColumns(where.dateColumns);
     logs_[size_t(log)] = std::move(table);
   }
+  // The logs follow the current reader.
+  QObject::connect(&readers_, &platform::DataSetModel::currentRowChanged, &readers_,
+                   [this] { showCurrentReadersLogs(); });
 }
 
 void ReaderArchive::open() {
