@@ -1,11 +1,19 @@
 #include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QFormLayout>
 #include <QImage>
+#include <QLabel>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include "PdfText.h"
 #include "ReportTestModel.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/RunReportTemplate.h"
 #include "platform/report/TemplateFile.h"
 
@@ -22,11 +30,11 @@ constexpr int kDotsPerInch = 300;
 // A common A4 sheet of 21 self-adhesive labels (3 across, 7 down, 63.5 × 38.1 mm).
 constexpr int kSheetAcross = 3;
 constexpr int kSheetDown = 7;
-constexpr double kSheetLeft = 7.25;
-constexpr double kSheetTop = 15.15;
+constexpr double kSheetLeft = 7.2;
+constexpr double kSheetTop = 15.1;
 constexpr double kLabelWidth = 63.5;
 constexpr double kLabelHeight = 38.1;
-constexpr double kLabelPitchAcross = 66.04;
+constexpr double kLabelPitchAcross = 66.0;
 
 QString stagedProgramFolder() {
   return QStringLiteral(STAGED_PROGRAM_DIR);
@@ -122,6 +130,22 @@ bool aboutTheSize(const QImage& page, double widthMm, double heightMm) {
   return std::abs(page.width() - dots(widthMm)) <= 2 && std::abs(page.height() - dots(heightMm)) <= 2;
 }
 
+QSpinBox* spinBoxCaptioned(QWidget& window, const QString& caption) {
+  const auto* form = window.findChild<QFormLayout*>();
+  for (QSpinBox* box : window.findChildren<QSpinBox*>()) {
+    const auto* label = qobject_cast<QLabel*>(form ? form->labelForField(box) : nullptr);
+    if (label && label->text() == caption) return box;
+  }
+  return nullptr;
+}
+
+void clickToolButton(QWidget& window, const QString& actionName) {
+  auto* bar = window.findChild<QToolBar*>();
+  auto* action = window.findChild<QAction*>(actionName);
+  QVERIFY(bar && action);
+  QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+}
+
 bool inkedOutside(const QImage& page, const QList<QRect>& cells) {
   for (int y = 0; y < page.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
@@ -141,6 +165,12 @@ class TestCardAndLabelTemplates : public QObject {
   Q_OBJECT
 
  private slots:
+  void init() { platform::Prompt::scriptAnswers({}); }
+  void cleanup() {
+    setReportWindowHandlerForTesting({});
+    platform::Prompt::stopScripting();
+  }
+
   // The designer writes back everything it reads, so an edited template loses nothing.
   void shippedTemplatesSurviveTheDesignersSave_data() {
     QTest::addColumn<QString>("fileName");
@@ -153,6 +183,30 @@ class TestCardAndLabelTemplates : public QObject {
     const ReportTemplate shipped = shippedTemplate(fileName);
     QVERIFY(shipped.band(BandKind::Detail));
     QCOMPARE(TemplateFile::parse(TemplateFile::serialize(shipped)), shipped);
+  }
+
+  // A librarian whose sheet has another row of labels changes the count in the designer; the
+  // sheet's measurements stay as shipped.
+  void labelSheetKeepsItsMeasurementsThroughTheDesigner() {
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Reports")));
+    const QString path = reportTemplatePath(folder.path(), QStringLiteral("TSTM.rmf"));
+    QVERIFY(QFile::copy(reportTemplatePath(stagedProgramFolder(), QStringLiteral("TSTM.rmf")), path));
+    setReportWindowHandlerForTesting([&](QDialog& window) {
+      window.show();
+      QSpinBox* down = spinBoxCaptioned(window, QStringLiteral("纵向个数"));
+      QVERIFY(down);
+      QTest::mouseClick(down, Qt::LeftButton);
+      QTest::keyClick(down, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(down, QStringLiteral("8"));
+      clickToolButton(window, QStringLiteral("SaveAction"));
+      window.reject();
+    });
+    QVERIFY(RunReportTemplate(
+        {folder.path(), QStringLiteral("TSTM.rmf"), books(3, this), libraryName(), ReportAction::Design}));
+    ReportTemplate expected = shippedTemplate(QStringLiteral("TSTM.rmf"));
+    expected.label.down = 8;
+    QCOMPARE(TemplateFile::load(path), expected);
   }
 
   void cardFrontShowsTheReaderAndABarcodeThatScans_data() {
