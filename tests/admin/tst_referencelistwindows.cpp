@@ -1,12 +1,18 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "admin/reflists/TCBSWHForm.h"
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
 #include "admin/reflists/TQKFLWHForm.h"
+#include "common/lookup/TLookupForm.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
@@ -149,6 +155,38 @@ class TestReferenceListWindows : public QObject {
     user.clickTitle(QStringLiteral("ISBN"));
     QCOMPARE(column(grid, QStringLiteral("ISBN")),
              QStringList({QStringLiteral("7-301"), QStringLiteral("7-020")}));
+  }
+
+  // Ctrl+F in the grid opens the find dialog over the list's captions; the row found becomes
+  // current.
+  void findDialogMovesTheCurrentRow_data() { testsupport::addEngineRows(); }
+  void findDialogMovesTheCurrentRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const char* name : {"教师", "学生"})
+      db::Query(database, QStringLiteral("INSERT INTO ReaderType (Name) VALUES (:name)"))
+          .bind(QStringLiteral(":name"), QString::fromUtf8(name))
+          .exec();
+    MainWindow main(database);
+    DataGrid* grid = main.open(QStringLiteral("M_DZLBWH"))->editor()->grid();
+    QVERIFY(QTest::qWaitForWindowActive(&main.form));
+    GridUser(grid).clickCell(0, QStringLiteral("Name"));
+
+    QString offered;
+    QTimer::singleShot(0, grid, [&] {
+      auto* lookup = qobject_cast<common::TLookupForm*>(QApplication::activeModalWidget());
+      QVERIFY(lookup);
+      auto* items = lookup->findChild<QComboBox*>(QStringLiteral("xmComboBox"));
+      for (int i = 0; i < items->count(); ++i) offered += items->itemText(i) + QLatin1Char(' ');
+      items->setCurrentText(QStringLiteral("读者类别名称"));
+      lookup->findChild<QComboBox*>(QStringLiteral("MSComboBox"))->setCurrentIndex(1);
+      lookup->findChild<QLineEdit*>(QStringLiteral("NRTextEdit"))->setText(QStringLiteral("学生"));
+      QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+      QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("CencelBtn")), Qt::LeftButton);
+    });
+    QTest::keyClick(grid->view()->viewport(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(offered.startsWith(QStringLiteral("读者类别名称 可借阅图书天数 ")));
+    QCOMPARE(grid->currentRow(), 2);
   }
 
   // A location longer than a book's location column holds is refused while it is typed.

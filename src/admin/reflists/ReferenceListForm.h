@@ -28,7 +28,6 @@ class ReferenceListForm : public shell::ChildWindow {
   bool saveRows() override { return editor_->save(); }
   bool opensMaximised() const override { return maximised_; }
 
-  ReferenceList& list() { return list_; }
   ReferenceListEditor* editor() const { return editor_; }
 
  private:

@@ -22,7 +22,6 @@ class TQKFLWHForm : public QDialog {
   // Registers the dialog under its menu entry.
   static void registerWith(shell::TBookMainForm& mainForm);
 
-  ReferenceList& list() { return list_; }
   ReferenceListEditor* editor() const { return editor_; }
   platform::DataGrid* dmdzbDBGridEh = nullptr;
 
