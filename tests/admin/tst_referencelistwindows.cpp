@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -235,6 +236,31 @@ class TestReferenceListWindows : public QObject {
     click(editor->CloseBtn);
     QTRY_VERIFY(!main.isOpen(QStringLiteral("M_DZLBWH")));
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM ReaderType")), 1);
+  }
+
+  // The menu entry shows the dialog modally, over the classes in code order, and frees it
+  // when it closes.
+  void periodicalClassesOpenAsADialog_data() { testsupport::addEngineRows(); }
+  void periodicalClassesOpenAsADialog() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    db::Query(database,
+              QStringLiteral("INSERT INTO BookType (Code, Name) VALUES ('02', '文学'), ('01', '科技')"))
+        .exec();
+    MainWindow main(database);
+    admin::TQKFLWHForm::registerWith(main.form);
+    QPointer<admin::TQKFLWHForm> shown;
+    QStringList codes;
+    QTimer::singleShot(0, &main.form, [&] {
+      shown = qobject_cast<admin::TQKFLWHForm*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      codes = column(shown->dmdzbDBGridEh, QStringLiteral("Code"));
+      click(shown->editor()->CloseBtn);
+    });
+    QCOMPARE(main.form.windows().open(QStringLiteral("m_qkflwh")), nullptr);
+    QCOMPARE(codes, QStringList({QStringLiteral("01"), QStringLiteral("02")}));
+    QVERIFY(shown.isNull());
+    QCOMPARE(shownMessages(), QStringList());
   }
 
   // 增加 three times gives 01, 02, 03; after deleting 02, 增加 proposes 03 again and 保存 fails
