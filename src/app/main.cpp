@@ -3,6 +3,10 @@
 #include <optional>
 
 #include "admin/TCZRYGLForm.h"
+#include "admin/reflists/TCBSWHForm.h"
+#include "admin/reflists/TDZLBWHForm.h"
+#include "admin/reflists/TGCSJSZForm.h"
+#include "admin/reflists/TQKFLWHForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
@@ -43,6 +47,10 @@ int main(int argc, char* argv[]) {
   shell::TBookMainForm mainForm(shell::ProgramValues::current(), started->database, started->edition,
                                 unitName);
   admin::TCZRYGLForm::registerWith(mainForm);
+  admin::TCBSWHForm::registerWith(mainForm);
+  admin::TDZLBWHForm::registerWith(mainForm);
+  admin::TGCSJSZForm::registerWith(mainForm);
+  admin::TQKFLWHForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
   mainForm.showMaximized();

@@ -56,6 +56,9 @@ class BatchTable : public DataSetModel {
   // as text and needs one.
   void setDateColumns(const QStringList& fields);
   void setDateTimeColumns(const QStringList& fields);
+  // A text column that takes at most `length` characters, narrower than the database's column
+  // where other tables copy its values into narrower ones. A longer value is refused.
+  void setMaxTextLength(const QString& field, int length);
 
   // --- loading ---
   // Reads every row of the statement; parameters are bound by name (":name" → value).
@@ -182,6 +185,7 @@ class BatchTable : public DataSetModel {
   bool readOnly_ = false;
   QStringList dateColumns_;
   QStringList dateTimeColumns_;
+  QHash<QString, int> maxTextLengths_;  // by lower-case field name
   QString statement_;
   QVariantHash parameters_;
   bool open_ = false;
