@@ -6,9 +6,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "DeskFixture.h"
+#include "circulation/pickers/TChooseReaderForm.h"
 #include "circulation/reservations/TQKYYGLForm.h"
 #include "circulation/reservations/TTSYYGLForm.h"
 #include "platform/Clock.h"
@@ -96,6 +100,17 @@ QStringList gridTitles(const platform::DataGrid* grid) {
   QStringList titles;
   for (int position = 0; position < grid->columnCount(); ++position) titles << grid->columnTitle(position);
   return titles;
+}
+
+// Shows a picker modally as its caller does and picks the row of `code` inside.
+void pickWith(QLineEdit* box, circulation::PickerForm& picker, const QString& code) {
+  QTimer::singleShot(0, [&picker, code] {
+    for (int row = 0; row < picker.list().rowCount(); ++row)
+      if (picker.list().model()->value(row, QStringLiteral("Code")).toString() == code)
+        picker.list().setCurrentRow(row);
+    picker.OkBtnClick();
+  });
+  box->findChild<QToolButton*>()->click();
 }
 
 int rowOf(const platform::BatchTable* list, int reservationId) {
@@ -208,6 +223,55 @@ class TestReservationWindow : public QObject {
     QVERIFY(window->dzNameTextEdit->text().isEmpty());
     QTest::mouseClick(window->YYQRBtn, Qt::LeftButton);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("请选定图书")});
+  }
+
+  void readerPicker_data() { testsupport::addEngineRows(); }
+  // A reader chosen in the picker but deleted since is told so; the reader taken before stays.
+  void readerPicker() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), none());
+    const int gone = addReader(database, QStringLiteral("R2"), QStringLiteral("B2"), none());
+    ReservationWindow desk(database, 0);
+    ReservationDeskForm* window = desk.window;
+    auto& picker = circulation::TChooseReaderForm::instance(database, window);
+
+    pickWith(window->CodeButtonEdit, picker, QStringLiteral("R1"));
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
+    QCOMPARE(window->dzNameTextEdit->text(), QStringLiteral("读者"));
+    db::Query(database, QStringLiteral("DELETE FROM Readers WHERE ID = :id"))
+        .bind(QStringLiteral(":id"), gone)
+        .exec();
+    pickWith(window->CodeButtonEdit, picker, QStringLiteral("R2"));
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("没有该读者！")});
+    QCOMPARE(window->CodeButtonEdit->text(), QStringLiteral("R1"));
+    QCOMPARE(window->dzNameTextEdit->text(), QStringLiteral("读者"));
+  }
+
+  void titleSorts_data() { addKindRows(); }
+  // Both windows sort their list by a click on a column title, the other way on a second one.
+  void titleSorts() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("X1"), 2);
+    for (const char* code : {"R2", "R1", "R3"})
+      addReservation(
+          database, kindOf(kind), item,
+          addReader(database, QLatin1String(code), QStringLiteral("B") + QLatin1String(code), none()));
+    ReservationWindow desk(database, kind);
+    ReservationDeskForm* window = desk.window;
+    testsupport::GridUser grid(window->TSYYDBGridEh);
+    const auto firstCode = [&] {
+      return window->TSYYDBGridEh->cellText(0, window->TSYYDBGridEh->positionOf(QStringLiteral("DZCode")));
+    };
+
+    grid.clickTitle(QStringLiteral("DZCode"));
+    const QString once = firstCode();
+    grid.clickTitle(QStringLiteral("DZCode"));
+
+    QCOMPARE(QStringList({once, firstCode()}).join(QLatin1Char(' ')), QStringLiteral("R3 R1"));
   }
 
   void turnAndCancelByMouse_data() { addKindRows(); }
