@@ -40,7 +40,9 @@ LentCopy LoanWriter::lendReserved(const NewLoan& loan, int reservationId) {
   // for this transaction and then finds nothing to change.
   db::Query reservation(database_, deskStatements::closeReservation(kind_, 1));
   reservation.bind(QStringLiteral(":id"), reservationId).exec();
-  if (!reservation.next()) throw LoanRefused(LoanRefused::Reason::NotCurrent);
+  if (!reservation.next() || reservation.integer(kind_.itemColumn) != loan.itemId ||
+      reservation.integer(QStringLiteral("ReaderId")) != loan.readerId)
+    throw LoanRefused(LoanRefused::Reason::NotCurrent);
   reservation.raw().finish();
   lockReader(loan.readerId);
   const LentCopy lent = writeLoan(loan, deskStatements::lendReservedCopy(kind_, database_.dialect()));
