@@ -9,6 +9,8 @@
 #include "admin/reflists/TQKFLWHForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
+#include "circulation/reservations/TQKYYGLForm.h"
+#include "circulation/reservations/TTSYYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -53,6 +55,8 @@ int main(int argc, char* argv[]) {
   admin::TQKFLWHForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
+  circulation::TTSYYGLForm::registerWith(mainForm);
+  circulation::TQKYYGLForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }
