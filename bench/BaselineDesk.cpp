@@ -41,6 +41,8 @@ QString BaselineDesk::statementText(Statement statement, db::Dialect dialect) {
     }
     case Begin:
       return postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    case DrawCommitWithoutFlush:
+      return postgres ? QStringLiteral("SET LOCAL synchronous_commit TO OFF") : QStringLiteral("SELECT 1");
     case LockReader:
       return postgres ? QStringLiteral("SELECT ID FROM Readers WHERE ID = $1 FOR UPDATE")
                       : QStringLiteral("SELECT ID FROM Readers WHERE ID = $1");
@@ -80,7 +82,12 @@ void BaselineDesk::lendAndReturn(const QString& itemBarCode) {
   if (item.empty()) throw std::runtime_error("no such item");
   const qint64 itemId = item[0][0].toLongLong();
 
+  if (drawsWithoutFlush()) {
+    run(Begin, {});
+    run(DrawCommitWithoutFlush, {});
+  }
   const Rows drawn = run(DrawNumber, {QStringLiteral("TSJY"), today});
+  if (drawsWithoutFlush()) run(Commit, {});
   const QString number = QString::fromLatin1(drawn.at(0).at(0).left(10)).remove(QLatin1Char('-')) +
                          QString::fromLatin1(drawn.at(0).at(1)).rightJustified(4, QLatin1Char('0'));
 

@@ -14,7 +14,8 @@ namespace bench {
 // The logical work of a lend-then-return at one book desk, written straight against the
 // engine's own client library (libpq, sqlite3) with statements prepared once: what the desk
 // has to do at the least, to compare the desk with. One cycle:
-//   look the item up by barcode; draw a loan number (one statement, autocommit);
+//   look the item up by barcode; draw a loan number (one statement; on PostgreSQL in a
+//   transaction whose commit does not wait for the log flush, as the desk draws it);
 //   lend: lock the reader, take a free copy by the guarded stock update, count the reader's
 //   current loans, insert the loan; commit; reload the current-loan list;
 //   return: close the loan (its item comes back from the update), give the copy back;
@@ -33,6 +34,7 @@ class BaselineDesk {
     ItemByBarCode,
     DrawNumber,
     Begin,
+    DrawCommitWithoutFlush,
     LockReader,
     LendCopy,
     CountLoans,
@@ -51,6 +53,9 @@ class BaselineDesk {
   // Runs a statement with its values; the rows it returned, each a list of column texts.
   using Rows = std::vector<std::vector<QByteArray>>;
   virtual Rows run(Statement statement, const std::vector<QVariant>& values) = 0;
+  // Whether the number is drawn in a transaction whose commit does not wait for the log flush,
+  // as the desk draws it on PostgreSQL.
+  virtual bool drawsWithoutFlush() const { return false; }
 
  private:
   int readerId_;

@@ -17,6 +17,7 @@ class PostgresBaselineDesk : public BaselineDesk {
 
  protected:
   Rows run(Statement statement, const std::vector<QVariant>& values) override;
+  bool drawsWithoutFlush() const override { return true; }
 
  private:
   PGconn* connection_ = nullptr;

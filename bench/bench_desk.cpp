@@ -126,6 +126,8 @@ int checkPlans(const db::Database& database) {
         {QStringLiteral("return"),
          statements::closeLoan(*kind, QStringLiteral("SHPC = :damage, CQFK = :fine"), 2,
                                QStringLiteral("STATE < 2"))},
+        {QStringLiteral("lend a reserved copy"), statements::lendReservedCopy(*kind, database.dialect())},
+        {QStringLiteral("close a reservation"), statements::closeReservation(*kind, 2)},
         {QStringLiteral("counters"),
          statements::changeCounters(*kind, QStringLiteral("KCZL = coalesce(KCZL, 0) + 1"))},
     };

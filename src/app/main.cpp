@@ -3,9 +3,15 @@
 #include <optional>
 
 #include "admin/TCZRYGLForm.h"
+#include "admin/reflists/TCBSWHForm.h"
+#include "admin/reflists/TDZLBWHForm.h"
+#include "admin/reflists/TGCSJSZForm.h"
+#include "admin/reflists/TQKFLWHForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "circulation/readers/TDZDAGLForm.h"
+#include "circulation/reservations/TQKYYGLForm.h"
+#include "circulation/reservations/TTSYYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -44,9 +50,15 @@ int main(int argc, char* argv[]) {
   shell::TBookMainForm mainForm(shell::ProgramValues::current(), started->database, started->edition,
                                 unitName);
   admin::TCZRYGLForm::registerWith(mainForm);
+  admin::TCBSWHForm::registerWith(mainForm);
+  admin::TDZLBWHForm::registerWith(mainForm);
+  admin::TGCSJSZForm::registerWith(mainForm);
+  admin::TQKFLWHForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
   circulation::TDZDAGLForm::registerWith(mainForm);
+  circulation::TTSYYGLForm::registerWith(mainForm);
+  circulation::TQKYYGLForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace common {
 
@@ -21,14 +22,23 @@ QString drawnKeyTable(const QString& table) {
   throw std::invalid_argument("no drawn record ids for table " + table.toStdString());
 }
 
-// Runs one draw, a single statement that commits by itself. Inside the caller's transaction
-// the counter row would stay locked until that one ends and would be given back on its
-// rollback, so that is refused.
+// Runs one draw in a transaction of its own. Inside the caller's transaction the counter row
+// would stay locked until that one ends and would be given back on its rollback, so that is
+// refused. On PostgreSQL the draw's commit does not wait for its log flush: the counter row is
+// locked only while the statement runs, not through a disk write, so desks do not queue behind
+// each other's flushes. Nothing durable can be lost by it: the log is written in order, so the
+// commit of any operation that uses the number flushes the draw first; a crash before that
+// loses only a number nobody used.
 template <typename Draw>
 auto drawOutsideOperations(const db::Database& database, Draw draw) {
   if (database.transactionDepth() > 0)
     throw std::logic_error("counters are drawn before the operation's transaction begins");
-  return draw();
+  if (!database.isPostgres()) return draw();
+  db::Transaction transaction(database);
+  database.execute(QStringLiteral("SET LOCAL synchronous_commit TO OFF"));
+  auto value = draw();
+  transaction.commit();
+  return value;
 }
 
 // Runs the draw statement and reads its one row. The statement is then run to its end: there

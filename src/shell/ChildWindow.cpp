@@ -3,28 +3,16 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
-#include "platform/prompt/Prompt.h"
+#include "shell/PendingRowsQuestion.h"
 
 namespace shell {
-
-using platform::Prompt;
-using platform::PromptAnswer;
 
 ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
 }
 
 bool ChildWindow::mayClose() {
-  if (!hasUnsavedRows()) return true;
-  switch (Prompt::ask(QStringLiteral("数据已经修改，需要保存吗？"), QStringLiteral("提示信息"),
-                      platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question, this)) {
-    case PromptAnswer::Yes:
-      return saveRows();
-    case PromptAnswer::No:
-      return true;
-    default:
-      return false;
-  }
+  return MayCloseWithPendingRows(this, hasUnsavedRows(), [this] { return saveRows(); });
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

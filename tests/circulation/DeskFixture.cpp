@@ -77,6 +77,20 @@ int addLoan(const db::Database& database, const circulation::LendingDeskKind& ki
   return query.scalar().toInt();
 }
 
+int addReservation(const db::Database& database, const circulation::LendingDeskKind& kind, int itemId,
+                   int readerId, int state) {
+  Query query(database, QStringLiteral("INSERT INTO %1 (Code, YYRQ, YYJBR, %2, ReaderId, JYRQ, State) "
+                                       "VALUES ('Y', :reserved, 'x', :item, :reader, :planned, :state) "
+                                       "RETURNING Id")
+                            .arg(kind.reservationTable, kind.itemColumn));
+  query.bind(QStringLiteral(":reserved"), kToday.addDays(-1))
+      .bind(QStringLiteral(":item"), itemId)
+      .bind(QStringLiteral(":reader"), readerId)
+      .bind(QStringLiteral(":planned"), kToday.addDays(5))
+      .bind(QStringLiteral(":state"), state);
+  return query.scalar().toInt();
+}
+
 int counter(const db::Database& database, const circulation::LendingDeskKind& kind, int itemId,
             const QString& column) {
   Query query(database, QStringLiteral("SELECT %1 FROM %2 WHERE ID = :id").arg(column, kind.archiveTable));

@@ -42,6 +42,10 @@ int addItem(const db::Database& database, const circulation::LendingDeskKind& ki
 int addLoan(const db::Database& database, const circulation::LendingDeskKind& kind, int itemId, int readerId,
             const QDate& due, int state = 0, const QVariant& renewals = none());
 
+// A reservation of the desk's items (TSYYJL or QKYYJL), taken yesterday.
+int addReservation(const db::Database& database, const circulation::LendingDeskKind& kind, int itemId,
+                   int readerId, int state = 0);
+
 // A counter of an item (null read as -1, so a null is told from 0).
 int counter(const db::Database& database, const circulation::LendingDeskKind& kind, int itemId,
             const QString& column);

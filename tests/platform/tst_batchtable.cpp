@@ -575,6 +575,12 @@ class TestBatchTable : public QObject {
         {"blank money", "Price", QString(), QVariant(QMetaType(QMetaType::Double)), {}},
         {"count", "KCZL", QStringLiteral("7"), qint64(7), {}},
         {"fraction as count", "KCZL", QStringLiteral("7.5"), {}, QStringLiteral("库存：“7.5”不是有效的整数")},
+        {"text at its limit", "Name", QStringLiteral("五个字书名"), QStringLiteral("五个字书名"), {}},
+        {"text over its limit",
+         "Name",
+         QStringLiteral("六个字的书名"),
+         {},
+         QStringLiteral("书名不能超过5个字符！")},
     };
     for (const char* engine : {"sqlite", "postgres"})
       for (const Case& c : cases)
@@ -594,6 +600,8 @@ class TestBatchTable : public QObject {
     table.setDisplayLabel(QStringLiteral("InDate"), QStringLiteral("入库日期"));
     table.setDisplayLabel(QStringLiteral("Price"), QStringLiteral("单价"));
     table.setDisplayLabel(QStringLiteral("KCZL"), QStringLiteral("库存"));
+    table.setDisplayLabel(QStringLiteral("Name"), QStringLiteral("书名"));
+    table.setMaxTextLength(QStringLiteral("name"), 5);
     const int column = table.columnOf(field);
     const QVariant before = table.value(0, column);
     QSignalSpy refused(&table, &BatchTable::valueRefused);

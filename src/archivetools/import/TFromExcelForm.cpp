@@ -17,21 +17,13 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sheet/WorkbookWriter.h"
+#include "platform/widgets/PostOpenEditor.h"
 
 namespace archivetools {
 
-namespace {
+using platform::PostOpenEditor;
 
-// Writes back what an open editor of the view holds, as leaving the cell would.
-void postOpenEditor(QAbstractItemView* view) {
-  // Cell editors live on the viewport; nothing else of ours does.
-  for (QWidget* editor : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!editor->isVisible()) continue;
-    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-  }
-}
+namespace {
 
 bool endsWithXls(const QString& path) {
   return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
@@ -185,7 +177,7 @@ void TFromExcelForm::OpenFileBtnClick() {
 }
 
 void TFromExcelForm::SaveFileBtnClick() {
-  postOpenEditor(sheetView_);
+  PostOpenEditor(sheetView_);
   if (importer_.workbook().sheets.isEmpty()) return;
   QString path = importer_.fileName();
   if (path.isEmpty() || endsWithXls(path)) path = xlsxName(chooseSavePath_(xlsxName(path)));
@@ -199,22 +191,22 @@ void TFromExcelForm::SaveFileBtnClick() {
 }
 
 void TFromExcelForm::SaveSZBtnClick() {
-  postOpenEditor(mapGrid_->view());
+  PostOpenEditor(mapGrid_->view());
   QString error;
   if (!importer_.rules().save(&error)) platform::Prompt::message(error, this);
 }
 
 void TFromExcelForm::TestBtnClick() {
-  postOpenEditor(sheetView_);
-  postOpenEditor(mapGrid_->view());
+  PostOpenEditor(sheetView_);
+  PostOpenEditor(mapGrid_->view());
   setBusy(true);
   importer_.ValidateSheet();
   setBusy(false);
 }
 
 void TFromExcelForm::SaveDBBtnClick() {
-  postOpenEditor(sheetView_);
-  postOpenEditor(mapGrid_->view());
+  PostOpenEditor(sheetView_);
+  PostOpenEditor(mapGrid_->view());
   setBusy(true);
   bool imported = false;
   try {

@@ -46,6 +46,18 @@ QString lendCopy(const LendingDeskKind& kind) {
       .arg(kind.archiveTable);
 }
 
+QString lendReservedCopy(const LendingDeskKind& kind, db::Dialect dialect) {
+  return QStringLiteral(
+             "UPDATE %1 SET %2, JYSL = coalesce(JYSL, 0) + 1 "
+             "WHERE ID = :id AND coalesce(JYSL, 0) < coalesce(KCZL, 0) RETURNING KCZL, JYSL, YYSL")
+      .arg(kind.archiveTable, loweredCounter(dialect, QStringLiteral("YYSL")));
+}
+
+QString closeReservation(const LendingDeskKind& kind, int toState) {
+  return QStringLiteral("UPDATE %1 SET State = %2 WHERE Id = :id AND State = 0 RETURNING %3, ReaderId")
+      .arg(kind.reservationTable, QString::number(toState), kind.itemColumn);
+}
+
 QString insertLoan(const LendingDeskKind& kind) {
   return QStringLiteral(
              "INSERT INTO %1 (Code, JYRQ, JYJBR, %2, ReaderId, JYYJ, YHRQ, STATE) "

@@ -24,6 +24,10 @@ QString currentLoanRenewals(const LendingDeskKind& kind);
 QString lockReader(db::Dialect dialect);
 // :id; one more copy lent unless every copy held is lent; returns the item's counts.
 QString lendCopy(const LendingDeskKind& kind);
+// :id; the copy a reservation held lent to its reader: like lendCopy, the times-lent count aside.
+QString lendReservedCopy(const LendingDeskKind& kind, db::Dialect dialect);
+// :id; moves an open reservation (state 0) to `toState`; returns its item and reader.
+QString closeReservation(const LendingDeskKind& kind, int toState);
 // :code, :lentOn, :operator, :item, :reader, :deposit, :due
 QString insertLoan(const LendingDeskKind& kind);
 // :today, :operator, :due, :id, :reader, :limit

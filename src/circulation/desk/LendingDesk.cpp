@@ -21,90 +21,24 @@ constexpr int kNoReader = -1;
 }  // namespace
 
 LendingDesk::LendingDesk(const db::Database& database, const LendingDeskKind& kind, DeskPrompts* prompts)
-    : database_(database), kind_(kind), prompts_(prompts), writer_(database, kind) {}
+    : database_(database),
+      kind_(kind),
+      prompts_(prompts),
+      writer_(database, kind),
+      identification_(database, kind, prompts, {kind.duplicateBarCodeMessage, {}}) {
+  identification_.setReaderChanged([this] { readerChanged(); });
+}
 
 // ---------------------------------------------------------------- the reader
 
-void LendingDesk::findReaderByBarCode(const QString& typed) {
-  identifyReader(QStringLiteral("BarCode"), typed, TypedBox::BarCode, kind_.duplicateBarCodeMessage);
-}
-
-void LendingDesk::findReaderByCode(const QString& typed) {
-  identifyReader(QStringLiteral("Code"), typed, TypedBox::Code, deskText::duplicateCode);
-}
-
-void LendingDesk::identifyReader(const QString& column, const QString& typed, TypedBox box,
-                                 const QString& duplicateMessage) {
-  (box == TypedBox::BarCode ? readerBarCodeBox_ : readerCodeBox_) = typed;
-  const QString text = typed.trimmed();
-  // An empty box would find the readers whose code was left empty: it finds no one.
-  if (text.isEmpty()) return clearReader(box);
-
-  db::Query query(database_, deskStatements::readersBy(column));
-  query.bind(QStringLiteral(":value"), text).exec();
-  if (!query.next()) return clearReader(box);
-  const ReaderRow found = readerRow(query);
-  const bool duplicate = query.next();
-  query.raw().finish();
-
-  if (refusedForState(found)) return clearReader(box);
-  takeReader(found);
-  if (duplicate) prompts_->message(duplicateMessage);
-}
-
-void LendingDesk::chooseReader(int readerId) {
-  // The picker's list may be old: the reader is read again, state included.
-  db::Query query(database_, deskStatements::readersBy(QStringLiteral("ID")));
-  query.bind(QStringLiteral(":value"), readerId).exec();
-  if (!query.next()) {
-    // Deleted since the picker was loaded.
-    reader_.reset();
-    listedCurrentLoans_.reset();
-    readerBarCodeBox_.clear();
-    readerCodeBox_.clear();
-    dueDateBox_ = QDate();
-    return;
-  }
-  const ReaderRow found = readerRow(query);
-  query.raw().finish();
-  if (!refusedForState(found)) takeReader(found);
-}
-
-ReaderRow LendingDesk::readerRow(db::Query& query) {
-  ReaderRow row;
-  row.id = query.integer(QStringLiteral("ID"));
-  row.code = query.text(QStringLiteral("Code"));
-  row.barCode = query.text(QStringLiteral("BarCode"));
-  row.record = query.raw().record();
-  return row;
-}
-
-bool LendingDesk::refusedForState(const ReaderRow& row) {
-  const int state = row.value(QStringLiteral("State")).toInt();
-  if (state <= 0) return false;
-  const QString message = deskText::readerStateMessage(state);
-  if (!message.isEmpty()) prompts_->message(message);
-  return true;
-}
-
-void LendingDesk::takeReader(const ReaderRow& row) {
-  reader_ = row;
+void LendingDesk::readerChanged() {
   listedCurrentLoans_.reset();
-  readerBarCodeBox_ = row.barCode;
-  readerCodeBox_ = row.code;
-  dueDateBox_ = context_.today.addDays(readerLoanDays());
-}
-
-void LendingDesk::clearReader(TypedBox typedBox) {
-  reader_.reset();
-  listedCurrentLoans_.reset();
-  (typedBox == TypedBox::BarCode ? readerCodeBox_ : readerBarCodeBox_).clear();
-  dueDateBox_ = QDate();
+  dueDateBox_ = hasReader() ? context_.today.addDays(readerLoanDays()) : QDate();
 }
 
 int LendingDesk::ruleOrDefault(const QString& column, int fallback) const {
-  if (!reader_) return fallback;
-  const QVariant value = reader_->value(column);
+  if (!hasReader()) return fallback;
+  const QVariant value = reader().value(column);
   return value.isNull() ? fallback : value.toInt();
 }
 
@@ -122,7 +56,7 @@ int LendingDesk::readerRenewalLimit() const {
 
 ListQuery LendingDesk::loanList(const QString& stateCondition) const {
   return {deskStatements::loanList(kind_, stateCondition),
-          {{QStringLiteral(":id"), reader_ ? reader_->id : kNoReader}},
+          {{QStringLiteral(":id"), hasReader() ? reader().id : kNoReader}},
           kLoanDateColumns};
 }
 
@@ -158,7 +92,7 @@ QList<LoanRow> LendingDesk::currentLoans() {
 }
 
 void LendingDesk::noteCurrentLoansListed(int rows) {
-  if (reader_) listedCurrentLoans_ = rows;
+  if (hasReader()) listedCurrentLoans_ = rows;
 }
 
 QList<LoanRow> LendingDesk::lostItems() const {
@@ -167,66 +101,7 @@ QList<LoanRow> LendingDesk::lostItems() const {
 
 int LendingDesk::currentLoanCount() const {
   db::Query query(database_, deskStatements::currentLoanCount(kind_));
-  return query.bind(QStringLiteral(":reader"), reader_->id).scalar().toInt();
-}
-
-// ---------------------------------------------------------------- the item
-
-void LendingDesk::findItemByBarCode(const QString& typed) {
-  identifyItem(QStringLiteral("BarCode"), typed, TypedBox::BarCode);
-}
-
-void LendingDesk::findItemByCode(const QString& typed) {
-  identifyItem(QStringLiteral("Code"), typed, TypedBox::Code);
-}
-
-void LendingDesk::identifyItem(const QString& column, const QString& typed, TypedBox box) {
-  const QString text = typed.trimmed();
-  std::optional<ItemPanel> found;
-  if (!text.isEmpty()) found = readItem(column, text);
-  if (found) {
-    item_ = *found;
-    return;
-  }
-  ItemPanel empty;
-  empty.selectedId = -1;
-  (box == TypedBox::BarCode ? empty.barCode : empty.code) = typed;
-  item_ = empty;
-}
-
-void LendingDesk::chooseItem(int itemId) {
-  const std::optional<ItemPanel> found = readItem(QStringLiteral("ID"), itemId);
-  if (!found) return prompts_->message(kind_.itemVanishedMessage);
-  item_ = *found;
-}
-
-std::optional<ItemPanel> LendingDesk::readItem(const QString& column, const QVariant& value) const {
-  db::Query query(database_, deskStatements::itemBy(kind_, column));
-  query.bind(QStringLiteral(":value"), value).exec();
-  if (!query.next()) return std::nullopt;
-  ItemPanel panel;
-  panel.selectedId = query.integer(QStringLiteral("ID"));
-  panel.barCode = query.text(QStringLiteral("BarCode"));
-  panel.code = query.text(QStringLiteral("Code"));
-  panel.name = query.text(QStringLiteral("Name"));
-  if (kind_.hasIssueColumns) {
-    panel.issueYear = query.text(QStringLiteral("QKND"));
-    panel.issueNumber = query.text(QStringLiteral("QKQH"));
-  }
-  panel.copiesHeld = query.integer(QStringLiteral("KCZL"));
-  panel.copiesLent = query.integer(QStringLiteral("JYSL"));
-  panel.copiesReserved = query.integer(QStringLiteral("YYSL"));
-  panel.countsShown = true;
-  return panel;
-}
-
-void LendingDesk::refreshItemCounts() {
-  if (item_.selectedId <= 0) return;
-  const std::optional<ItemPanel> now = readItem(QStringLiteral("ID"), item_.selectedId);
-  if (!now) return;
-  item_.copiesHeld = now->copiesHeld;
-  item_.copiesLent = now->copiesLent;
-  item_.copiesReserved = now->copiesReserved;
+  return query.bind(QStringLiteral(":reader"), reader().id).scalar().toInt();
 }
 
 // ---------------------------------------------------------------- proposals
@@ -276,7 +151,7 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload, co
 DeskOutcome LendingDesk::outcomeUnknown() {
   DeskOutcome outcome{DeskOutcome::Kind::Unknown, deskText::commitOutcomeUnknown, {true, true}, {}};
   try {
-    if (item_.selectedId > 0) refreshItemCounts();
+    if (item().selectedId > 0) identification_.refreshItemCounts();
   } catch (const db::DbError& error) {
     outcome.reloadError = error.text();
   }
@@ -299,9 +174,9 @@ DeskOutcome LendingDesk::finish(DeskOutcome outcome) {
 }
 
 DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) {
-  if (!reader_) return {};
+  if (!hasReader()) return {};
   const int limit = readerLoanLimit();
-  if (item_.selectedId <= 0) return refused(kind_.selectItemMessage);
+  if (item().selectedId <= 0) return refused(kind_.selectItemMessage);
   const QString limitMessage = kind_.limitMessagePrefix + QString::number(limit) + kind_.limitMessageSuffix;
 
   // The counts shown and the loans listed may be old. Where they let the lend go on, the
@@ -309,9 +184,9 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
   // read again first, so nothing is refused for a copy or a loan given back meanwhile.
   NewLoan loan;
   try {
-    if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld) refreshItemCounts();
-    if (item_.copiesLent >= item_.copiesHeld) return refused(kind_.allLentMessage);
-    if (item_.copiesLent + item_.copiesReserved >= item_.copiesHeld &&
+    if (item().copiesLent + item().copiesReserved >= item().copiesHeld) identification_.refreshItemCounts();
+    if (item().copiesLent >= item().copiesHeld) return refused(kind_.allLentMessage);
+    if (item().copiesLent + item().copiesReserved >= item().copiesHeld &&
         !prompts_->askYesNo(kind_.allReservedQuestion, deskText::questionTitle))
       return {DeskOutcome::Kind::Refused, {}, {}, {}};
     if (listedCurrentLoans_.value_or(limit) >= limit && currentLoanCount() >= limit)
@@ -323,8 +198,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
 
   loan.lentOn = context_.today;
   loan.operatorName = context_.operatorName;
-  loan.itemId = item_.selectedId;
-  loan.readerId = reader_->id;
+  loan.itemId = item().selectedId;
+  loan.readerId = reader().id;
   loan.deposit = common::AmountTextValue(depositText);
   loan.due = dueDate.isValid() ? dueDate : context_.today.addDays(kind_.defaultLoanDays);
   loan.loanLimit = limit;
@@ -345,16 +220,14 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
   } catch (const db::DbError& error) {
     return failed(deskText::lendFailed, {}, &error);
   }
-  item_.copiesHeld = lent.copiesHeld;
-  item_.copiesLent = lent.copiesLent;
-  item_.copiesReserved = lent.copiesReserved;
+  identification_.setItemCounts(lent.copiesHeld, lent.copiesLent, lent.copiesReserved);
   return finish({DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}});
 }
 
 // Every copy went out meanwhile: the panel shows the item as it now stands.
 DeskOutcome LendingDesk::refusedAsAllLent() {
   try {
-    refreshItemCounts();
+    identification_.refreshItemCounts();
   } catch (const db::DbError&) {
     // The refusal stands; the counts stay as they were shown.
   }
@@ -362,12 +235,12 @@ DeskOutcome LendingDesk::refusedAsAllLent() {
 }
 
 DeskOutcome LendingDesk::renew(int loanId, const QDate& newDueDate) {
-  if (!reader_ || loanId <= 0) return {};
+  if (!hasReader() || loanId <= 0) return {};
   const int limit = readerRenewalLimit();
   const ListsToReload current{true, false};
   const QDate due = newDueDate.isValid() ? newDueDate : context_.today.addDays(kind_.renewalFallbackDays);
   try {
-    writer_.renew(loanId, reader_->id, limit, due, signature());
+    writer_.renew(loanId, reader().id, limit, due, signature());
   } catch (const LoanRefused&) {
     return renewalRefused(loanId, limit);
   } catch (const db::CommitOutcomeUnknown&) {
@@ -384,7 +257,7 @@ DeskOutcome LendingDesk::renewalRefused(int loanId, int limit) {
   const ListsToReload current{true, false};
   try {
     db::Query loan(database_, deskStatements::currentLoanRenewals(kind_));
-    loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader_->id).exec();
+    loan.bind(QStringLiteral(":id"), loanId).bind(QStringLiteral(":reader"), reader().id).exec();
     if (loan.next() && loan.integer(QStringLiteral("YQCS")) >= limit)
       return refused(deskText::tooManyRenewals);
   } catch (const db::DbError& error) {
@@ -396,7 +269,7 @@ DeskOutcome LendingDesk::renewalRefused(int loanId, int limit) {
 template <typename Write>
 DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage,
                                           const QString& failedMessage, ListsToReload reload, Write write) {
-  if (!reader_ || loanId <= 0) return {};
+  if (!hasReader() || loanId <= 0) return {};
   try {
     write();
   } catch (const LoanRefused&) {
@@ -411,20 +284,20 @@ DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage
 
 DeskOutcome LendingDesk::returnLoan(int loanId, const QString& fineText, const QString& damageText) {
   return closingOperation(loanId, kind_.returnDoneMessage, kind_.returnFailedMessage, {true, false}, [&] {
-    writer_.giveBack(loanId, reader_->id, common::AmountTextValue(fineText),
+    writer_.giveBack(loanId, reader().id, common::AmountTextValue(fineText),
                      common::AmountTextValue(damageText), signature());
   });
 }
 
 DeskOutcome LendingDesk::reportLost(int loanId, const QString& compensationText) {
   return closingOperation(loanId, kind_.lossDoneMessage, kind_.lossFailedMessage, {true, true}, [&] {
-    writer_.reportLost(loanId, reader_->id, common::AmountTextValue(compensationText), signature());
+    writer_.reportLost(loanId, reader().id, common::AmountTextValue(compensationText), signature());
   });
 }
 
 DeskOutcome LendingDesk::recordFound(int lostLoanId, const QString& fineText, const QString& damageText) {
   return closingOperation(lostLoanId, kind_.foundDoneMessage, kind_.foundFailedMessage, {false, true}, [&] {
-    writer_.recordFound(lostLoanId, reader_->id, common::AmountTextValue(fineText),
+    writer_.recordFound(lostLoanId, reader().id, common::AmountTextValue(fineText),
                         common::AmountTextValue(damageText), signature());
   });
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "circulation/desk/DeskIdentification.h"
 #include "circulation/desk/DeskPrompts.h"
 #include "circulation/desk/DeskRows.h"
 #include "circulation/desk/LendingDeskKind.h"
@@ -32,17 +33,17 @@ class LendingDesk {
 
   // --- the reader ---
   // Leaving "读者条码" / "读者编号" with `typed` in it, and a reader chosen in the picker.
-  void findReaderByBarCode(const QString& typed);
-  void findReaderByCode(const QString& typed);
-  void chooseReader(int readerId);
+  void findReaderByBarCode(const QString& typed) { identification_.findReaderByBarCode(typed); }
+  void findReaderByCode(const QString& typed) { identification_.findReaderByCode(typed); }
+  void chooseReader(int readerId) { identification_.chooseReader(readerId); }
 
-  bool hasReader() const { return reader_.has_value(); }
-  const ReaderRow& reader() const { return *reader_; }
+  bool hasReader() const { return identification_.hasReader(); }
+  const ReaderRow& reader() const { return identification_.reader(); }
   int readerLoanDays() const;
   int readerLoanLimit() const;
   int readerRenewalLimit() const;
-  QString readerBarCodeBox() const { return readerBarCodeBox_; }
-  QString readerCodeBox() const { return readerCodeBox_; }
+  QString readerBarCodeBox() const { return identification_.readerBarCodeBox(); }
+  QString readerCodeBox() const { return identification_.readerCodeBox(); }
   QDate dueDateBox() const { return dueDateBox_; }  // invalid: the box is empty
 
   // The reader's two lists (empty without a reader).
@@ -57,10 +58,10 @@ class LendingDesk {
   void noteCurrentLoansListed(int rows);
 
   // --- the item of the lending panel ---
-  void findItemByBarCode(const QString& typed);
-  void findItemByCode(const QString& typed);
-  void chooseItem(int itemId);
-  const ItemPanel& item() const { return item_; }
+  void findItemByBarCode(const QString& typed) { identification_.findItemByBarCode(typed); }
+  void findItemByCode(const QString& typed) { identification_.findItemByCode(typed); }
+  void chooseItem(int itemId) { identification_.chooseItem(itemId); }
+  const ItemPanel& item() const { return identification_.item(); }
 
   // --- proposals, from the due date of the current loan (invalid: the list has no row) ---
   void proposeFromCurrentLoan(const QDate& due);
@@ -80,19 +81,9 @@ class LendingDesk {
   DeskOutcome recordFound(int lostLoanId, const QString& fineText, const QString& damageText);
 
  private:
-  enum class TypedBox { BarCode, Code };
-  void identifyReader(const QString& column, const QString& typed, TypedBox box,
-                      const QString& duplicateMessage);
-  static ReaderRow readerRow(db::Query& query);
-  // Shows the message of a reader's state above 0; true when the state refuses the reader.
-  bool refusedForState(const ReaderRow& row);
-  void takeReader(const ReaderRow& row);
-  void clearReader(TypedBox typedBox);
+  // A new reader, or none: its list no longer counts and its due date is proposed anew.
+  void readerChanged();
   int ruleOrDefault(const QString& column, int fallback) const;
-
-  void identifyItem(const QString& column, const QString& typed, TypedBox box);
-  std::optional<ItemPanel> readItem(const QString& column, const QVariant& value) const;
-  void refreshItemCounts();
 
   ListQuery loanList(const QString& stateCondition) const;
   QList<LoanRow> readLoans(const ListQuery& list) const;
@@ -116,13 +107,10 @@ class LendingDesk {
   LoanWriter writer_;
   DeskContext context_;
   ListReloader reloader_;
+  DeskIdentification identification_;
 
-  std::optional<ReaderRow> reader_;
   std::optional<int> listedCurrentLoans_;
-  QString readerBarCodeBox_;
-  QString readerCodeBox_;
   QDate dueDateBox_;
-  ItemPanel item_;
   QDate renewalDateBox_;
   QString fineBox_;
 };

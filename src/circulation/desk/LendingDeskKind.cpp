@@ -8,6 +8,7 @@ const LendingDeskKind& bookLending() {
     k.archiveTable = QStringLiteral("TSDA");
     k.loanTable = QStringLiteral("TSJYJL");
     k.itemColumn = QStringLiteral("TSID");
+    k.reservationTable = QStringLiteral("TSYYJL");
     k.loanDaysColumn = QStringLiteral("TSTS");
     k.loanLimitColumn = QStringLiteral("TSSL");
     k.renewalLimitColumn = QStringLiteral("TSXJCS");
@@ -40,6 +41,7 @@ const LendingDeskKind& periodicalLending() {
     k.archiveTable = QStringLiteral("QKDA");
     k.loanTable = QStringLiteral("QKJYJL");
     k.itemColumn = QStringLiteral("QKID");
+    k.reservationTable = QStringLiteral("QKYYJL");
     k.loanDaysColumn = QStringLiteral("QKTS");
     k.loanLimitColumn = QStringLiteral("QKSL");
     k.renewalLimitColumn = QStringLiteral("QKXJCS");

@@ -10,6 +10,7 @@ struct LendingDeskKind {
   QString archiveTable;        // TSDA / QKDA
   QString loanTable;           // TSJYJL / QKJYJL
   QString itemColumn;          // TSID / QKID
+  QString reservationTable;    // TSYYJL / QKYYJL
   QString loanDaysColumn;      // TSTS / QKTS
   QString loanLimitColumn;     // TSSL / QKSL
   QString renewalLimitColumn;  // TSXJCS / QKXJCS

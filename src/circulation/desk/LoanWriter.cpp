@@ -29,9 +29,30 @@ void LoanWriter::lockReader(int readerId) const {
 LentCopy LoanWriter::lend(const NewLoan& loan) {
   db::Transaction transaction(database_);
   lockReader(loan.readerId);
+  const LentCopy lent = writeLoan(loan, deskStatements::lendCopy(kind_));
+  transaction.commit();
+  return lent;
+}
 
+LentCopy LoanWriter::lendReserved(const NewLoan& loan, int reservationId) {
+  db::Transaction transaction(database_);
+  // The reservation leaves state 0 first: a second workstation turning or cancelling it waits
+  // for this transaction and then finds nothing to change.
+  db::Query reservation(database_, deskStatements::closeReservation(kind_, 1));
+  reservation.bind(QStringLiteral(":id"), reservationId).exec();
+  if (!reservation.next() || reservation.integer(kind_.itemColumn) != loan.itemId ||
+      reservation.integer(QStringLiteral("ReaderId")) != loan.readerId)
+    throw LoanRefused(LoanRefused::Reason::NotCurrent);
+  reservation.raw().finish();
+  lockReader(loan.readerId);
+  const LentCopy lent = writeLoan(loan, deskStatements::lendReservedCopy(kind_, database_.dialect()));
+  transaction.commit();
+  return lent;
+}
+
+LentCopy LoanWriter::writeLoan(const NewLoan& loan, const QString& stockStatement) const {
   // The item's row comes back only when its guard let the copy go.
-  db::Query stock(database_, deskStatements::lendCopy(kind_));
+  db::Query stock(database_, stockStatement);
   stock.bind(QStringLiteral(":id"), loan.itemId).exec();
   if (!stock.next()) throw LoanRefused(LoanRefused::Reason::NoFreeCopy);
   LentCopy lent;
@@ -59,7 +80,6 @@ LentCopy LoanWriter::lend(const NewLoan& loan) {
   if (!insert.next()) throw db::DbError(QStringLiteral("借阅记录未能写入"));
   lent.loanId = insert.value(0).toInt();
   insert.raw().finish();
-  transaction.commit();
   return lent;
 }
 

@@ -46,6 +46,10 @@ class LoanWriter {
 
   // Writes the loan in state 0 and counts it on the item.
   LentCopy lend(const NewLoan& loan);
+  // Turns an open reservation (state 0) of the loan's reader and item into the loan: the
+  // reservation goes to state 1 and the item's reserved copy becomes a lent one, its times-lent
+  // count unchanged. A reservation no longer open refuses as NotCurrent.
+  LentCopy lendReserved(const NewLoan& loan, int reservationId);
   // Moves a current loan (state 0 or 1) of the reader to state 1 with a new due date, unless
   // it has been renewed `renewalLimit` times already.
   void renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by);
@@ -58,6 +62,9 @@ class LoanWriter {
 
  private:
   void lockReader(int readerId) const;
+  // Counts the copy out with `stockStatement` (:id, guarded on a free copy, returning the
+  // counts), checks the reader's limit and inserts the loan, inside the caller's transaction.
+  LentCopy writeLoan(const NewLoan& loan, const QString& stockStatement) const;
   // Moves the loan from the state `fromState` allows to `toState`, writing `amounts`
   // ("SHPC = :shpc, ...") beside the closing date and operator. Returns the loan's item.
   int closeLoan(int loanId, int readerId, const QString& fromState, int toState, const QString& amounts,

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "circulation/deskwindow/DeskWidgets.h"
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "platform/Clock.h"
 #include "platform/batch/BatchTable.h"
@@ -28,6 +29,11 @@
 #include "shell/ProgramValues.h"
 
 namespace circulation {
+
+using deskWidgets::addBox;
+using deskWidgets::operationButton;
+using deskWidgets::panelTitle;
+using deskWidgets::readOnlyBox;
 
 namespace {
 
@@ -69,17 +75,6 @@ QString readerValueText(const QString& column, const QVariant& value) {
   return value.toString();
 }
 
-QLabel* panelTitle(const QString& text) {
-  auto* title = new QLabel(text);
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
-  title->setAlignment(Qt::AlignCenter);
-  title->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  title->setMargin(3);
-  return title;
-}
-
 QWidget* panelWith(QGridLayout* form, QPushButton* button) {
   auto* panel = new QWidget;
   auto* layout = new QVBoxLayout(panel);
@@ -109,26 +104,7 @@ LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const Lendi
   currentLoans_->setReadOnly(true);
   lostItems_->setReadOnly(true);
 
-  auto* toolBar = new QToolBar(this);
-  toolBar->setObjectName(QStringLiteral("ToolBar"));
-  toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* title = new QLabel(look_.caption, toolBar);
-  title->setObjectName(QStringLiteral("TitleLabel"));
-  QFont big = title->font();
-  big.setBold(true);
-  big.setPointSize(big.pointSize() + 4);
-  title->setFont(big);
-  toolBar->addWidget(title);
-  auto* spacer = new QWidget(toolBar);
-  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  toolBar->addWidget(spacer);
-  CloseBtn = new QAction(QStringLiteral("返回"), this);
-  CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-  CloseBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  CloseBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  toolBar->addAction(CloseBtn);
-  addAction(CloseBtn);
-  connect(CloseBtn, &QAction::triggered, this, &QWidget::close);
+  QToolBar* toolBar = deskWidgets::titleToolBar(this, look_.caption, &CloseBtn);
 
   auto* body = new QHBoxLayout;
   body->addWidget(buildReaderSide());
@@ -177,36 +153,6 @@ bool LendingDeskForm::askYesNo(const QString& text, const QString& title) {
 }
 
 // ---------------------------------------------------------------- building
-
-QLineEdit* LendingDeskForm::readOnlyBox() {
-  auto* box = new QLineEdit;
-  box->setReadOnly(true);
-  // Enter and Tab pass over what cannot be typed in.
-  box->setFocusPolicy(Qt::ClickFocus);
-  QPalette shaded = box->palette();
-  shaded.setColor(QPalette::Base, shaded.color(QPalette::Window));
-  box->setPalette(shaded);
-  // A long value shows its start, as it is read, not its end where setting the text leaves it.
-  connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
-  return box;
-}
-
-QLineEdit* LendingDeskForm::addBox(QGridLayout* form, int row, int pair, const QString& caption,
-                                   QLineEdit* box, const QString& name) {
-  box->setObjectName(name);
-  auto* label = new QLabel(caption);
-  label->setBuddy(box);
-  form->addWidget(label, row, pair * 2, Qt::AlignRight);
-  form->addWidget(box, row, pair * 2 + 1);
-  return box;
-}
-
-QPushButton* LendingDeskForm::operationButton(const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  button->setMinimumWidth(110);
-  return button;
-}
 
 void LendingDeskForm::watchExit(QLineEdit* box, void (LendingDeskForm::*handler)()) {
   exitFilters_.append(FocusExitFilter::watch(box, this, [this, handler] { (this->*handler)(); }));

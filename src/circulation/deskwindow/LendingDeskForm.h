@@ -115,10 +115,6 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   // when asked, "应还日期"), as the panel of `list` shows them.
   void addRowBoxes(QGridLayout* form, int& row, platform::BatchTable* list, const QString& prefix,
                    bool withDueDate, bool dueDateSecond = false);
-  QLineEdit* addBox(QGridLayout* form, int row, int pair, const QString& caption, QLineEdit* box,
-                    const QString& name);
-  QLineEdit* readOnlyBox();
-  QPushButton* operationButton(const QString& name, const QString& caption);
   void watchExit(QLineEdit* box, void (LendingDeskForm::*handler)());
   QString itemCaption(const QString& rest) const { return look_.itemWord + rest; }
 

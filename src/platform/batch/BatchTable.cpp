@@ -45,6 +45,10 @@ void BatchTable::setBlobColumns(const QStringList& fields) {
   blobColumns_ = fields;
 }
 
+void BatchTable::setMaxTextLength(const QString& field, int length) {
+  maxTextLengths_.insert(field.toLower(), length);
+}
+
 // --- loading ---------------------------------------------------------------------------------
 
 void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) const {
@@ -244,6 +248,13 @@ bool BatchTable::convert(int column, const QVariant& input, QVariant* output) {
   const std::optional<QVariant> converted =
       valueForColumn(columns_.kind(column), displayLabel(column), input, &lastError_);
   if (!converted) return false;
+  if (!maxTextLengths_.isEmpty() && !converted->isNull()) {
+    const auto limit = maxTextLengths_.constFind(fieldName(column).toLower());
+    if (limit != maxTextLengths_.cend() && converted->toString().size() > *limit) {
+      lastError_ = QStringLiteral("%1不能超过%2个字符！").arg(displayLabel(column)).arg(*limit);
+      return false;
+    }
+  }
   *output = *converted;
   return true;
 }

@@ -59,6 +59,9 @@ class BatchTable : public DataSetModel {
   // Columns holding binary data whatever the statement gives for them: a picture selected as
   // NULL and fetched only for the rows that show it (setFetchedValue).
   void setBlobColumns(const QStringList& fields);
+  // A text column that takes at most `length` characters, narrower than the database's column
+  // where other tables copy its values into narrower ones. A longer value is refused.
+  void setMaxTextLength(const QString& field, int length);
 
   // --- loading ---
   // Reads every row of the statement; parameters are bound by name (":name" → value).
@@ -200,6 +203,7 @@ class BatchTable : public DataSetModel {
   QStringList dateColumns_;
   QStringList dateTimeColumns_;
   QStringList blobColumns_;
+  QHash<QString, int> maxTextLengths_;  // by lower-case field name
   QString statement_;
   QVariantHash parameters_;
   bool open_ = false;

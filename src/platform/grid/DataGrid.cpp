@@ -12,6 +12,7 @@
 #include "platform/grid/TitleSorting.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/PostOpenEditor.h"
 
 namespace platform {
 
@@ -482,6 +483,11 @@ void DataGrid::rowsChanged() {
   footerStale_ = true;
   footer_->update();
   keepACurrentRow();
+}
+
+void DataGrid::postOpenEditor() {
+  PostOpenEditor(view_);
+  PostOpenEditor(view_->frozenView());
 }
 
 void DataGrid::setReadOnly(bool readOnly) {

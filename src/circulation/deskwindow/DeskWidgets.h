@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QWidget;
+
+// The parts the desk windows are built of, alike on every desk.
+namespace circulation::deskWidgets {
+
+// The toolbar of a desk: its caption large and bold at the left and "返回" (Ctrl+Q) at the
+// right, which closes `window`; `closeAction` receives that action.
+QToolBar* titleToolBar(QWidget* window, const QString& caption, QAction** closeAction);
+// A box that shows and is never typed in; Enter and Tab pass over it.
+QLineEdit* readOnlyBox();
+// Puts `box`, named `name`, with its caption into `form`, two boxes to a row (`pair` 0 or 1).
+QLineEdit* addBox(QGridLayout* form, int row, int pair, const QString& caption, QLineEdit* box,
+                  const QString& name);
+QPushButton* operationButton(const QString& name, const QString& caption);
+// A raised bold title over a part of a desk.
+QLabel* panelTitle(const QString& text);
+
+}  // namespace circulation::deskWidgets

@@ -1,0 +1,17 @@
+#include "platform/widgets/PostOpenEditor.h"
+
+#include <QAbstractItemView>
+
+namespace platform {
+
+void PostOpenEditor(QAbstractItemView* view) {
+  // Cell editors live on the viewport; nothing else of ours does.
+  for (QWidget* editor : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,329 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "admin/reflists/TCBSWHForm.h"
+#include "admin/reflists/TDZLBWHForm.h"
+#include "admin/reflists/TGCSJSZForm.h"
+#include "admin/reflists/TQKFLWHForm.h"
+#include "common/lookup/TLookupForm.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
+#include "support/GridUser.h"
+#include "support/TestDatabase.h"
+
+using admin::ReferenceListEditor;
+using platform::DataGrid;
+using platform::Prompt;
+using platform::PromptAnswer;
+using testsupport::GridUser;
+
+namespace {
+
+int count(const db::Database& database, const QString& statement) {
+  return db::Query(database, statement).scalar().toInt();
+}
+
+QStringList column(DataGrid* grid, const QString& field) {
+  QStringList texts;
+  for (int row = 0; row < grid->model()->rowCount(); ++row)
+    texts << grid->cellText(row, grid->positionOf(field));
+  return texts;
+}
+
+QStringList captions(DataGrid* grid) {
+  QStringList titles;
+  for (int position = 0; position < grid->columnCount(); ++position) titles << grid->columnCaption(position);
+  return titles;
+}
+
+void click(QPushButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The first line of every message shown since the last call.
+QStringList shownMessages() {
+  QStringList texts;
+  for (const platform::ShownPrompt& shown : Prompt::takeShown())
+    texts << shown.text.section(QLatin1Char('\n'), 0, 0);
+  return texts;
+}
+
+// The main window with the reference lists' editors registered.
+struct MainWindow {
+  explicit MainWindow(const db::Database& database)
+      : form(values, database, shell::Edition::Standalone, QString()) {
+    admin::TCBSWHForm::registerWith(form);
+    admin::TDZLBWHForm::registerWith(form);
+    admin::TGCSJSZForm::registerWith(form);
+    form.show();
+  }
+  admin::ReferenceListForm* open(const QString& entry) {
+    return qobject_cast<admin::ReferenceListForm*>(form.windows().open(entry));
+  }
+  bool isOpen(const QString& entry) { return form.windows().openChild(entry) != nullptr; }
+  shell::ProgramValues values;
+  shell::TBookMainForm form;
+};
+
+}  // namespace
+
+class TestReferenceListWindows : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Prompt::scriptAnswers({}); }
+  void cleanup() { Prompt::stopScripting(); }
+
+  void editorsOpenFromTheMenu_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QStringList>("titles");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString e = QString::fromLatin1(engine);
+      QTest::addRow("%s:publishers", engine) << e << "M_CBSWH"
+                                             << "出版社维护" << true << QStringList{"ISBN", "出版社名称"};
+      QTest::addRow("%s:readerCategories", engine)
+          << e << "M_DZLBWH"
+          << "读者类别维护" << true
+          << QStringList{"读者类别名称",   "可借阅图书数量", "可借阅图书天数", "图书可续借次数",
+                         "可借阅期刊数量", "可借阅期刊天数", "期刊可续借次数"};
+      QTest::addRow("%s:holdingsLocations", engine) << e << "M_GCSJSZ"
+                                                    << "馆藏位置设置" << false << QStringList{"馆藏位置"};
+    }
+  }
+  void editorsOpenFromTheMenu() {
+    QFETCH(QString, entry);
+    QFETCH(QString, caption);
+    QFETCH(bool, maximised);
+    QFETCH(QStringList, titles);
+    LIBRARY_TEST_DATABASE(fixture);
+    MainWindow main(fixture.database());
+    admin::ReferenceListForm* window = main.open(entry);
+    QVERIFY(window);
+    QCOMPARE(main.open(entry), window);  // one window per entry
+    QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(window->opensMaximised(), maximised);
+    ReferenceListEditor* editor = window->editor();
+    QCOMPARE(captions(editor->grid()), titles);
+    QCOMPARE(editor->AppendBtn->text(), QStringLiteral("添加"));
+    QCOMPARE(editor->AppendBtn->shortcut(), QKeySequence(QStringLiteral("Ctrl+A")));
+    QCOMPARE(editor->DelBtn->text(), QStringLiteral("删除"));
+    QCOMPARE(editor->DelBtn->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    QCOMPARE(editor->SaveBtn->text(), QStringLiteral("保存"));
+    QCOMPARE(editor->SaveBtn->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(editor->CloseBtn->text(), QStringLiteral("返回"));
+    QCOMPARE(editor->CloseBtn->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(editor->grid()->titleSort(), DataGrid::TitleSort::SingleColumn);
+    click(editor->CloseBtn);
+    QTRY_VERIFY(!main.isOpen(entry));
+    QVERIFY(Prompt::takeShown().isEmpty());
+  }
+
+  // 添加, the values typed into the grid and 保存; a click on a title sorts the rows.
+  void publishersTypedAndSaved_data() { testsupport::addEngineRows(); }
+  void publishersTypedAndSaved() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO CBSLB (ISBN, Name) VALUES ('7-020', '人民文学出版社')"))
+        .exec();
+    MainWindow main(database);
+    ReferenceListEditor* editor = main.open(QStringLiteral("M_CBSWH"))->editor();
+    DataGrid* grid = editor->grid();
+
+    click(editor->AppendBtn);
+    QCOMPARE(grid->currentRow(), 1);
+    const GridUser user(grid);
+    user.doubleClickCell(1, QStringLiteral("ISBN"));
+    user.typeAcross({QStringLiteral("7-301"), QStringLiteral("北京大学出版社")});
+    click(editor->SaveBtn);
+    QCOMPARE(shownMessages(), QStringList());
+    QCOMPARE(
+        count(database,
+              QStringLiteral("SELECT count(*) FROM CBSLB WHERE ISBN = '7-301' AND Name = '北京大学出版社'")),
+        1);
+
+    user.clickTitle(QStringLiteral("ISBN"));
+    QCOMPARE(column(grid, QStringLiteral("ISBN")),
+             QStringList({QStringLiteral("7-301"), QStringLiteral("7-020")}));
+  }
+
+  // Ctrl+F in the grid opens the find dialog over the list's captions; the row found becomes
+  // current.
+  void findDialogMovesTheCurrentRow_data() { testsupport::addEngineRows(); }
+  void findDialogMovesTheCurrentRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const char* name : {"教师", "学生"})
+      db::Query(database, QStringLiteral("INSERT INTO ReaderType (Name) VALUES (:name)"))
+          .bind(QStringLiteral(":name"), QString::fromUtf8(name))
+          .exec();
+    MainWindow main(database);
+    DataGrid* grid = main.open(QStringLiteral("M_DZLBWH"))->editor()->grid();
+    QVERIFY(QTest::qWaitForWindowActive(&main.form));
+    GridUser(grid).clickCell(0, QStringLiteral("Name"));
+
+    QString offered;
+    QTimer::singleShot(0, grid, [&] {
+      auto* lookup = qobject_cast<common::TLookupForm*>(QApplication::activeModalWidget());
+      QVERIFY(lookup);
+      auto* items = lookup->findChild<QComboBox*>(QStringLiteral("xmComboBox"));
+      for (int i = 0; i < items->count(); ++i) offered += items->itemText(i) + QLatin1Char(' ');
+      items->setCurrentText(QStringLiteral("读者类别名称"));
+      lookup->findChild<QComboBox*>(QStringLiteral("MSComboBox"))->setCurrentIndex(1);
+      lookup->findChild<QLineEdit*>(QStringLiteral("NRTextEdit"))->setText(QStringLiteral("学生"));
+      QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+      QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("CencelBtn")), Qt::LeftButton);
+    });
+    QTest::keyClick(grid->view()->viewport(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(offered.startsWith(QStringLiteral("读者类别名称 可借阅图书天数 ")));
+    QCOMPARE(grid->currentRow(), 2);
+  }
+
+  // A location longer than a book's location column holds is refused while it is typed.
+  void tooLongLocationRefusedAtEntry_data() { testsupport::addEngineRows(); }
+  void tooLongLocationRefusedAtEntry() {
+    LIBRARY_TEST_DATABASE(fixture);
+    MainWindow main(fixture.database());
+    admin::ReferenceListForm* window = main.open(QStringLiteral("M_GCSJSZ"));
+    ReferenceListEditor* editor = window->editor();
+    click(editor->AppendBtn);
+    const GridUser user(editor->grid());
+    user.doubleClickCell(0, QStringLiteral("Name"));
+    user.type(QString(31, QLatin1Char('A')));
+    user.pressKey(Qt::Key_Return);
+    QCOMPARE(shownMessages(), QStringList{QStringLiteral("馆藏位置不能超过30个字符！")});
+    QCOMPARE(editor->grid()->cellText(0, 0), QString());
+
+    user.doubleClickCell(0, QStringLiteral("Name"));
+    user.type(QString(30, QLatin1Char('A')));
+    user.pressKey(Qt::Key_Return);
+    QCOMPARE(editor->grid()->cellText(0, 0), QString(30, QLatin1Char('A')));
+    QCOMPARE(shownMessages(), QStringList());
+  }
+
+  // Closing with pending rows asks; when Yes then fails to save, the window stays with its
+  // rows; No closes it without writing.
+  void closingAfterAFailedSaveKeepsTheWindow_data() { testsupport::addEngineRows(); }
+  void closingAfterAFailedSaveKeepsTheWindow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    MainWindow main(database);
+    ReferenceListEditor* editor = main.open(QStringLiteral("M_DZLBWH"))->editor();
+    click(editor->AppendBtn);
+    const GridUser user(editor->grid());
+    user.doubleClickCell(1, QStringLiteral("Name"));
+    user.typeAcross({QStringLiteral("教师"), QStringLiteral("99999")});  // more than a smallint holds
+
+    Prompt::scriptAnswers({PromptAnswer::Yes});
+    click(editor->CloseBtn);
+    QCOMPARE(shownMessages(),
+             QStringList({QStringLiteral("数据已经修改，需要保存吗？"), QStringLiteral("保存失败！")}));
+    QVERIFY(main.isOpen(QStringLiteral("M_DZLBWH")));
+    QCOMPARE(column(editor->grid(), QStringLiteral("Name")).last(), QStringLiteral("教师"));
+
+    Prompt::scriptAnswers({PromptAnswer::No});
+    click(editor->CloseBtn);
+    QTRY_VERIFY(!main.isOpen(QStringLiteral("M_DZLBWH")));
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM ReaderType")), 1);
+  }
+
+  // The menu entry shows the dialog modally, over the classes in code order, and frees it
+  // when it closes.
+  void periodicalClassesOpenAsADialog_data() { testsupport::addEngineRows(); }
+  void periodicalClassesOpenAsADialog() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    db::Query(database,
+              QStringLiteral("INSERT INTO BookType (Code, Name) VALUES ('02', '文学'), ('01', '科技')"))
+        .exec();
+    MainWindow main(database);
+    admin::TQKFLWHForm::registerWith(main.form);
+    QPointer<admin::TQKFLWHForm> shown;
+    QStringList codes;
+    QTimer::singleShot(0, &main.form, [&] {
+      shown = qobject_cast<admin::TQKFLWHForm*>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      codes = column(shown->dmdzbDBGridEh, QStringLiteral("Code"));
+      click(shown->editor()->CloseBtn);
+    });
+    QCOMPARE(main.form.windows().open(QStringLiteral("m_qkflwh")), nullptr);
+    QCOMPARE(codes, QStringList({QStringLiteral("01"), QStringLiteral("02")}));
+    QVERIFY(shown.isNull());
+    QCOMPARE(shownMessages(), QStringList());
+  }
+
+  // 增加 three times gives 01, 02, 03; after deleting 02, 增加 proposes 03 again and 保存 fails
+  // on the duplicate, writing nothing. The grid takes input only while it holds rows.
+  void periodicalClassesRepeatedCodeFailsTheSave_data() { testsupport::addEngineRows(); }
+  void periodicalClassesRepeatedCodeFailsTheSave() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    admin::TQKFLWHForm dialog(database);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("期刊分类维护"));
+    QVERIFY(dialog.isModal());
+    ReferenceListEditor* editor = dialog.editor();
+    DataGrid* grid = dialog.dmdzbDBGridEh;
+    QCOMPARE(captions(grid), QStringList({QStringLiteral("分类编号"), QStringLiteral("分类名称")}));
+    QCOMPARE(editor->AppendBtn->text(), QStringLiteral("增加"));
+    QCOMPARE(grid->titleSort(), DataGrid::TitleSort::None);
+    QVERIFY(grid->isReadOnly());
+
+    for (int i = 0; i < 3; ++i) click(editor->AppendBtn);
+    QVERIFY(!grid->isReadOnly());
+    QCOMPARE(column(grid, QStringLiteral("Code")),
+             QStringList({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}));
+    QCOMPARE(column(grid, QStringLiteral("Name")), QStringList(3, QStringLiteral("NoName")));
+    const GridUser user(grid);
+    user.clickCell(1, QStringLiteral("Code"));
+    click(editor->DelBtn);
+    click(editor->AppendBtn);
+    QCOMPARE(column(grid, QStringLiteral("Code")),
+             QStringList({QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("03")}));
+
+    click(editor->SaveBtn);
+    QCOMPARE(shownMessages(), QStringList{QStringLiteral("保存失败！")});
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM BookType")), 0);
+    QCOMPARE(grid->model()->rowCount(), 3);
+
+    // Yes to the question and a failed save keep the dialog open with its rows.
+    Prompt::scriptAnswers({PromptAnswer::Yes});
+    click(editor->CloseBtn);
+    QCOMPARE(shownMessages(),
+             QStringList({QStringLiteral("数据已经修改，需要保存吗？"), QStringLiteral("保存失败！")}));
+    QVERIFY(dialog.isVisible());
+
+    // The operator corrects the code in the grid; 保存 then writes the three classes.
+    user.doubleClickCell(2, QStringLiteral("Code"));
+    user.pressKey(Qt::Key_Backspace);
+    user.pressKey(Qt::Key_Backspace);
+    user.type(QStringLiteral("04"));
+    user.pressKey(Qt::Key_Return);
+    click(editor->SaveBtn);
+    QCOMPARE(shownMessages(), QStringList());
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM BookType")), 3);
+
+    for (int i = 0; i < 3; ++i) click(editor->DelBtn);
+    QVERIFY(grid->isReadOnly());
+    click(editor->DelBtn);  // on an empty list: nothing
+    Prompt::scriptAnswers({PromptAnswer::No});
+    click(editor->CloseBtn);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM BookType")), 3);
+  }
+};
+
+QTEST_MAIN(TestReferenceListWindows)
+#include "tst_referencelistwindows.moc"
