@@ -74,6 +74,8 @@ class ReaderArchiveTest : public QObject {
   void recoveryWithoutOpenReportDoesNothing();
   void replacementGivesNewCodesAndKeepsOldOnes_data() { testsupport::addEngineRows(); }
   void replacementGivesNewCodesAndKeepsOldOnes();
+  void replacementWithOverlongCodeChangesNothing_data() { testsupport::addEngineRows(); }
+  void replacementWithOverlongCodeChangesNothing();
   void extensionMakesCancelledCardNormal_data() { testsupport::addEngineRows(); }
   void extensionMakesCancelledCardNormal();
   void unsavedReaderHasNoCardOperations_data() { testsupport::addEngineRows(); }
@@ -278,6 +280,19 @@ void ReaderArchiveTest::replacementGivesNewCodesAndKeepsOldOnes() {
   QCOMPARE(log.text(QStringLiteral("OldBarCode")), QStringLiteral("R1"));
   QCOMPARE(log.text(QStringLiteral("NewCode")), QStringLiteral("R9"));
   QCOMPARE(log.real(QStringLiteral("BZFY")), 5.5);
+}
+
+void ReaderArchiveTest::replacementWithOverlongCodeChangesNothing() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 1);
+  ReaderArchive archive(fixture.database());
+  openAt(archive, QStringLiteral("R1"));
+  CardOperations cards(archive);
+  QVERIFY(!cards.replace(QString(21, QLatin1Char('9')), QStringLiteral("B9"), QString(), clerk));
+  QCOMPARE(cards.lastError(), QStringLiteral("编号不能超过20个字符！"));
+  QVERIFY(!archive.hasPendingChanges());
+  QCOMPARE(archive.currentValue(QStringLiteral("BarCode")).toString(), QStringLiteral("R1"));
+  QCOMPARE(archive.currentValue(QStringLiteral("State")).toInt(), 1);
 }
 
 void ReaderArchiveTest::extensionMakesCancelledCardNormal() {

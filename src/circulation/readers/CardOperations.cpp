@@ -60,6 +60,7 @@ bool CardOperations::cancel(const CardClerk& clerk) {
 
 bool CardOperations::moveWithNewLogRow(int state, const QVariantHash& more, CardLog log,
                                        QVariantHash logValues) {
+  lastError_.clear();
   const QVariant readerId = archive_.currentReaderId();
   if (readerId.isNull()) return false;
   QVariantHash readerValues = more;
@@ -71,6 +72,7 @@ bool CardOperations::moveWithNewLogRow(int state, const QVariantHash& more, Card
 }
 
 bool CardOperations::recover(CardLog log, const QString& operatorColumn, const CardClerk& clerk) {
+  lastError_.clear();
   if (archive_.currentReaderId().isNull()) return false;
   const int row = lastOpenRow(log);
   if (row < 0) return false;
@@ -93,8 +95,18 @@ int CardOperations::lastOpenRow(CardLog log) const {
 bool CardOperations::setReader(const QVariantHash& values) {
   platform::BatchTable& readers = archive_.readers();
   const int row = archive_.currentRow();
-  for (auto it = values.cbegin(); it != values.cend(); ++it)
-    if (!readers.setValue(row, it.key(), it.value())) return false;
+  QVariantHash before;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const QVariant previous = readers.value(row, readers.columnOf(it.key()));
+    if (!readers.setValue(row, it.key(), it.value())) {
+      lastError_ = readers.lastError();
+      // All or nothing: the values taken so far return.
+      for (auto taken = before.cbegin(); taken != before.cend(); ++taken)
+        readers.setValue(row, taken.key(), taken.value());
+      return false;
+    }
+    before.insert(it.key(), previous);
+  }
   // The operation was chosen for the state shown: a state changed meanwhile at another
   // workstation fails the save, even where this one leaves the state as it was.
   return readers.holdValue(row, QStringLiteral("State"));

@@ -34,6 +34,10 @@ class CardOperations {
   bool resumeSuspension(const CardClerk& clerk);  // 恢复 of the latest open suspension
   bool cancel(const CardClerk& clerk);            // 注销
 
+  // Why the last operation changed nothing although it applied (a new code that does not
+  // fit); empty otherwise.
+  QString lastError() const { return lastError_; }
+
  private:
   // The reader's state (and `more` columns) and a new log row holding `logValues`.
   bool moveWithNewLogRow(int state, const QVariantHash& more, CardLog log, QVariantHash logValues);
@@ -43,6 +47,7 @@ class CardOperations {
   int lastOpenRow(CardLog log) const;
 
   ReaderArchive& archive_;
+  QString lastError_;
 };
 
 }  // namespace circulation

@@ -15,6 +15,28 @@ const QString readerColumns = QStringLiteral(
     "SELECT ID, Code, BarCode, TypeId, Name, Sex, CSRQ, IdCard, Address, Email, GZDW, BZRQ, EndRQ, YJJE, "
     "BZRY, TSCS, QKCS, State, MobileTelNo, OfficeTelNo, TelNo, Pass, NULL AS Photo FROM Readers");
 
+const QList<QPair<QString, int>> readerTextLengths = {
+    {"Code", 20},        {"BarCode", 50}, {"Name", 20}, {"Sex", 2},   {"IdCard", 20},
+    {"Address", 50},     {"Email", 50},   {"GZDW", 50}, {"BZRY", 20}, {"MobileTelNo", 30},
+    {"OfficeTelNo", 30}, {"TelNo", 30},   {"Pass", 30}};
+
+// The titles the reader list's fields carry wherever they are named (grid, find dialog,
+// query conditions, batch modification, messages).
+const QList<QPair<QString, QString>> readerTitles = {{"Code", "编号"},
+                                                     {"BarCode", "条型编码"},
+                                                     {"Name", "姓名"},
+                                                     {"Sex", "性别"},
+                                                     {"CSRQ", "出生日期"},
+                                                     {"IdCard", "身份证号"},
+                                                     {"Address", "通讯地址"},
+                                                     {"Email", "邮箱"},
+                                                     {"GZDW", "单位"},
+                                                     {"BZRQ", "办证日期"},
+                                                     {"EndRQ", "到期日期"},
+                                                     {"YJJE", "押金"},
+                                                     {"MobileTelNo", "移动电话"},
+                                                     {"OfficeTelNo", "固定电话"}};
+
 QString field(const char* name) {
   return QString::fromLatin1(name);
 }
@@ -26,6 +48,8 @@ ReaderArchive::ReaderArchive(const db::Database& database) : database_(database)
   readers_.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
   readers_.setDateColumns({QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")});
   readers_.setBlobColumns({QStringLiteral("Photo")});
+  // As wide as the columns: a longer text is refused when typed, on either engine.
+  for (const auto& [name, length] : readerTextLengths) readers_.setMaxTextLength(name, length);
   readers_.addCalculatedColumn(QStringLiteral("TypeName"), QStringLiteral("读者分类"),
                                [this](const RowValues& row) { return typeName(row.value(field("TypeId"))); });
   QObject::connect(&readers_, &BatchTable::valueSet, &readers_,
@@ -50,7 +74,11 @@ ReaderArchive::ReaderArchive(const db::Database& database) : database_(database)
 void ReaderArchive::open() {
   if (!typesRead_) readTypes();
   for (CardLog log : allCardLogs) openLog(log);
-  if (!readers_.isOpen()) readAllReaders();
+  if (readers_.isOpen()) return;
+  readAllReaders();
+  // Kept through later readings.
+  for (const auto& [name, title] : readerTitles) readers_.setDisplayLabel(name, title);
+  readers_.setDisplayFormat(QStringLiteral("YJJE"), QStringLiteral("0.##"));
 }
 
 void ReaderArchive::readTypes() {

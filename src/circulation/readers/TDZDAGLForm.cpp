@@ -45,23 +45,6 @@ using platform::PromptAnswer;
 
 namespace {
 
-// The titles the reader list's fields carry wherever they are named (grid, find dialog,
-// query conditions, batch modification).
-const QList<QPair<QString, QString>> readerTitles = {{"Code", "编号"},
-                                                     {"BarCode", "条型编码"},
-                                                     {"Name", "姓名"},
-                                                     {"Sex", "性别"},
-                                                     {"CSRQ", "出生日期"},
-                                                     {"IdCard", "身份证号"},
-                                                     {"Address", "通讯地址"},
-                                                     {"Email", "邮箱"},
-                                                     {"GZDW", "单位"},
-                                                     {"BZRQ", "办证日期"},
-                                                     {"EndRQ", "到期日期"},
-                                                     {"YJJE", "押金"},
-                                                     {"MobileTelNo", "移动电话"},
-                                                     {"OfficeTelNo", "固定电话"}};
-
 const QString moneyFormat = QStringLiteral("0.##");
 
 QGroupBox* titled(const QString& title, QWidget* content) {
@@ -316,8 +299,6 @@ void TDZDAGLForm::buildGrid() {
                                   const QString name = ReaderStates::name(row.value(QStringLiteral("State")));
                                   return name.isEmpty() ? QVariant() : QVariant(name);
                                 });
-  for (const auto& [field, title] : readerTitles) readers.setDisplayLabel(field, title);
-  readers.setDisplayFormat(QStringLiteral("YJJE"), moneyFormat);
 
   dzdaDBGridEh->setModel(&readers);
   QList<GridColumn> columns;
@@ -573,7 +554,10 @@ void TDZDAGLForm::ShowBlob() {
 // --- card operations and printing -----------------------------------------------------------
 
 void TDZDAGLForm::runCardOperation(const std::function<bool(const CardClerk&)>& operation) {
-  if (operation(CardClerk{platform::workstationToday(), values_.OperatorName})) UpdateCardButtons();
+  if (operation(CardClerk{platform::workstationToday(), values_.OperatorName}))
+    UpdateCardButtons();
+  else if (!cards_.lastError().isEmpty())
+    Prompt::message(cards_.lastError(), this);
 }
 
 void TDZDAGLForm::YQBtnClick() {
