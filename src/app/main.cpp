@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "admin/TCZRYGLForm.h"
+#include "admin/classes/TBookTypeForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "platform/ini/ProgramFolder.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   shell::TBookMainForm mainForm(shell::ProgramValues::current(), started->database, started->edition,
                                 unitName);
   admin::TCZRYGLForm::registerWith(mainForm);
+  admin::TBookTypeForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
   mainForm.showMaximized();
