@@ -1,6 +1,7 @@
 // How the book class editor behaves with 5,000 classes over 1,000,000 books: opening the
 // window, expanding the whole tree, and saving a renumbering of a subtree of 100 classes that
-// holds 100,000 books (their TypeCode moves with it), on either engine:
+// holds 100,000 books (their TypeCode moves with it; each run moves the subtree between two
+// parents in turn), on either engine:
 //   bench_classes --engine sqlite --file classes-library.db
 //   bench_classes --engine postgres --database library_bench_classes   (LIBRARY_TEST_PG_* name the server)
 // A missing library is generated first (1,000,000 books, no loans) and its classes added; an
@@ -81,28 +82,22 @@ void addClasses(const db::Database& database) {
   transaction.commit();
 }
 
-// The first top class and its nine classes as an import that put it out of order leaves them:
-// its level code no longer follows the root's, and its children name that code as parent.
-QString scrambleFirstTop(const db::Database& database) {
-  const QVariant id = db::Query(database, QStringLiteral("SELECT Id FROM BookTypeDetail WHERE Name = ?"))
-                          .add(QStringLiteral("分类0001"))
-                          .scalar();
-  const QString lvCode = db::Query(database, QStringLiteral("SELECT LvCode FROM BookTypeDetail WHERE Id = ?"))
-                             .add(id)
-                             .scalar()
-                             .toString();
-  const QString scrambled = QStringLiteral("99") + lvCode.mid(2);
-  db::Transaction transaction(database);
-  db::Query(database, QStringLiteral("UPDATE BookTypeDetail SET ParentLvCode = ? WHERE ParentLvCode = ?"))
-      .add(scrambled)
-      .add(lvCode)
+// The first top class put under the second one, or back under the root, as an import that
+// changed its parent leaves it: its level code no longer follows its parent's, so the next save
+// renumbers it with its 99 classes and moves their 100,000 books. Returns the new parent.
+QString moveFirstTop(const db::Database& database) {
+  const QString name = QStringLiteral("分类0001");
+  const QString parent =
+      db::Query(database, QStringLiteral("SELECT ParentLvCode FROM BookTypeDetail WHERE Name = ?"))
+          .add(name)
+          .scalar()
+          .toString();
+  const QString next = parent == QLatin1String("00") ? QStringLiteral("0002") : QStringLiteral("00");
+  db::Query(database, QStringLiteral("UPDATE BookTypeDetail SET ParentLvCode = ? WHERE Name = ?"))
+      .add(next)
+      .add(name)
       .exec();
-  db::Query(database, QStringLiteral("UPDATE BookTypeDetail SET LvCode = ? WHERE Id = ?"))
-      .add(scrambled)
-      .add(id)
-      .exec();
-  transaction.commit();
-  return scrambled;
+  return next;
 }
 
 void run(const db::Database& database) {
@@ -115,7 +110,12 @@ void run(const db::Database& database) {
   report("classes", 0,
          QString::number(scalar(database, QStringLiteral("SELECT count(*) FROM BookTypeDetail"))));
   report("books", 0, QString::number(scalar(database, QStringLiteral("SELECT count(*) FROM TSDA"))));
-  const QString scrambled = scrambleFirstTop(database);
+  const QString oldCode =
+      db::Query(database, QStringLiteral("SELECT LvCode FROM BookTypeDetail WHERE Name = ?"))
+          .add(QStringLiteral("分类0001"))
+          .scalar()
+          .toString();
+  const QString parent = moveFirstTop(database);
 
   QElapsedTimer timer;
   timer.start();
@@ -146,8 +146,8 @@ void run(const db::Database& database) {
           .scalar()
           .toLongLong();
   report("save the renumbering", saving,
-         QStringLiteral("%1: %2 -> %3, %4 books under it")
-             .arg(saved ? QStringLiteral("saved") : QStringLiteral("FAILED"), scrambled, newCode)
+         QStringLiteral("%1: %2 -> %3 under %4, %5 books under it")
+             .arg(saved ? QStringLiteral("saved") : QStringLiteral("FAILED"), oldCode, newCode, parent)
              .arg(moved));
   QApplication::processEvents();
   window.DeptdxDBTreeView->viewport()->repaint();
