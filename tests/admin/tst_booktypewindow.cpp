@@ -20,6 +20,7 @@
 using admin::ClassTreeView;
 using admin::TBookTypeForm;
 using platform::Prompt;
+using platform::PromptAnswer;
 using testsupport::GridUser;
 
 namespace {
@@ -327,6 +328,38 @@ class TestBookTypeWindow : public QObject {
                  .scalar()
                  .toInt(),
              2);
+  }
+
+  // 导入 with pending rows asks first: Cancel stays without importing; Yes saves and goes on.
+  void importingAsksAboutPendingRows_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("dialogOpened");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:cancel", engine) << QString::fromLatin1(engine) << PromptAnswer::Cancel << false;
+      QTest::addRow("%s:yes", engine) << QString::fromLatin1(engine) << PromptAnswer::Yes << true;
+    }
+  }
+  void importingAsksAboutPendingRows() {
+    QFETCH(PromptAnswer, answer);
+    QFETCH(bool, dialogOpened);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    Prompt::scriptAnswers({answer});
+    Opened opened(database);
+    TBookTypeForm* window = opened.window;
+    QTest::mouseClick(window->AppendSubBtn, Qt::LeftButton);
+    const bool dialogShown = whileShown<archivetools::TFromExcelForm>(
+        window->FromExcelBtn, [](archivetools::TFromExcelForm& dialog) {
+          QTest::mouseClick(dialog.button(QStringLiteral("放弃返回")), Qt::LeftButton);
+        });
+    QCOMPARE(dialogShown, dialogOpened);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("数据已经修改，需要保存吗？"));
+    QCOMPARE(shown.first().title, QStringLiteral("提示信息"));
+    QCOMPARE(window->hasUnsavedRows(), !dialogOpened);
+    QCOMPARE(classRows(database).size(), dialogOpened ? 1 : 0);
   }
 
   // The picker shows the classes as they were when it was made; 确认 takes the clicked

@@ -48,35 +48,44 @@ ClassTreeModel::Structure ClassTreeModel::build() const {
     if (next.nodes[size_t(row)].parent >= 0)
       next.nodes[size_t(next.nodes[size_t(row)].parent)].children.append(row);
   }
+  keepEveryNodeInReach(next);
+  numberPositions(next);
+  return next;
+}
+
+void ClassTreeModel::keepEveryNodeInReach(Structure& tree) {
   // Classes that are each other's ancestors reach no top node: the first of them becomes one,
   // so that every class shows and the save can say what is wrong.
-  std::vector<bool> reached(size_t(rows), false);
+  std::vector<bool> reached(tree.nodes.size(), false);
   const auto reach = [&](int from) {
     QList<int> pending{from};
     while (!pending.isEmpty()) {
       const int node = pending.takeLast();
       reached[size_t(node)] = true;
-      pending.append(next.nodes[size_t(node)].children);
+      pending.append(tree.nodes[size_t(node)].children);
     }
   };
-  for (int row = 0; row < rows; ++row)
-    if (next.nodes[size_t(row)].parent < 0) reach(row);
-  for (int row = 0; row < rows; ++row) {
-    if (reached[size_t(row)]) continue;
-    Node& node = next.nodes[size_t(row)];
-    next.nodes[size_t(node.parent)].children.removeOne(row);
-    node.parent = -1;
-    reach(row);
+  const int count = int(tree.nodes.size());
+  for (int node = 0; node < count; ++node)
+    if (tree.nodes[size_t(node)].parent < 0) reach(node);
+  for (int node = 0; node < count; ++node) {
+    if (reached[size_t(node)]) continue;
+    Node& cut = tree.nodes[size_t(node)];
+    tree.nodes[size_t(cut.parent)].children.removeOne(node);
+    cut.parent = -1;
+    reach(node);
   }
-  for (int row = 0; row < rows; ++row)
-    if (next.nodes[size_t(row)].parent < 0) next.top.append(row);
-  const auto place = [&next](const QList<int>& siblings) {
+}
+
+void ClassTreeModel::numberPositions(Structure& tree) {
+  for (int node = 0; node < int(tree.nodes.size()); ++node)
+    if (tree.nodes[size_t(node)].parent < 0) tree.top.append(node);
+  const auto place = [&tree](const QList<int>& siblings) {
     for (int position = 0; position < siblings.size(); ++position)
-      next.nodes[size_t(siblings.at(position))].position = position;
+      tree.nodes[size_t(siblings.at(position))].position = position;
   };
-  place(next.top);
-  for (const Node& node : next.nodes) place(node.children);
-  return next;
+  place(tree.top);
+  for (const Node& node : tree.nodes) place(node.children);
 }
 
 bool ClassTreeModel::samePlace(const Node& node, const Structure& next, int shiftAfter,

@@ -50,6 +50,8 @@ class ClassTreeModel : public QAbstractItemModel {
 
   void rowsChanged();
   Structure build() const;
+  static void keepEveryNodeInReach(Structure& tree);
+  static void numberPositions(Structure& tree);
   // The only difference between the present tree and `next`: one new last child, or one
   // leaf less. -1 when there is another.
   int appendedNode(const Structure& next) const;
