@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "admin/TCZRYGLForm.h"
+#include "admin/classes/TBookTypeForm.h"
 #include "admin/reflists/TCBSWHForm.h"
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[]) {
   shell::TBookMainForm mainForm(shell::ProgramValues::current(), started->database, started->edition,
                                 unitName);
   admin::TCZRYGLForm::registerWith(mainForm);
+  admin::TBookTypeForm::registerWith(mainForm);
   admin::TCBSWHForm::registerWith(mainForm);
   admin::TDZLBWHForm::registerWith(mainForm);
   admin::TGCSJSZForm::registerWith(mainForm);

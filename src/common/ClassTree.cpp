@@ -35,13 +35,7 @@ void writeChanges(const db::Database& database, const QList<ClassNode>& changed)
         .add(node.code)
         .add(node.id)
         .execExpecting(1);
-    // The rows filed under the class carry its level code for subtree selection.
-    for (const char* table : {"TSDA", "TSDG", "TSRK"})
-      db::Query(database,
-                QStringLiteral("UPDATE %1 SET TypeCode = ? WHERE TypeId = ?").arg(QLatin1String(table)))
-          .add(node.lvCode)
-          .add(node.id)
-          .exec();
+    MoveFiledRows(database, node.id, node.lvCode);
   }
 }
 
@@ -58,6 +52,16 @@ int changeTree(const db::Database& database, Change change) {
 }
 
 }  // namespace
+
+void MoveFiledRows(const db::Database& database, int classId, const QString& lvCode) {
+  // The rows filed under the class carry its level code for subtree selection.
+  for (const char* table : {"TSDA", "TSDG", "TSRK"})
+    db::Query(database,
+              QStringLiteral("UPDATE %1 SET TypeCode = ? WHERE TypeId = ?").arg(QLatin1String(table)))
+        .add(lvCode)
+        .add(classId)
+        .exec();
+}
 
 bool HasChildNodes(const db::Database& database, const QString& lvCode) {
   return db::Query(database, QStringLiteral("SELECT 1 FROM BookTypeDetail WHERE ParentLvCode = ? LIMIT 1"))

@@ -11,6 +11,10 @@
 // A ClassTreeError or db::DbError leaves the database as it was.
 namespace common {
 
+// Gives the books, order lines and accession lines filed under the class (by TypeId) its
+// level code as their TypeCode. Throws db::DbError.
+void MoveFiledRows(const db::Database& database, int classId, const QString& lvCode);
+
 // Whether some class has `lvCode` as its parent code.
 bool HasChildNodes(const db::Database& database, const QString& lvCode);
 
