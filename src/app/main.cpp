@@ -5,6 +5,9 @@
 #include "admin/TCZRYGLForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
+#include "circulation/queries/ItemLoanQueryForm.h"
+#include "circulation/queries/OverdueLoansForm.h"
+#include "circulation/queries/TDZJYQKCXForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -45,6 +48,9 @@ int main(int argc, char* argv[]) {
   admin::TCZRYGLForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
+  circulation::TDZJYQKCXForm::registerWith(mainForm);
+  circulation::ItemLoanQueryForm::registerWith(mainForm);
+  circulation::OverdueLoansForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

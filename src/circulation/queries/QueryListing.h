@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/batch/BatchTable.h"
+
+namespace circulation {
+
+// A column a query list shows: its field, its title and, for money, its number format.
+struct QueryColumn {
+  QString field;
+  QString title;
+  QString displayFormat;
+};
+
+// A field computed from the row's other values (a state's caption).
+struct QueryCalculatedField {
+  QString field;
+  QString title;
+  platform::BatchTable::Calculation calculation;
+};
+
+// What one read-only list of the query windows reads and shows. Its statement names its
+// parameters (":id", ":BarCode", ":dayAfter"); the values come when the list is opened.
+struct QueryListing {
+  QString name;  // the list's own name
+  QString statement;
+  QStringList dateColumns;
+  QList<QueryCalculatedField> calculated;
+  QList<QueryColumn> columns;  // in the order shown
+};
+
+}  // namespace circulation
