@@ -6,9 +6,11 @@
 //
 //   build/release/bench/bench_loanqueries --engine sqlite --file big.db
 //   build/release/bench/bench_loanqueries --engine postgres --database library_bench
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+
 #include <cstdio>
 #include <functional>
 
@@ -24,21 +26,40 @@ namespace {
 
 using circulation::QueryList;
 
-qint64 elapsed(const std::function<void()>& action) {
+// Wall-clock time, and the processor time this program spent (the server's is not in it).
+struct Timing {
+  qint64 wallMs = 0;
+  qint64 cpuMs = 0;
+};
+
+qint64 processorMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+Timing timed(const std::function<void()>& action) {
   QElapsedTimer timer;
+  const qint64 cpuBefore = processorMs();
   timer.start();
   action();
-  return timer.elapsed();
+  return {timer.elapsed(), processorMs() - cpuBefore};
 }
 
 // `action` returns the rows it read.
-void measure(const char* name, const std::function<int()>& action) {
+void measure(const QString& name, const std::function<int()>& action) {
   int rows = 0;
-  const qint64 first = elapsed([&] { rows = action(); });
-  qint64 best = first;
-  for (int run = 0; run < 3; ++run) best = std::min(best, elapsed([&] { action(); }));
-  std::printf("  %-34s %7d rows  first %6lld ms  then %6lld ms\n", name, rows, static_cast<long long>(first),
-              static_cast<long long>(best));
+  const Timing first = timed([&] { rows = action(); });
+  Timing best = first;
+  for (int run = 0; run < 3; ++run) {
+    const Timing again = timed([&] { action(); });
+    if (again.wallMs < best.wallMs) best = again;
+  }
+  std::printf("  %-44s %7d rows  first %6lld ms (client cpu %5lld)  then %6lld ms (client cpu %5lld)\n",
+              qPrintable(name), rows, static_cast<long long>(first.wallMs),
+              static_cast<long long>(first.cpuMs), static_cast<long long>(best.wallMs),
+              static_cast<long long>(best.cpuMs));
   std::fflush(stdout);
 }
 
@@ -95,14 +116,18 @@ void run(const db::Database& database) {
     return openAll(itemLists, {{QStringLiteral(":id"), book}, {QStringLiteral(":BarCode"), barCode}});
   });
 
-  const QVariant reader = busiest(database, QStringLiteral("ReaderId"), QStringLiteral("TSJYJL"));
   auto readerLists =
       listsOf(database, {listings::readerLoans(books, true), listings::readerLoans(books, false),
                          listings::readerLoans(periodicals, true), listings::readerLoans(periodicals, false),
                          listings::readerReservations(books), listings::readerReservations(periodicals)});
-  measure("a reader's six lists (busiest reader)", [&] {
-    return openAll(readerLists, {{QStringLiteral(":id"), reader}});
-  });
+  // A reader as generated, and the reader with the most loans of all.
+  const QVariant typical = db::Query(database, QStringLiteral("SELECT ReaderId FROM TSJYJL WHERE Id = :id"))
+                               .bind(QStringLiteral(":id"), 2500000)
+                               .scalar();
+  const QVariant reader = busiest(database, QStringLiteral("ReaderId"), QStringLiteral("TSJYJL"));
+  for (const auto& [what, id] : {std::pair{"a reader's six lists (a reader)", typical},
+                                 std::pair{"a reader's six lists (busiest reader)", reader}})
+    measure(QLatin1String(what), [&] { return openAll(readerLists, {{QStringLiteral(":id"), id}}); });
 
   const auto noCaption = [](const platform::RowValues&) { return QVariant(); };
   circulation::ReaderLoanQuery readerQuery(database, noCaption);

@@ -89,17 +89,18 @@ QueryListing overdueLoans(const LoanQueryKind& kind) {
   QueryListing listing;
   listing.name = QStringLiteral("ZJTSADOQuery");
   // Due before the day after today rather than on or before today: a due date stored with a
-  // time of day is still due today, and the due-date index still serves the range.
+  // time of day is still due today. The loan's columns are those the covering index of current
+  // loans holds, so the loans come from it in due order without a look at the table; the
+  // columns a return fills are empty on a current loan anyway.
   listing.statement =
       QStringLiteral(
-          "SELECT a.*, %1, b.CBSMC, c.Code AS DZCode, c.BarCode AS DZBarCode, c.Name AS DzName, c.Sex, "
-          "c.CSRQ, "
+          "SELECT a.Id, a.Code, a.JYRQ, a.JYJBR, a.%4, a.ReaderId, a.JYYJ, a.YHRQ, a.YQCS, a.YQRQ, a.YQJBR, "
+          "a.STATE, %1, b.CBSMC, c.Code AS DZCode, c.BarCode AS DZBarCode, c.Name AS DzName, c.Sex, c.CSRQ, "
           "c.GZDW, c.MobileTelNo, c.OfficeTelNo, c.Email FROM %2 a LEFT JOIN %3 b ON a.%4 = b.Id LEFT JOIN "
           "Readers c ON a.ReaderId = c.Id WHERE a.STATE < 2 AND a.YHRQ < :dayAfter ORDER BY a.YHRQ DESC, "
           "a.Id "
           "DESC")
           .arg(kind.loanItemFields, kind.loanTable, kind.itemTable, kind.itemColumn);
-  listing.dateColumns = loanDateColumns() + QStringList{QStringLiteral("CSRQ")};
   listing.columns = {column("Code", QStringLiteral("记录编号")), column("DZCode", QStringLiteral("读者编号")),
                      column("DZBarCode", QStringLiteral("读者条码")),
                      column("DzName", QStringLiteral("读者姓名"))};
