@@ -185,6 +185,10 @@ class TestLoanQueries : public QObject {
     const int beside = addItem(database, books, QStringLiteral("C3"), QStringLiteral("X3"), 1);
     const QString file = QStringLiteral("UPDATE TSDA SET TypeCode = ? WHERE ID = ?");
     run(database, file, {QStringLiteral("0102"), inClass});
+    run(database,
+        QStringLiteral(
+            "UPDATE TSDA SET TypeId = (SELECT Id FROM BookTypeDetail WHERE LvCode = '0102') WHERE ID = ?"),
+        {inClass});
     run(database, file, {QStringLiteral("010201"), below});
     run(database, file, {QStringLiteral("0103"), beside});
     const QString accession =
@@ -217,7 +221,7 @@ class TestLoanQueries : public QObject {
              QStringList{QStringLiteral("归还")});
     QCOMPARE(texts(query.tab(ItemLoanQuery::Reservations), QStringLiteral("StateName")),
              QStringList{QStringLiteral("未借阅")});
-    QCOMPARE(query.items().value(0, QStringLiteral("typeName")).toString(), QString());
+    QCOMPARE(query.items().value(0, QStringLiteral("typeName")).toString(), QStringLiteral("[A2]二"));
 
     query.selectClass(3);  // 0103
     QCOMPARE(column(query.items(), QStringLiteral("ID")), (QVariantList{beside}));

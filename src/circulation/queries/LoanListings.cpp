@@ -7,7 +7,12 @@ namespace {
 const QString kMoney = QStringLiteral("0.##");
 
 QueryColumn column(const char* field, const QString& title, const QString& format = {}) {
-  return {QLatin1String(field), title, format};
+  return {QLatin1String(field), title, format, {}};
+}
+
+// A state's caption, which sorts by the state.
+QueryColumn stateColumn(const QString& title) {
+  return {QStringLiteral("StateName"), title, {}, QStringLiteral("State")};
 }
 
 const QStringList& loanDateColumns() {
@@ -26,7 +31,7 @@ QueryCalculatedField stateField(const QString& title, QString (*name)(const QVar
 // A loan list closed by its State: returned, lost or found; the columns the return added.
 void addHistory(QueryListing& listing) {
   listing.calculated.append(stateField(QStringLiteral("归还方式"), &loanStateName));
-  listing.columns.prepend(column("StateName", QStringLiteral("归还方式")));
+  listing.columns.prepend(stateColumn(QStringLiteral("归还方式")));
   listing.columns +=
       {column("GHRQ", QStringLiteral("归还日期")), column("SHPC", QStringLiteral("赔偿")),
        column("CQFK", QStringLiteral("超期罚款")), column("GHJBR", QStringLiteral("归还经办"))};
@@ -137,7 +142,7 @@ QueryListing readers(const platform::BatchTable::Calculation& stateName) {
                      column("Name", QStringLiteral("姓名")),
                      column("Sex", QStringLiteral("性别")),
                      column("CSRQ", QStringLiteral("出生日期")),
-                     column("StateName", QStringLiteral("状态")),
+                     stateColumn(QStringLiteral("状态")),
                      column("TypeName", QStringLiteral("读者分类")),
                      column("BZRQ", QStringLiteral("办证日期")),
                      column("EndRQ", QStringLiteral("到期日期")),
@@ -166,7 +171,7 @@ QueryListing readerLoans(const LoanQueryKind& kind, bool current) {
   listing.columns = {column("Code", QStringLiteral("记录编号")), column("JYRQ", QStringLiteral("借阅日期"))};
   listing.columns += kind.readerLoanItemColumns;
   listing.columns +=
-      {column("JYYJ", QStringLiteral("押金"), kMoney), {QStringLiteral("JYJBR"), kind.lentByTitle, {}},
+      {column("JYYJ", QStringLiteral("押金"), kMoney), {QStringLiteral("JYJBR"), kind.lentByTitle, {}, {}},
        column("YHRQ", QStringLiteral("应还日期")),     column("YQCS", QStringLiteral("延期次数")),
        column("YQRQ", QStringLiteral("延期日期")),     column("YQJBR", QStringLiteral("延期经办"))};
   if (!current) addHistory(listing);
@@ -181,7 +186,7 @@ QueryListing readerReservations(const LoanQueryKind& kind) {
   listing.dateColumns = {QStringLiteral("YYRQ"), QStringLiteral("JYRQ")};
   if (kind.readerReservationShowsState) {
     listing.calculated.append(stateField(QStringLiteral("状态"), &reservationStateName));
-    listing.columns.append(column("StateName", QStringLiteral("状态")));
+    listing.columns.append(stateColumn(QStringLiteral("状态")));
   }
   listing.columns += {column("Code", QStringLiteral("记录编号")), column("YYRQ", QStringLiteral("预约日期"))};
   listing.columns += kind.readerReservationItemColumns;
@@ -254,7 +259,7 @@ QueryListing itemReservations(const LoanQueryKind& kind) {
                                  QStringLiteral("a.YYRQ, a.Id"));
   listing.dateColumns = {QStringLiteral("YYRQ"), QStringLiteral("JYRQ")};
   listing.calculated.append(stateField(QStringLiteral("状态"), &reservationStateName));
-  listing.columns = {column("StateName", QStringLiteral("状态")), column("Code", QStringLiteral("记录编号")),
+  listing.columns = {stateColumn(QStringLiteral("状态")), column("Code", QStringLiteral("记录编号")),
                      column("YYRQ", QStringLiteral("预约日期"))};
   listing.columns += readerColumns();
   listing.columns +=

@@ -13,6 +13,7 @@ struct QueryColumn {
   QString field;
   QString title;
   QString displayFormat;
+  QString sortField;  // a computed column sorts by the field it is computed from
 };
 
 // A field computed from the row's other values (a state's caption).

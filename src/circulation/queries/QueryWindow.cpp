@@ -59,8 +59,10 @@ platform::DataGrid* QueryWindow::gridOver(QueryList& list, const char* name, int
   grid->setModel(list.model());
   QList<platform::GridColumn> columns;
   for (const QueryColumn& column : list.listing().columns)
-    columns.append(platform::GridColumn{
-        .field = column.field, .title = column.title, .displayFormat = column.displayFormat});
+    columns.append(platform::GridColumn{.field = column.field,
+                                        .title = column.title,
+                                        .displayFormat = column.displayFormat,
+                                        .sortField = column.sortField});
   grid->setColumns(columns);
   grid->setFrozenColumnCount(frozenColumns);
   grid->setReadOnly(true);
