@@ -207,6 +207,8 @@ QueryListing items(const LoanQueryKind& kind) {
   QueryListing listing;
   listing.name = kind.itemTable;
   listing.statement = kind.itemSelect + itemsAfterCondition(kind);
+  listing.rowsByKey = kind.itemSelect + QStringLiteral(" ORDER BY ") + kind.itemKey;
+  listing.keyOrder = kind.itemKeyOrder;
   listing.dateColumns = kind.itemDateColumns;
   listing.columns = kind.itemColumns;
   return listing;

@@ -19,7 +19,12 @@ void QueryList::open(const QVariantHash& parameters) {
   for (auto value = parameters.cbegin(); value != parameters.cend(); ++value)
     if (listing_.statement.contains(value.key())) named.insert(value.key(), value.value());
   try {
-    table_.open(listing_.statement, named);
+    if (listing_.keyOrder.isEmpty() || table_.database().dialect() != db::Dialect::Sqlite) {
+      table_.open(listing_.statement, named);
+    } else {
+      table_.open(listing_.rowsByKey, named);
+      table_.showInKeyOrder(QStringLiteral("ID"), listing_.keyOrder, named);
+    }
   } catch (const db::DbError&) {
     table_.close();
     throw;

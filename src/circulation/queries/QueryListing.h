@@ -28,6 +28,11 @@ struct QueryCalculatedField {
 struct QueryListing {
   QString name;  // the list's own name
   QString statement;
+  // The same rows for SQLite, which reads a large table in key order many times faster than
+  // through another index: `rowsByKey` reads them by ascending ID, and `keyOrder` gives the IDs
+  // in the order of `statement`. Empty: `statement` serves both engines.
+  QString rowsByKey;
+  QString keyOrder;
   QStringList dateColumns;
   QList<QueryCalculatedField> calculated;
   QList<QueryColumn> columns;  // in the order shown
