@@ -216,6 +216,41 @@ class TestLoanQueryWindows : public QObject {
     QCOMPARE(Prompt::lastText(), QStringLiteral("查询条件错误！"));
     QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 0);
   }
+
+  // A click on a periodical class lists its issues; a click on an issue shows its loans.
+  void periodicalWindow_data() { testsupport::addEngineRows(); }
+  void periodicalWindow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& periodicals = kindOf(1);
+    run(database, QStringLiteral("INSERT INTO BookType (Code, Name) VALUES ('K1', '文学'), ('K2', '科学')"),
+        {});
+    const int reader = addNamedReader(database, QStringLiteral("R1"), QStringLiteral("张一"));
+    QList<int> issues;
+    for (const char* code : {"P1", "P2", "P3"}) {
+      issues.append(addItem(database, periodicals, QLatin1String(code), QLatin1String(code), 1));
+      run(database, QStringLiteral("UPDATE QKDA SET TypeName = ? WHERE ID = ?"),
+          {QLatin1String(code) == QLatin1String("P1") ? QStringLiteral("[K1]文学")
+                                                      : QStringLiteral("[K2]科学"),
+           issues.last()});
+    }
+    addLoan(database, periodicals, issues.at(2), reader, kToday);
+    MainWindow main(database);
+    auto* window = main.open<circulation::ItemLoanQueryForm>(QStringLiteral("M_QKJYQKCX"));
+    QVERIFY(window);
+    QVERIFY(!window->typedxDBTreeView);
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 1);
+    QCOMPARE(window->PageControl->tabText(2), QStringLiteral("期刊历史借阅记录"));
+
+    GridUser(window->BookTypeDBGridEh).clickCell(1, QStringLiteral("Name"));
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 2);
+    QCOMPARE(window->tabGrid(circulation::ItemLoanQuery::OnLoan)->model()->rowCount(), 0);
+
+    GridUser(window->TSDADBGridEh).clickCell(1, QStringLiteral("Code"));
+    QCOMPARE(window->TSDADBGridEh->cellText(1, window->TSDADBGridEh->positionOf(QStringLiteral("Code"))),
+             QStringLiteral("P3"));
+    QCOMPARE(window->tabGrid(circulation::ItemLoanQuery::OnLoan)->model()->rowCount(), 1);
+  }
 };
 
 QTEST_MAIN(TestLoanQueryWindows)
