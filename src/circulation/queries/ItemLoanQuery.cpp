@@ -29,10 +29,6 @@ ItemLoanQuery::ItemLoanQuery(const db::Database& database, const LoanQueryKind& 
     tabs_.push_back(std::make_unique<QueryList>(database, listing));
 }
 
-bool ItemLoanQuery::isBookTree() const {
-  return kind_.classTable.compare(QStringLiteral("BookTypeDetail"), Qt::CaseInsensitive) == 0;
-}
-
 void ItemLoanQuery::open() {
   items_.open();
   classes_.open();
@@ -52,13 +48,13 @@ bool ItemLoanQuery::applyCondition(const QString& condition) {
 }
 
 QString ItemLoanQuery::conditionPrefix() const {
-  return isBookTree() ? QStringLiteral("a.") : QString();
+  return kind_.classesAsTree ? QStringLiteral("a.") : QString();
 }
 
 void ItemLoanQuery::selectClass(int classRow) {
   if (classRow >= 0) classes_.model()->setCurrentRow(classRow);
   platform::BatchTable& items = *items_.model();
-  if (isBookTree()) {
+  if (kind_.classesAsTree) {
     const QString lvCode = classes_.value(classRow, QStringLiteral("LvCode")).toString().trimmed();
     items.setRowFilter(classRow < 0 ? platform::BatchTable::RowFilter()
                                     : startsWith(QStringLiteral("TypeCode"), lvCode));

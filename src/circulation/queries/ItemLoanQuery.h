@@ -47,8 +47,6 @@ class ItemLoanQuery {
   const QueryList& tab(int index) const { return *tabs_.at(size_t(index)); }
 
  private:
-  bool isBookTree() const;
-
   const LoanQueryKind& kind_;
   QueryList classes_;
   QueryList items_;

@@ -42,7 +42,7 @@ ItemLoanQueryForm::ItemLoanQueryForm(const shell::ProgramValues& values, const L
 }
 
 QWidget* ItemLoanQueryForm::buildClassSelector() {
-  if (query_.kind().classTable.compare(QStringLiteral("BookTypeDetail"), Qt::CaseInsensitive) != 0) {
+  if (!query_.kind().classesAsTree) {
     BookTypeDBGridEh = gridOver(query_.classes(), "BookTypeDBGridEh");
     connect(BookTypeDBGridEh, &platform::DataGrid::currentRowChanged, this, &ItemLoanQueryForm::classChosen);
     return BookTypeDBGridEh;

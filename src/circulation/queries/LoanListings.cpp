@@ -118,12 +118,20 @@ QueryListing overdueLoans(const LoanQueryKind& kind) {
   return listing;
 }
 
-QString readersBeforeCondition() {
+namespace {
+
+QString readersSelect() {
   return QStringLiteral(
       "SELECT ID, Code, BarCode, TypeId, Name, Sex, CSRQ, IdCard, Address, Email, GZDW, BZRQ, EndRQ, YJJE, "
       "BZRY, "
       "TSCS, QKCS, State, MobileTelNo, OfficeTelNo, (SELECT t.Name FROM ReaderType t WHERE t.ID = "
-      "Readers.TypeId) AS TypeName FROM Readers WHERE ");
+      "Readers.TypeId) AS TypeName FROM Readers");
+}
+
+}  // namespace
+
+QString readersBeforeCondition() {
+  return readersSelect() + QStringLiteral(" WHERE ");
 }
 
 QString readersAfterCondition() {
@@ -133,9 +141,7 @@ QString readersAfterCondition() {
 QueryListing readers(const platform::BatchTable::Calculation& stateName) {
   QueryListing listing;
   listing.name = QStringLiteral("DZDAADOQuery");
-  QString select = readersBeforeCondition();
-  select.chop(QStringLiteral(" WHERE ").size());
-  listing.statement = select + readersAfterCondition();
+  listing.statement = readersSelect() + readersAfterCondition();
   listing.dateColumns = {QStringLiteral("CSRQ"), QStringLiteral("BZRQ"), QStringLiteral("EndRQ")};
   listing.calculated = {{QStringLiteral("StateName"), QStringLiteral("状态"), stateName}};
   listing.columns = {column("Code", QStringLiteral("编号")),

@@ -60,6 +60,7 @@ const LoanQueryKind& bookQueries() {
                       {QStringLiteral("RKRQ"), QStringLiteral("入库日期")}},
       .itemDateColumns = {QStringLiteral("CBRQ"), QStringLiteral("RKRQ")},
       .classTable = QStringLiteral("BookTypeDetail"),
+      .classesAsTree = true,
       .itemQueryObjectName = QStringLiteral("TTSJYQKCXForm"),
       .itemQueryCaption = QStringLiteral("图书借阅情况查询"),
       .itemTabCaptions = {QStringLiteral("图书入库记录"), QStringLiteral("目前在借记录"),

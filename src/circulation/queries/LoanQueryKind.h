@@ -40,7 +40,8 @@ struct LoanQueryKind {
   QString itemKeyOrder;  // the items' IDs in the list's order, from the item table alone
   QList<QueryColumn> itemColumns;
   QStringList itemDateColumns;
-  QString classTable;  // BookTypeDetail (a tree by level code) / BookType
+  QString classTable;          // BookTypeDetail / BookType
+  bool classesAsTree = false;  // book classes form a tree by level code
 
   // The item's loan query.
   QString itemQueryObjectName;

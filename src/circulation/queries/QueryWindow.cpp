@@ -93,12 +93,6 @@ QWidget* QueryWindow::boxesOver(const QList<std::pair<QString, QString>>& captio
   return panel;
 }
 
-QLineEdit* QueryWindow::box(const QString& field) const {
-  for (const auto& [name, box] : boxes_)
-    if (name.compare(field, Qt::CaseInsensitive) == 0) return box;
-  return nullptr;
-}
-
 void QueryWindow::showCurrentRow(const QueryList& list) {
   const platform::BatchTable& model = *list.model();
   const int row = model.currentRow();

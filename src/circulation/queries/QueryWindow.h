@@ -37,9 +37,9 @@ class QueryWindow : public shell::ChildWindow {
   // A read-only grid over `list`, with its listing's columns; title clicks sort.
   platform::DataGrid* gridOver(QueryList& list, const char* name, int frozenColumns = 0);
   // Read-only boxes, two to a row, each showing a column of `list`'s current row.
-  QWidget* boxesOver(const QList<std::pair<QString, QString>>& captionsAndFields, const char* title);
+  // Each box is named after its field: "<field>Edit".
+  QWidget* boxesOver(const QList<std::pair<QString, QString>>& captionsAndFields, const char* name);
   void showCurrentRow(const QueryList& list);
-  QLineEdit* box(const QString& field) const;
   // Runs a database action; a failure is shown, not thrown.
   void run(const std::function<void()>& action);
   // The window's body, under the caption bar.
