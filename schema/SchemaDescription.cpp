@@ -68,6 +68,22 @@ const Table* SchemaDescription::table(const QString& wanted) const {
   return nullptr;
 }
 
+// "include" and the columns an index carries beyond its key; "where" and the condition of the
+// rows a partial index holds.
+static void parseIndexClauses(Index& index, const QStringList& words, int lineNumber) {
+  for (int i = 0; i < words.size(); i += 2) {
+    if (i + 1 >= words.size()) fail(lineNumber, QStringLiteral("index clause without its value"));
+    if (words[i] == QLatin1String("include") && index.keyColumns < 0) {
+      index.keyColumns = int(index.columns.size());
+      index.columns += words[i + 1].split(QLatin1Char(','));
+    } else if (words[i] == QLatin1String("where") && index.condition.isEmpty()) {
+      index.condition = words[i + 1];
+    } else {
+      fail(lineNumber, QStringLiteral("unexpected index clause ") + words[i]);
+    }
+  }
+}
+
 SchemaDescription SchemaDescription::parse(const QString& text) {
   SchemaDescription description;
   const QStringList lines = text.split(QLatin1Char('\n'));
@@ -83,10 +99,11 @@ SchemaDescription SchemaDescription::parse(const QString& text) {
       if (words.size() != 2) fail(lineNumber, QStringLiteral("table takes one name"));
       description.tables.append(Table{words[1], {}});
     } else if (words.first() == QLatin1String("index")) {
-      if (words.size() != 3) fail(lineNumber, QStringLiteral("index takes a table and its columns"));
+      if (words.size() < 3) fail(lineNumber, QStringLiteral("index takes a table and its columns"));
       const Table* indexed = description.table(words[1]);
       if (!indexed) fail(lineNumber, QStringLiteral("index on an unknown table"));
       Index index{indexed->name, words[2].split(QLatin1Char(',')), unique};
+      parseIndexClauses(index, words.mid(3), lineNumber);
       for (const QString& column : index.columns)
         if (!indexed->column(column))
           fail(lineNumber, QStringLiteral("index on an unknown column ") + column);

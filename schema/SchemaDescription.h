@@ -28,8 +28,10 @@ struct Column {
 
 struct Index {
   QString table;
-  QStringList columns;
+  QStringList columns;  // the key's, then those it only carries
   bool unique = false;
+  QString condition;    // a partial index: the rows it holds; empty for all
+  int keyColumns = -1;  // how many of the columns form the key; -1: all
 };
 
 struct Table {
@@ -46,6 +48,7 @@ struct Table {
 //     Id smallint key
 //   index Readers BarCode
 //   unique index AutoCode Name
+//   index TSJYJL YHRQ,Id include Code,JYRQ where STATE<2
 // Blank lines and lines starting with # are ignored.
 struct SchemaDescription {
   QList<Table> tables;

@@ -77,12 +77,21 @@ QString createTable(const Table& table, Dialect dialect) {
   return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table.name, columns.join(QStringLiteral(",\n")));
 }
 
-QString createIndex(const Index& index) {
-  QString name =
-      QStringLiteral("ix_") + index.table + QLatin1Char('_') + index.columns.join(QLatin1Char('_'));
-  return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name.toLower(), index.table,
-           index.columns.join(QStringLiteral(", ")));
+// An index that carries columns beyond its key is named by its first column. PostgreSQL keeps
+// the carried columns out of the key (INCLUDE), so no look-up takes them for a key; SQLite has
+// no such clause and keys them all.
+QString createIndex(const Index& index, Dialect dialect) {
+  const bool carries = index.keyColumns >= 0;
+  const QString name =
+      QStringLiteral("ix_") + index.table + QLatin1Char('_') +
+      (carries ? index.columns.first() + QStringLiteral("_covering") : index.columns.join(QLatin1Char('_')));
+  QString columns = index.columns.join(QStringLiteral(", "));
+  if (carries && dialect == Dialect::Postgres)
+    columns = index.columns.mid(0, index.keyColumns).join(QStringLiteral(", ")) +
+              QStringLiteral(") INCLUDE (") + index.columns.mid(index.keyColumns).join(QStringLiteral(", "));
+  return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+      .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), name.toLower(), index.table, columns,
+           index.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.condition);
 }
 
 }  // namespace
@@ -92,7 +101,7 @@ QStringList tableStatements(const SchemaDescription& description, Dialect dialec
   if (dialect == Dialect::Postgres)
     statements.append(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
   for (const Table& table : description.tables) statements.append(createTable(table, dialect));
-  for (const Index& index : description.indexes) statements.append(createIndex(index));
+  for (const Index& index : description.indexes) statements.append(createIndex(index, dialect));
   return statements;
 }
 

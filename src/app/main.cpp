@@ -10,6 +10,9 @@
 #include "admin/reflists/TQKFLWHForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
+#include "circulation/queries/ItemLoanQueryForm.h"
+#include "circulation/queries/OverdueLoansForm.h"
+#include "circulation/queries/TDZJYQKCXForm.h"
 #include "circulation/readers/TDZDAGLForm.h"
 #include "circulation/reservations/TQKYYGLForm.h"
 #include "circulation/reservations/TTSYYGLForm.h"
@@ -61,6 +64,9 @@ int main(int argc, char* argv[]) {
   circulation::TDZDAGLForm::registerWith(mainForm);
   circulation::TTSYYGLForm::registerWith(mainForm);
   circulation::TQKYYGLForm::registerWith(mainForm);
+  circulation::TDZJYQKCXForm::registerWith(mainForm);
+  circulation::ItemLoanQueryForm::registerWith(mainForm);
+  circulation::OverdueLoansForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

@@ -631,7 +631,7 @@ class TestSchema : public QObject {
         {"overdue loans",
          "SELECT JYRQ FROM TSJYJL WHERE STATE < 2 AND YHRQ <= ?",
          {"2024-03-05"},
-         "ix_tsjyjl_state_yhrq"},
+         "ix_tsjyjl_yhrq_covering"},
         {"open reservations",
          "SELECT YYRQ FROM QKYYJL WHERE ReaderId = ? AND State = 0",
          {"7"},

@@ -1,0 +1,257 @@
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+
+#include "DeskFixture.h"
+#include "archivetools/query/TCXGSBJQForm.h"
+#include "circulation/queries/ItemLoanQueryForm.h"
+#include "circulation/queries/OverdueLoansForm.h"
+#include "circulation/queries/TDZJYQKCXForm.h"
+#include "platform/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/report/ReportWindows.h"
+#include "shell/ProgramValues.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
+#include "support/GridUser.h"
+#include "support/TestDatabase.h"
+
+using namespace deskfixture;
+using platform::Prompt;
+using testsupport::GridUser;
+
+namespace {
+
+// The main window on the test database with the query windows registered and today fixed.
+class MainWindow {
+ public:
+  explicit MainWindow(const db::Database& database) {
+    platform::setWorkstationTodayForTesting(kToday);
+    main_ = std::make_unique<shell::TBookMainForm>(values_, database, shell::Edition::Standalone, QString());
+    circulation::TDZJYQKCXForm::registerWith(*main_);
+    circulation::ItemLoanQueryForm::registerWith(*main_);
+    circulation::OverdueLoansForm::registerWith(*main_);
+    main_->loadStartValues();
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    if (!QTest::qWaitForWindowActive(main_.get())) qWarning("the main window did not become active");
+  }
+  ~MainWindow() {
+    main_.reset();
+    platform::setWorkstationTodayForTesting(QDate());
+  }
+
+  // The window of a menu entry, opened as the operator opens it.
+  template <typename Window>
+  Window* open(const QString& entry) {
+    main_->runEntry(entry);
+    auto* window = qobject_cast<Window*>(main_->windows().openChild(entry));
+    if (window) QTest::qWait(0);
+    return window;
+  }
+
+ private:
+  shell::ProgramValues values_;
+  std::unique_ptr<shell::TBookMainForm> main_;
+};
+
+void run(const db::Database& database, const QString& statement, const QVariantList& values) {
+  db::Query query(database, statement);
+  for (const QVariant& value : values) query.add(value);
+  query.exec();
+}
+
+int addNamedReader(const db::Database& database, const QString& code, const QString& name) {
+  const int id = addReader(database, code, QStringLiteral("B") + code, none());
+  run(database, QStringLiteral("UPDATE Readers SET Name = ? WHERE ID = ?"), {name, id});
+  return id;
+}
+
+// Clicks the tool button of a window's command.
+void clickCommand(QWidget* window, QAction* command) {
+  for (auto* button : window->findChildren<QToolButton*>())
+    if (button->defaultAction() == command) return QTest::mouseClick(button, Qt::LeftButton);
+  QFAIL("the command has no button");
+}
+
+// Answers the modal dialog about to open.
+template <typename Dialog>
+void answerLater(QObject* context, std::function<void(Dialog*)> answer) {
+  QTimer::singleShot(0, context, [answer] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    answer(dialog);
+  });
+}
+
+}  // namespace
+
+class TestLoanQueryWindows : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Prompt::scriptAnswers({}); }
+  void cleanup() {
+    Prompt::stopScripting();
+    report::setReportWindowHandlerForTesting({});
+  }
+
+  // The overdue list opens with the loan due today, not the one due tomorrow; a click on a row
+  // shows its reader below; "导出" proposes the list's name and writes the file.
+  void overdueWindow_data() { addKindRows(); }
+  void overdueWindow() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int first = addNamedReader(database, QStringLiteral("R1"), QStringLiteral("张一"));
+    const int second = addNamedReader(database, QStringLiteral("R2"), QStringLiteral("李二"));
+    const int item = addItem(database, k, QStringLiteral("C1"), QStringLiteral("X1"), 9);
+    addLoan(database, k, item, first, kToday);
+    addLoan(database, k, item, second, kToday.addDays(-1));
+    addLoan(database, k, item, second, kToday.addDays(1));
+    MainWindow main(database);
+    auto* window = main.open<circulation::OverdueLoansForm>(kind == 0 ? QStringLiteral("M_YQTSCX")
+                                                                      : QStringLiteral("M_YQQKCX"));
+    QVERIFY(window);
+    QCOMPARE(window->ZJTSDBGridEh->model()->rowCount(), 2);
+    auto* readerName = window->findChild<QLineEdit*>(QStringLiteral("DzNameEdit"));
+    QCOMPARE(readerName->text(), QStringLiteral("张一"));
+
+    GridUser(window->ZJTSDBGridEh).clickCell(1, QStringLiteral("Code"));
+    QCOMPARE(readerName->text(), QStringLiteral("李二"));
+
+    QTemporaryDir folder;
+    const QString proposed =
+        kind == 0 ? QStringLiteral("超期借阅图书列表") : QStringLiteral("超期借阅期刊列表");
+    answerLater<QFileDialog>(this, [&](QFileDialog* dialog) {
+      QVERIFY(dialog->selectedFiles().value(0).endsWith(proposed));
+      dialog->selectFile(folder.filePath(QStringLiteral("overdue")));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    clickCommand(window, window->ToExcelBtn);
+    QCOMPARE(Prompt::lastText(), QStringLiteral("导出成功！"));
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("overdue.xlsx"))));
+  }
+
+  // Clicking a reader shows that reader's loans; Ctrl+P on the periodical reservations tab
+  // previews them under their own header.
+  void readerWindow_data() { testsupport::addEngineRows(); }
+  void readerWindow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int first = addNamedReader(database, QStringLiteral("R1"), QStringLiteral("张一"));
+    addNamedReader(database, QStringLiteral("R2"), QStringLiteral("李二"));
+    const int book = addItem(database, kindOf(0), QStringLiteral("C1"), QStringLiteral("X1"), 9);
+    addLoan(database, kindOf(0), book, first, kToday);
+    MainWindow main(database);
+    auto* window = main.open<circulation::TDZJYQKCXForm>(QStringLiteral("M_DZJYQKCX"));
+    QVERIFY(window);
+    QCOMPARE(window->tabGrid(0)->model()->rowCount(), 1);
+
+    GridUser(window->dzdaDBGridEh).clickCell(1, QStringLiteral("Name"));
+    QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("NameEdit"))->text(), QStringLiteral("李二"));
+    QCOMPARE(window->tabGrid(0)->model()->rowCount(), 0);
+
+    QTabBar* tabs = window->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(5).center());
+    QString previewed;
+    report::setReportWindowHandlerForTesting([&](QDialog& preview) { previewed = preview.windowTitle(); });
+    QTest::keyClick(window->dzdaDBGridEh->view(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(previewed, QStringLiteral("打印预览 - 期刊预约记录"));
+  }
+
+  // Clicking the class "0102" in the tree lists its books and those of its sub-classes; a
+  // condition on the list's own class name is refused with "查询条件错误！".
+  void bookWindow_data() { testsupport::addEngineRows(); }
+  void bookWindow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const QString addClass =
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) VALUES (?, ?, ?, ?)");
+    run(database, addClass, {QStringLiteral("01"), QString(), QStringLiteral("A"), QStringLiteral("总类")});
+    run(database, addClass,
+        {QStringLiteral("0102"), QStringLiteral("01"), QStringLiteral("A2"), QStringLiteral("二")});
+    run(database, addClass,
+        {QStringLiteral("0103"), QStringLiteral("01"), QStringLiteral("A3"), QStringLiteral("三")});
+    for (const auto& [code, typeCode] : {std::pair{"C1", "0102"}, {"C2", "010201"}, {"C3", "0103"}}) {
+      const int id = addItem(database, kindOf(0), QLatin1String(code), QLatin1String(code), 1);
+      run(database, QStringLiteral("UPDATE TSDA SET TypeCode = ? WHERE ID = ?"),
+          {QLatin1String(typeCode), id});
+    }
+    MainWindow main(database);
+    auto* window = main.open<circulation::ItemLoanQueryForm>(QStringLiteral("M_TSJYQKCX"));
+    QVERIFY(window);
+    QTreeWidget* tree = window->typedxDBTreeView;
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 3);
+
+    QTreeWidgetItem* node = tree->topLevelItem(0)->child(0);
+    QCOMPARE(node->text(0), QStringLiteral("[A2]二"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 2);
+
+    answerLater<archivetools::TCXGSBJQForm>(this, [](archivetools::TCXGSBJQForm* editor) {
+      editor->gsMemo->setFocus();
+      QTest::keyClick(editor->gsMemo, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(editor->gsMemo, Qt::Key_Delete);
+      testsupport::typeText(editor->gsMemo, QStringLiteral("[分类名称]='x'"));
+      QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
+    });
+    clickCommand(window, window->serchBtn);
+    QCOMPARE(Prompt::lastText(), QStringLiteral("查询条件错误！"));
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 0);
+  }
+
+  // A click on a periodical class lists its issues; a click on an issue shows its loans.
+  void periodicalWindow_data() { testsupport::addEngineRows(); }
+  void periodicalWindow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& periodicals = kindOf(1);
+    run(database, QStringLiteral("INSERT INTO BookType (Code, Name) VALUES ('K1', '文学'), ('K2', '科学')"),
+        {});
+    const int reader = addNamedReader(database, QStringLiteral("R1"), QStringLiteral("张一"));
+    QList<int> issues;
+    for (const char* code : {"P1", "P2", "P3"}) {
+      issues.append(addItem(database, periodicals, QLatin1String(code), QLatin1String(code), 1));
+      run(database, QStringLiteral("UPDATE QKDA SET TypeName = ? WHERE ID = ?"),
+          {QLatin1String(code) == QLatin1String("P1") ? QStringLiteral("[K1]文学")
+                                                      : QStringLiteral("[K2]科学"),
+           issues.last()});
+    }
+    addLoan(database, periodicals, issues.at(2), reader, kToday);
+    MainWindow main(database);
+    auto* window = main.open<circulation::ItemLoanQueryForm>(QStringLiteral("M_QKJYQKCX"));
+    QVERIFY(window);
+    QVERIFY(!window->typedxDBTreeView);
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 1);
+    QCOMPARE(window->PageControl->tabText(2), QStringLiteral("期刊历史借阅记录"));
+
+    GridUser(window->BookTypeDBGridEh).clickCell(1, QStringLiteral("Name"));
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 2);
+    QCOMPARE(window->tabGrid(circulation::ItemLoanQuery::OnLoan)->model()->rowCount(), 0);
+
+    GridUser(window->TSDADBGridEh).clickCell(1, QStringLiteral("Code"));
+    QCOMPARE(window->TSDADBGridEh->cellText(1, window->TSDADBGridEh->positionOf(QStringLiteral("Code"))),
+             QStringLiteral("P3"));
+    QCOMPARE(window->tabGrid(circulation::ItemLoanQuery::OnLoan)->model()->rowCount(), 1);
+  }
+};
+
+QTEST_MAIN(TestLoanQueryWindows)
+#include "tst_loanquerywindows.moc"
