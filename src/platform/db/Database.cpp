@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <utility>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
@@ -59,6 +60,8 @@ struct Database::Connection {
   quint64 generation = 0;
   SqliteBusyWait busyWait{defaultBusyTimeoutMilliseconds};
   std::function<void()> beforeCommit;
+  const void* unfinishedReadOwner = nullptr;
+  std::function<void()> finishUnfinishedRead;
   // The named connection's driver, kept at hand: every statement asks for it, and finding the
   // connection by name takes a lock shared by every thread.
   QSqlDriver* driver = nullptr;
@@ -212,6 +215,27 @@ void Database::setBeforeCommit(std::function<void()> hook) const {
   if (connection_) connection_->beforeCommit = std::move(hook);
 }
 
+void Database::setUnfinishedRead(const void* owner, std::function<void()> finish) const {
+  if (!connection_) return;
+  if (connection_->unfinishedReadOwner != owner) finishUnfinishedRead();
+  connection_->unfinishedReadOwner = owner;
+  connection_->finishUnfinishedRead = std::move(finish);
+}
+
+void Database::clearUnfinishedRead(const void* owner) const {
+  if (!connection_ || connection_->unfinishedReadOwner != owner) return;
+  connection_->unfinishedReadOwner = nullptr;
+  connection_->finishUnfinishedRead = {};
+}
+
+void Database::finishUnfinishedRead() const {
+  if (!connection_->finishUnfinishedRead) return;
+  // Cleared first: the reader's own statements must not come back here.
+  const std::function<void()> finish = std::exchange(connection_->finishUnfinishedRead, {});
+  connection_->unfinishedReadOwner = nullptr;
+  finish();
+}
+
 void Database::runBeforeCommit() const {
   if (connection_ && connection_->beforeCommit) connection_->beforeCommit();
 }
@@ -223,6 +247,7 @@ bool Database::connectionLost() const {
 
 void Database::ensureUsable() const {
   if (!connection_) throw failure::notConnected();
+  finishUnfinishedRead();
   if (!connectionLost()) return;
   // Inside a transaction the server has already thrown the work away; a statement still
   // reading from the old connection would read from nothing.
@@ -273,12 +298,23 @@ PreparedStatement Database::borrowStatement(const QString& text, quint64& genera
   return statement;
 }
 
+PreparedStatement Database::unpreparedStatement(quint64& generation) const {
+  PreparedStatement statement;
+  statement.query = std::make_unique<QSqlQuery>(connection());
+  statement.query->setForwardOnly(true);
+  statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
+  generation = connection_->generation;
+  ++connection_->statementsLent;
+  return statement;
+}
+
 void Database::returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const {
   --connection_->statementsLent;
   if (generation != connection_->generation) return;
   // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
   // bindings afresh for the next Query.
   statement.query->finish();
+  if (text.isEmpty()) return;
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 

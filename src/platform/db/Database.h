@@ -58,6 +58,14 @@ class Database {
   // Runs right before COMMIT is sent: lets a test break the connection at that moment.
   void setBeforeCommit(std::function<void()> hook) const;
 
+  // A result left half-read between turns of the event loop (a long list read a batch at a
+  // time) keeps the connection busy: the next statement, transaction or execute() first calls
+  // `finish`, which reads the rest or drops it. One at a time: a second one replaces the first
+  // only after finishing it.
+  void setUnfinishedRead(const void* owner, std::function<void()> finish) const;
+  // `owner` read its result to the end or dropped it.
+  void clearUnfinishedRead(const void* owner) const;
+
  private:
   friend class Transaction;
   friend class Query;
@@ -68,6 +76,7 @@ class Database {
   // Throws unless a statement can be sent now; reopens a dropped PostgreSQL connection first
   // when no transaction is open.
   void ensureUsable() const;
+  void finishUnfinishedRead() const;
   void reconnect() const;
   void prepareSession() const;
   void switchToWriteAheadLog() const;
@@ -81,6 +90,9 @@ class Database {
 
   // Prepared statements are lent to a Query and come back when it ends.
   PreparedStatement borrowStatement(const QString& text, quint64& generation) const;
+  // A statement sent as it stands when it runs, never kept (see Query::Preparation).
+  PreparedStatement unpreparedStatement(quint64& generation) const;
+  // An empty text: the statement was not prepared, and goes.
   void returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const;
 
   std::shared_ptr<Connection> connection_;
