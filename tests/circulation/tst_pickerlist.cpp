@@ -48,6 +48,17 @@ void addIssue(const db::Database& database, const QString& barCode, const QStrin
       .exec();
 }
 
+// SQLite's page cache, in KiB (negative) or pages, which a read of a whole table makes small
+// for its length only; nothing on PostgreSQL.
+QVariant pageCacheSize(const db::Database& database) {
+  if (database.isPostgres()) return {};
+  return db::Query(database, QStringLiteral("PRAGMA cache_size")).scalar().toInt();
+}
+
+QVariant largePageCache(const db::Database& database) {
+  return database.isPostgres() ? QVariant() : QVariant(-65536);
+}
+
 QStringList column(const PickerList& list, const QString& field) {
   QStringList values;
   for (int row = 0; row < list.rowCount(); ++row)
@@ -184,9 +195,11 @@ class TestPickerList : public QObject {
     PickerList list(database, PickerListing::periodicals());
     QVERIFY_THROWS_EXCEPTION(db::DbError, list.open());
     QVERIFY(!list.isOpen());
+    QCOMPARE(pageCacheSize(database), largePageCache(database));
     database.execute(QStringLiteral("ALTER TABLE QKDA_Away RENAME TO QKDA"));
     list.open();
     QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(pageCacheSize(database), largePageCache(database));
   }
 };
 

@@ -1,5 +1,7 @@
 #include "circulation/pickers/PickerList.h"
 
+#include <QScopeGuard>
+
 namespace circulation {
 
 namespace {
@@ -41,6 +43,9 @@ void PickerList::read() {
     table_.open(listing_.statement);
     return;
   }
+  // Every page of the table and its index is read once.
+  table_.database().setLargePageCache(false);
+  const auto restore = qScopeGuard([this] { table_.database().setLargePageCache(true); });
   table_.open(listing_.rowsByKey);
   try {
     table_.showInKeyOrder(QStringLiteral("ID"), listing_.keyOrder);

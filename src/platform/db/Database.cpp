@@ -151,7 +151,7 @@ void Database::prepareSession() const {
   execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
   // A register's ORDER BY over a large table sorts in memory instead of spilling to files.
   execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-  execute(QStringLiteral("PRAGMA cache_size = -65536"));
+  setLargePageCache(true);
   // Write-ahead log: readers never wait for a writer, and a commit costs one sync, which FULL
   // makes sure of (nothing committed is lost on a crash). The log is folded back into the
   // file every thousand pages and cut back to 64 MB after that.
@@ -205,6 +205,15 @@ void Database::adjustTransactionDepth(int delta) const {
 
 int Database::transactionDepth() const {
   return connection_ ? connection_->transactionDepth : 0;
+}
+
+void Database::setLargePageCache(bool large) const {
+  if (!connection_ || connection_->dialect != Dialect::Sqlite) return;
+  finishUnfinishedRead();
+  // Sizes in KiB. A failure only costs memory or speed, and a restore must not throw.
+  QSqlQuery pragma(connection());
+  pragma.exec(large ? QStringLiteral("PRAGMA cache_size = -65536")
+                    : QStringLiteral("PRAGMA cache_size = -2048"));
 }
 
 void Database::setBusyTimeout(int milliseconds) const {
