@@ -145,9 +145,11 @@ void BatchTable::readMoreRows(qint64 milliseconds) {
     while (!ended && (milliseconds < 0 || clock.elapsed() < milliseconds));
     reading_->result->pause();
   } catch (const db::DbError& failure) {
+    const QString message =
+        database_.connectionLost() ? db::failure::serverUnreachable().text() : failure.text();
     // Half a list would pass for the whole one.
     close();
-    emit readFailed(failure.text());
+    emit readFailed(message);
     return;
   }
   showRowsFrom(firstSlot);

@@ -62,6 +62,10 @@ class Database {
   // Runs right before COMMIT is sent: lets a test break the connection at that moment.
   void setBeforeCommit(std::function<void()> hook) const;
 
+  // Whether the server dropped the connection (PostgreSQL): the next statement outside a
+  // transaction opens it again.
+  bool connectionLost() const;
+
   // A result left half-read between turns of the event loop (a long list read a batch at a
   // time) keeps the connection busy: the next statement, transaction or execute() first calls
   // `finish`, which reads the rest or drops it. One at a time: a second one replaces the first
@@ -86,7 +90,6 @@ class Database {
   void switchToWriteAheadLog() const;
   // The error to throw for a failed statement: ours where the engine's text would mislead.
   [[noreturn]] void fail(const QSqlError& error) const;
-  bool connectionLost() const;
   void adjustTransactionDepth(int delta) const;
   void runBeforeCommit() const;
   // Freeing a prepared statement fails inside a transaction PostgreSQL has spoiled.
