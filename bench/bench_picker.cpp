@@ -1,7 +1,8 @@
 // The pickers' first opening on a large library (made by LargeLibrary when missing), as the
-// operator waits for it at the desk: the list read whole and the window shown and painted;
-// then a second opening, which reads nothing. Time and the peak of resident memory each
-// opening adds. Options: those of LargeLibrary.h.
+// operator waits for it at the desk: the window shown and painted with its first rows, then
+// the rest of the rows read while the window waits for the operator; then a second opening,
+// which reads nothing. Time and the peak of resident memory each opening adds. Options: those
+// of LargeLibrary.h.
 //
 //   build/release/bench/bench_picker --engine sqlite --file big.db
 //   build/release/bench/bench_picker --engine postgres --database library_bench
@@ -33,6 +34,11 @@ qint64 show(PickerForm& picker) {
   return timer.elapsed();
 }
 
+// Lets the picker read the rest of its rows, as it does while the operator looks.
+void waitForEveryRow(PickerForm& picker) {
+  while (picker.list().model()->isReading()) QCoreApplication::processEvents();
+}
+
 void measure(const char* name, Opening open, const db::Database& database, QWidget* caller) {
   bench::ResidentSize::resetPeak();
   const double before = bench::ResidentSize::currentMiB();
@@ -41,9 +47,14 @@ void measure(const char* name, Opening open, const db::Database& database, QWidg
   PickerForm& picker = open(database, caller);
   const qint64 made = timer.elapsed();
   const qint64 shown = show(picker);
-  std::printf("  %-8s first opening %6lld ms (list read %lld ms), %d rows, peak resident size +%.1f MiB\n",
-              name, static_cast<long long>(made + shown), static_cast<long long>(made),
-              picker.list().rowCount(), bench::ResidentSize::peakMiB() - before);
+  const int firstRows = picker.list().rowCount();
+  waitForEveryRow(picker);
+  std::printf(
+      "  %-8s first opening %6lld ms (list read %lld ms, %d rows shown), all %d rows in %lld ms, "
+      "peak resident size +%.1f MiB\n",
+      name, static_cast<long long>(made + shown), static_cast<long long>(made), firstRows,
+      picker.list().rowCount(), static_cast<long long>(timer.elapsed()),
+      bench::ResidentSize::peakMiB() - before);
   picker.hide();
   std::printf("  %-8s second opening %5lld ms\n", name, static_cast<long long>(show(picker)));
   picker.hide();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 
 #include "circulation/pickers/TChooseBookForm.h"
@@ -14,6 +15,7 @@
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "common/lookup/TLookupForm.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
@@ -67,6 +69,15 @@ void addReader(const db::Database& database, const QString& code, const QVariant
       .bind(QStringLiteral(":code"), code)
       .bind(QStringLiteral(":state"), state)
       .exec();
+}
+
+// Clicks the picker's tool button of `action`, as the operator does.
+void clickToolButton(PickerForm& picker, QAction* action) {
+  auto* toolBar = picker.findChild<QToolBar*>(QStringLiteral("ToolBar"));
+  QVERIFY(toolBar);
+  QWidget* button = toolBar->widgetForAction(action);
+  QVERIFY(button);
+  QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QStringList gridTitles(const platform::DataGrid* grid) {
@@ -355,6 +366,68 @@ class TestPickerForm : public QObject {
   }
 
   // A list that could not be read when the picker was made is read when it is next shown.
+  // A long list shows at once; its other rows follow while the operator looks, down to the last.
+  void theOtherRowsFollowWhileShown_data() { testsupport::addEngineRows(); }
+  void theOtherRowsFollowWhileShown() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    int last = 0;
+    {
+      db::Transaction transaction(database);
+      for (int n = 1; n <= 1200; ++n)
+        last =
+            addBook(database, QStringLiteral("B%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("书"), 1);
+      transaction.commit();
+    }
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseBookForm::instance(database, caller.widget());
+    // SQLite reads the rows in key order, which shows them only once all are read.
+    QCOMPARE(picker.list().rowCount() < 1200, database.isPostgres());
+    usePicker(picker, [&] {
+      QTRY_COMPARE(picker.list().rowCount(), 1200);
+      QTest::keyClick(picker.grid()->view(), Qt::Key_End, Qt::ControlModifier);
+      clickToolButton(picker, picker.OkBtn);
+    });
+    QVERIFY(picker.hasChosenRow());
+    QCOMPARE(picker.chosenValue(QStringLiteral("id")).toInt(), last);
+  }
+
+  // The server goes away after the first rows: the operator is told, and the list is read
+  // afresh when the picker is next shown. (SQLite reads its rows whole.)
+  void lostServerAfterTheFirstRowsIsTold_data() {
+    QTest::addColumn<int>("engine");
+    QTest::newRow("postgres") << int(db::Dialect::Postgres);
+  }
+  void lostServerAfterTheFirstRowsIsTold() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    // More than the server can have sent before it goes.
+    database.execute(
+        QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeCode, KCZL) "
+                       "SELECT 'C' || g, 'B' || g, '书', '01', 1 FROM generate_series(1, 200000) AS g"));
+    const int session = db::Query(database, QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt();
+    CallingWindow caller;
+    PickerForm& picker = circulation::TChooseBookForm::instance(database, caller.widget());
+    QVERIFY(picker.list().model()->isReading());
+    db::Query(fixture.openAnother(), QStringLiteral("SELECT pg_terminate_backend(?, 10000)"))
+        .add(session)
+        .exec();
+    QList<platform::ShownPrompt> told;
+    usePicker(picker, [&] {
+      QTRY_VERIFY((told += Prompt::takeShown(), !told.isEmpty()));
+      QCOMPARE(picker.list().rowCount(), 0);
+      clickToolButton(picker, picker.CloseBtn);
+    });
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().text, QStringLiteral("无法连接数据库服务器，请稍后再试！"));
+    usePicker(picker, [&] {
+      QTRY_COMPARE(picker.list().rowCount(), 200000);
+      clickToolButton(picker, picker.OkBtn);
+    });
+    QVERIFY(Prompt::takeShown().isEmpty());
+    QVERIFY(picker.hasChosenRow());
+  }
+
   void unreadListIsReadWhenShown_data() { testsupport::addEngineRows(); }
   void unreadListIsReadWhenShown() {
     LIBRARY_TEST_DATABASE(fixture);

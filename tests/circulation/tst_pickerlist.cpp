@@ -5,6 +5,7 @@
 #include "common/lookup/LookupSearch.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 using circulation::PickerList;
@@ -45,6 +46,17 @@ void addIssue(const db::Database& database, const QString& barCode, const QStrin
       .bind(QStringLiteral(":year"), year)
       .bind(QStringLiteral(":issue"), issue)
       .exec();
+}
+
+// SQLite's page cache, in KiB (negative) or pages, which a read of a whole table makes small
+// for its length only; nothing on PostgreSQL.
+QVariant pageCacheSize(const db::Database& database) {
+  if (database.isPostgres()) return {};
+  return db::Query(database, QStringLiteral("PRAGMA cache_size")).scalar().toInt();
+}
+
+QVariant largePageCache(const db::Database& database) {
+  return database.isPostgres() ? QVariant() : QVariant(-65536);
 }
 
 QStringList column(const PickerList& list, const QString& field) {
@@ -109,6 +121,41 @@ class TestPickerList : public QObject {
     QVERIFY(list.currentValue(QStringLiteral("ID")).toInt() > 0);
   }
 
+  // Exactly the engine's own order by class and barcode, whatever the letter case, with books
+  // of no class and many books of one class, also for the rows that follow the first ones.
+  void booksInTheEnginesOwnOrder_data() { testsupport::addEngineRows(); }
+  void booksInTheEnginesOwnOrder() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const QList<QVariant> classes = {QStringLiteral("0102"), QVariant(QMetaType(QMetaType::QString)),
+                                     QStringLiteral("a1"),   QStringLiteral("A1"),
+                                     QStringLiteral("0101"), QStringLiteral("b")};
+    {
+      db::Transaction transaction(database);
+      for (int n = 0; n < 1200; ++n) {
+        const QString barCode = QStringLiteral("%1%2")
+                                    .arg(n % 3 == 0 ? 'x' : 'X')
+                                    .arg((n * 7919) % 1200, 4, 10, QLatin1Char('0'));
+        addBook(database, classes.at(n % classes.size()).toString(), barCode);
+        if (classes.at(n % classes.size()).isNull())
+          db::Query(database, QStringLiteral("UPDATE TSDA SET TypeCode = NULL WHERE BarCode = :barcode"))
+              .bind(QStringLiteral(":barcode"), barCode)
+              .exec();
+      }
+      transaction.commit();
+    }
+    QStringList expected;
+    db::Query order(database, QStringLiteral("SELECT BarCode FROM TSDA ORDER BY TypeCode, BarCode"));
+    for (order.exec(); order.next();) expected.append(order.text(QStringLiteral("BarCode")));
+
+    PickerList list(database, PickerListing::books());
+    list.open();
+    // PostgreSQL shows the first rows before the others are read.
+    QCOMPARE(list.model()->isReading(), database.isPostgres());
+    QTRY_VERIFY(!list.model()->isReading());
+    QCOMPARE(column(list, QStringLiteral("barcode")), expected);
+  }
+
   void issuesByBarcodeYearAndIssue_data() { testsupport::addEngineRows(); }
   void issuesByBarcodeYearAndIssue() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -148,9 +195,11 @@ class TestPickerList : public QObject {
     PickerList list(database, PickerListing::periodicals());
     QVERIFY_THROWS_EXCEPTION(db::DbError, list.open());
     QVERIFY(!list.isOpen());
+    QCOMPARE(pageCacheSize(database), largePageCache(database));
     database.execute(QStringLiteral("ALTER TABLE QKDA_Away RENAME TO QKDA"));
     list.open();
     QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(pageCacheSize(database), largePageCache(database));
   }
 };
 

@@ -75,6 +75,23 @@ QString nameOf(db::Database& database, const QString& code) {
   return scalar(database, QStringLiteral("SELECT Name FROM BatchBook WHERE Code = ?"), code).toString();
 }
 
+QStringList codesOf(const BatchTable& table) {
+  QStringList codes;
+  for (int row = 0; row < table.rowCount(); ++row)
+    codes.append(table.value(row, QStringLiteral("Code")).toString());
+  return codes;
+}
+
+// A hundred thousand rows, of which one far from the first fails: the server has sent the first
+// rows before it fails.
+QString failingStatement(const db::Database& database) {
+  return database.isPostgres()
+             ? QStringLiteral("SELECT g, 1 / (90000 - g) AS q FROM generate_series(1, 100000) AS g")
+             : QStringLiteral(
+                   "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 100000) "
+                   "SELECT g, abs(CASE WHEN g = 90000 THEN -9223372036854775807 - 1 ELSE g END) AS q FROM s");
+}
+
 }  // namespace
 
 class TestBatchTable : public QObject {
@@ -242,13 +259,7 @@ class TestBatchTable : public QObject {
     seedBooks(database);
     BatchTable table(database);
     openBooks(table);
-    const QString failing =
-        database.isPostgres()
-            ? QStringLiteral("SELECT g, 1 / (3 - g) AS q FROM generate_series(1, 5) AS g")
-            : QStringLiteral(
-                  "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < 5) "
-                  "SELECT g, abs(CASE WHEN g = 3 THEN -9223372036854775807 - 1 ELSE g END) AS q FROM s");
-    QVERIFY_THROWS_EXCEPTION(db::DbError, table.open(failing));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, table.open(failingStatement(database)));
     QCOMPARE(table.rowCount(), 4);
     QCOMPARE(table.value(0, QStringLiteral("Code")), QVariant(QStringLiteral("B1")));
     table.reload();
@@ -783,6 +794,130 @@ class TestBatchTable : public QObject {
     table.reload();
     QCOMPARE(table.columnOf(QStringLiteral("StockName")), state);
     QCOMPARE(table.displayText(0, state), QStringLiteral("无"));
+  }
+
+  // A long list shows its first rows at once; the others follow in order, whole.
+  void firstRowsShowAtOnceAndTheRestFollow_data() { testsupport::addEngineRows(); }
+  void firstRowsShowAtOnceAndTheRestFollow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.setFirstRows(1);
+    openBooks(table);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.currentRow(), 0);
+    QVERIFY(table.isReading());
+    QTRY_VERIFY(!table.isReading());
+    QCOMPARE(codesOf(table), QStringList({"B1", "B2", "B3", "B4"}));
+    QCOMPARE(table.value(2, QStringLiteral("InDate")).toDate(), QDate(2022, 7, 9));
+    QVERIFY(table.setValue(3, QStringLiteral("Name"), QStringLiteral("改")));
+    QVERIFY(table.save());
+    QCOMPARE(nameOf(database, QStringLiteral("B4")), QStringLiteral("改"));
+  }
+
+  // Whatever needs every row, or the connection, reads the rest of the rows first.
+  void whatNeedsEveryRowReadsTheRestFirst_data() {
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("need");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("firstCode");
+    struct Case {
+      const char* need;
+      int rows;
+      const char* firstCode;
+    };
+    const QList<Case> cases = {{"statement", 4, "B1"}, {"transaction", 4, "B1"}, {"sort", 4, "B4"},
+                               {"filter", 1, "B4"},    {"key order", 4, "B4"},   {"edit", 4, "B1"},
+                               {"append", 5, "B1"},    {"delete", 3, "B2"},      {"reload", 5, "B0"}};
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const Case& c : cases)
+        QTest::addRow("%s:%s", engine, c.need)
+            << int(qstrcmp(engine, "sqlite") == 0 ? db::Dialect::Sqlite : db::Dialect::Postgres)
+            << QString::fromLatin1(c.need) << c.rows << QString::fromLatin1(c.firstCode);
+  }
+  void whatNeedsEveryRowReadsTheRestFirst() {
+    LIBRARY_TEST_DATABASE(fixture);
+    QFETCH(QString, need);
+    QFETCH(int, rows);
+    QFETCH(QString, firstCode);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    table.setFirstRows(1);
+    openBooks(table);
+    QVERIFY(table.isReading());
+    const int name = table.columnOf(QStringLiteral("Name"));
+    if (need == QLatin1String("statement")) {
+      QCOMPARE(bookCount(database), 4);
+    } else if (need == QLatin1String("transaction")) {
+      db::Transaction transaction(database);
+      addBook(database, QStringLiteral("B0"), QStringLiteral("新"), 1.0, QDate(2024, 1, 1));
+      transaction.commit();
+    } else if (need == QLatin1String("sort")) {
+      table.setSortKeys({SortKey{table.columnOf(QStringLiteral("Code")), Qt::DescendingOrder}});
+    } else if (need == QLatin1String("filter")) {
+      table.setColumnFilters({{name, QStringLiteral("书")}});
+    } else if (need == QLatin1String("key order")) {
+      table.showInKeyOrder(QStringLiteral("ID"),
+                           QStringLiteral("SELECT ID FROM BatchBook ORDER BY Code DESC"));
+    } else if (need == QLatin1String("edit")) {
+      QVERIFY(table.setValue(0, name, QStringLiteral("改")));
+    } else if (need == QLatin1String("append")) {
+      QCOMPARE(table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}}), 4);
+    } else if (need == QLatin1String("delete")) {
+      QVERIFY(table.deleteRow(0));
+    } else if (need == QLatin1String("reload")) {
+      addBook(database, QStringLiteral("B0"), QStringLiteral("新"), 1.0, QDate(2024, 1, 1));
+      table.reload();
+    }
+    QVERIFY(!table.isReading());
+    QCOMPARE(table.rowCount(), rows);
+    QCOMPARE(table.value(0, QStringLiteral("Code")).toString(), firstCode);
+    QTest::qWait(50);  // nothing more comes
+    QCOMPARE(table.rowCount(), rows);
+    QCOMPARE(bookCount(database),
+             need == QLatin1String("transaction") || need == QLatin1String("reload") ? 5 : 4);
+  }
+
+  // Reading other rows, or none, drops the rows still to be read.
+  void reopeningOrClosingDropsTheRowsStillToBeRead_data() { testsupport::addEngineRows(); }
+  void reopeningOrClosingDropsTheRowsStillToBeRead() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    table.setFirstRows(1);
+    openBooks(table);
+    table.open(QStringLiteral("SELECT * FROM BatchBook WHERE Code > 'B2' ORDER BY Code DESC"));
+    QTRY_VERIFY(!table.isReading());
+    QCOMPARE(codesOf(table), QStringList({"B4", "B3"}));
+    openBooks(table);
+    table.close();
+    QTest::qWait(50);
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(!table.isOpen());
+    QCOMPARE(bookCount(database), 4);
+  }
+
+  // A failure after the first rows closes them: half a list would pass for the whole one.
+  void failureAfterTheFirstRowsClosesThem_data() { testsupport::addEngineRows(); }
+  void failureAfterTheFirstRowsClosesThem() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    QSignalSpy failed(&table, &BatchTable::readFailed);
+    table.setFirstRows(1);
+    table.open(failingStatement(database));
+    QCOMPARE(table.rowCount(), 1);
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.rowCount(), 0);
+    openBooks(table);
+    QTRY_COMPARE(table.rowCount(), 4);
   }
 
   void behavesAsAnItemModel_data() { testsupport::addEngineRows(); }

@@ -44,6 +44,10 @@ PickerForm::PickerForm(const db::Database& database, PickerListing listing, Pick
   layout->addWidget(toolBar);
   layout->addWidget(grid_, 1);
   buildGrid(look);
+  // The rest of the rows follow the first ones; a failure on the way leaves the list unread,
+  // and it is read again when next shown.
+  connect(list_.model(), &platform::BatchTable::readFailed, this, &PickerForm::readFailed,
+          Qt::QueuedConnection);
 
   FormCreate();
 }
@@ -76,7 +80,7 @@ void PickerForm::buildGrid(const PickerLook& look) {
 
 void PickerForm::FormCreate() {
   try {
-    // The whole list is read once; on a large library that takes a while.
+    // The list is read once; on a large library its first rows take a moment.
     const platform::WaitCursor busy;
     list_.open();
   } catch (const db::DbError& error) {
@@ -110,7 +114,16 @@ void PickerForm::CencelBtnClick() {
   reject();
 }
 
+void PickerForm::readFailed(const QString& message) {
+  if (isVisible()) platform::Prompt::message(message, this);
+}
+
 void PickerForm::LookupBtnClick() {
+  {
+    // The find searches every row.
+    const platform::WaitCursor busy;
+    list_.model()->readRemainingRows();
+  }
   common::TLookupForm::Execute(this, list_.model(), common::LookupCursor::of(grid_->view()));
 }
 

@@ -67,6 +67,7 @@ class PickerForm : public QDialog {
  private:
   void FormCreate();
   void FormShow();
+  void readFailed(const QString& message);
   void buildGrid(const PickerLook& look);
   QAction* toolButton(const char* name, const QString& caption, const QKeySequence& key);
 

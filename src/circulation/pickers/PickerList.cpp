@@ -1,6 +1,15 @@
 #include "circulation/pickers/PickerList.h"
 
+#include <QScopeGuard>
+
 namespace circulation {
+
+namespace {
+
+// Enough to fill the window at once; the rest follows while the operator looks.
+constexpr int firstRowsShown = 500;
+
+}  // namespace
 
 PickerList::PickerList(const db::Database& database, PickerListing listing)
     : listing_(std::move(listing)), table_(database) {
@@ -9,6 +18,12 @@ PickerList::PickerList(const db::Database& database, PickerListing listing)
   table_.setDateColumns(listing_.dateColumns);
   for (const PickerCalculatedField& field : listing_.calculated)
     table_.addCalculatedColumn(field.field, field.title, field.calculation);
+  // Read in key order, the rows can only show once all are read.
+  if (!readsInKeyOrder()) table_.setFirstRows(firstRowsShown);
+}
+
+bool PickerList::readsInKeyOrder() const {
+  return !listing_.keyOrder.isEmpty() && table_.database().dialect() == db::Dialect::Sqlite;
 }
 
 void PickerList::open() {
@@ -24,10 +39,13 @@ void PickerList::open() {
 }
 
 void PickerList::read() {
-  if (listing_.keyOrder.isEmpty() || table_.database().dialect() != db::Dialect::Sqlite) {
+  if (!readsInKeyOrder()) {
     table_.open(listing_.statement);
     return;
   }
+  // Every page of the table and its index is read once.
+  table_.database().setLargePageCache(false);
+  const auto restore = qScopeGuard([this] { table_.database().setLargePageCache(true); });
   table_.open(listing_.rowsByKey);
   try {
     table_.showInKeyOrder(QStringLiteral("ID"), listing_.keyOrder);

@@ -7,15 +7,17 @@
 
 namespace circulation {
 
-// The rows a picker offers, read whole once and never read again: what is added, changed or
-// deleted afterwards shows only after the program restarts. The chosen row is the current
-// one; callers read its values by field name.
+// The rows a picker offers, read once and never read again: what is added, changed or
+// deleted afterwards shows only after the program restarts. On PostgreSQL the first rows show
+// at once and the rest follow in batches (BatchTable::setFirstRows()); SQLite reads a large
+// table fastest in key order, which shows the rows only once all are read. The chosen row is
+// the current one; callers read its values by field name.
 class PickerList {
  public:
   PickerList(const db::Database& database, PickerListing listing);
 
-  // Reads the rows unless they were read already. Throws db::DbError; the list then stays
-  // unread and the next open() tries again.
+  // Reads the rows unless they were read already (or are being read). Throws db::DbError; the
+  // list then stays unread and the next open() tries again.
   void open();
   bool isOpen() const { return table_.isOpen(); }
 
@@ -31,6 +33,7 @@ class PickerList {
   QVariant currentValue(const QString& field) const;
 
  private:
+  bool readsInKeyOrder() const;
   void read();
 
   PickerListing listing_;

@@ -1,5 +1,6 @@
 #include "platform/batch/BatchTable.h"
 
+#include <QElapsedTimer>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,10 +16,31 @@
 
 namespace platform {
 
-BatchTable::BatchTable(const db::Database& database, QObject* parent)
-    : DataSetModel(parent), database_(database) {}
+// The statement whose rows are still being read, and where its reading stands.
+struct BatchTable::UnfinishedRead {
+  std::unique_ptr<db::Query> query;
+  std::unique_ptr<RawResult> result;  // goes before its query
+};
 
-BatchTable::~BatchTable() = default;
+namespace {
+
+// Rows read between two looks at the clock.
+constexpr size_t rowsPerStep = 1024;
+// How long one batch may keep the operator waiting.
+constexpr qint64 batchMilliseconds = 25;
+
+}  // namespace
+
+BatchTable::BatchTable(const db::Database& database, QObject* parent)
+    : DataSetModel(parent), database_(database) {
+  readTimer_.setSingleShot(true);
+  readTimer_.setInterval(0);
+  connect(&readTimer_, &QTimer::timeout, this, [this] { readMoreRows(batchMilliseconds); });
+}
+
+BatchTable::~BatchTable() {
+  stopReading();
+}
 
 void BatchTable::setTable(const QString& table, const QString& keyColumn) {
   table_ = table;
@@ -61,16 +83,20 @@ void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) con
   query.exec();
 }
 
-void BatchTable::load(const QString& statement, const QVariantHash& parameters) {
-  db::Query query(database_, statement);
+void BatchTable::load(const QString& statement, const QVariantHash& parameters, size_t firstRows) {
+  stopReading();
+  // Rows read a batch at a time come as the engine makes them.
+  const bool streamed = firstRows > 0 && parameters.isEmpty();
+  auto query = std::make_unique<db::Query>(
+      database_, statement, streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
   // PostgreSQL keeps unquoted names in lower case, and the driver looks the name up as given.
   if (!table_.isEmpty())
     tableRecord = database_.connection().record(database_.isPostgres() ? table_.toLower() : table_);
-  runSelect(query, parameters);
-  const QSqlRecord record = query.raw().record();
+  runSelect(*query, parameters);
+  const QSqlRecord record = query->raw().record();
 
   ColumnStore loaded;
   for (int i = 0; i < record.count(); ++i) {
@@ -81,10 +107,11 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
     if (blobColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::Blob;
     loaded.addStored(name, kind, tableRecord.isEmpty() || tableRecord.indexOf(name) >= 0);
   }
-  RawResult result(query.raw());
-  loaded.readRows(result, size_t(std::max(0, query.raw().size())));
+  auto result = std::make_unique<RawResult>(query->raw());
+  const bool ended = loaded.readRows(*result, size_t(std::max(0, query->raw().size())),
+                                     firstRows > 0 ? firstRows : SIZE_MAX);
 
-  // Complete: the new rows replace the old ones.
+  // Complete, or complete as far as it goes: the new rows replace the old ones.
   loaded.takeLookOf(columns_);
   columns_ = std::move(loaded);
   changes_.reset(columns_.slotCount());
@@ -93,10 +120,70 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters) 
   statement_ = statement;
   parameters_ = parameters;
   open_ = true;
+  if (ended) return;
+  result->pause();
+  reading_ = std::make_unique<UnfinishedRead>(UnfinishedRead{std::move(query), std::move(result)});
+  database_.setUnfinishedRead(this, [this] { readRemainingRows(); });
+  readTimer_.start();
 }
 
 void BatchTable::open(const QString& statement, const QVariantHash& parameters) {
-  loadAndShow(statement, parameters, QVariant(), 0);
+  loadAndShow(statement, parameters, QVariant(), 0, readsInBatches() ? size_t(firstRows_) : 0);
+}
+
+bool BatchTable::readsInBatches() const {
+  // The rest of the rows can only follow at the end while the rows show in the order read,
+  // and a transaction must have read its rows before it ends.
+  return firstRows_ > 0 && database_.transactionDepth() == 0 && arrangement_.sortKeys().isEmpty() &&
+         arrangement_.columnFilters().isEmpty() && !arrangement_.hasRowFilter();
+}
+
+void BatchTable::readRemainingRows() {
+  if (reading_) readMoreRows(-1);
+}
+
+void BatchTable::readMoreRows(qint64 milliseconds) {
+  if (!reading_) return;
+  const int firstSlot = int(columns_.slotCount());
+  QElapsedTimer clock;
+  clock.start();
+  bool ended = false;
+  try {
+    reading_->result->resume();
+    do ended = columns_.readRows(*reading_->result, 0, rowsPerStep);
+    while (!ended && (milliseconds < 0 || clock.elapsed() < milliseconds));
+    reading_->result->pause();
+  } catch (const db::DbError& failure) {
+    const QString message =
+        database_.connectionLost() ? db::failure::serverUnreachable().text() : failure.text();
+    // Half a list would pass for the whole one.
+    close();
+    emit readFailed(message);
+    return;
+  }
+  showRowsFrom(firstSlot);
+  if (ended)
+    stopReading();
+  else
+    readTimer_.start();
+}
+
+void BatchTable::showRowsFrom(int firstSlot) {
+  const int count = int(columns_.slotCount()) - firstSlot;
+  if (count <= 0) return;
+  const int firstRow = rowCount();
+  beginInsertRows({}, firstRow, firstRow + count - 1);
+  for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
+    changes_.appendSlot();
+    arrangement_.appendRow(slot);
+  }
+  endInsertRows();
+}
+
+void BatchTable::stopReading() {
+  readTimer_.stop();
+  database_.clearUnfinishedRead(this);
+  reading_.reset();
 }
 
 void BatchTable::reload() {
@@ -107,12 +194,17 @@ void BatchTable::reload() {
 }
 
 void BatchTable::loadAndShow(const QString& statement, const QVariantHash& parameters,
-                             const QVariant& currentKey, int fallbackRow) {
+                             const QVariant& currentKey, int fallbackRow, size_t firstRows) {
+  const bool partial = isReading();
   beginResetModel();
   try {
-    load(statement, parameters);
+    load(statement, parameters, firstRows);
   } catch (...) {
+    // The rows held before stay, unless they were still being read: half a list would pass
+    // for the whole one.
+    if (partial) forgetRows();
     endResetModel();
+    if (partial) emit currentRowChanged(-1);
     throw;
   }
   arrangement_.arrange(columns_, changes_);
@@ -126,6 +218,7 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
 
 void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,
                                 const QVariantHash& parameters) {
+  readRemainingRows();
   const int column = columns_.indexOf(keyColumn);
   if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
     throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
@@ -157,15 +250,20 @@ void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& stateme
 }
 
 void BatchTable::close() {
+  stopReading();
   beginResetModel();
+  forgetRows();
+  endResetModel();
+  emit currentRowChanged(-1);
+}
+
+void BatchTable::forgetRows() {
   columns_.clearValues();
   changes_.reset(0);
   written_.clear();
   arrangement_.clear();
   currentId_ = -1;
   open_ = false;
-  endResetModel();
-  emit currentRowChanged(-1);
 }
 
 int BatchTable::slotOfKey(const QVariant& key) const {
@@ -268,6 +366,7 @@ bool BatchTable::requireWritable() {
 }
 
 bool BatchTable::setValue(int row, int column, const QVariant& value) {
+  readRemainingRows();
   if (!requireWritable()) return false;
   const int slot = arrangement_.slotAt(row);
   if (slot < 0 || !isColumn(column) || isCalculated(column)) {
@@ -310,6 +409,7 @@ void BatchTable::rowChanged(int row) {
 }
 
 int BatchTable::appendRow(const QVariantHash& values) {
+  readRemainingRows();
   if (!requireWritable()) return -1;
   QHash<int, QVariant> converted;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -334,6 +434,7 @@ int BatchTable::appendRow(const QVariantHash& values) {
 }
 
 bool BatchTable::deleteRow(int row) {
+  readRemainingRows();
   if (!requireWritable()) return false;
   const int slot = arrangement_.slotAt(row);
   if (slot < 0) {
@@ -402,16 +503,19 @@ void BatchTable::rearrange() {
 }
 
 void BatchTable::setSortKeys(const QList<SortKey>& keys) {
+  readRemainingRows();
   arrangement_.setSortKeys(keys);
   rearrange();
 }
 
 void BatchTable::setColumnFilters(const QHash<int, QString>& filters) {
+  readRemainingRows();
   arrangement_.setColumnFilters(filters);
   rearrange();
 }
 
 void BatchTable::setRowFilter(const RowFilter& filter) {
+  readRemainingRows();
   arrangement_.setRowFilter(filter);
   rearrange();
 }

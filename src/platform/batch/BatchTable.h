@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/batch/ColumnStore.h"
@@ -62,10 +64,20 @@ class BatchTable : public DataSetModel {
   // A text column that takes at most `length` characters, narrower than the database's column
   // where other tables copy its values into narrower ones. A longer value is refused.
   void setMaxTextLength(const QString& field, int length);
+  // Long lists: open() shows the first `rows` rows as soon as they are read and reads the
+  // others a batch at a time whenever the program waits for the operator, adding them at the
+  // end in the statement's order. Whatever needs every row (sort, filters, edits, key order,
+  // any other statement on the connection) first reads the rest; whoever walks every row
+  // (find, report, export) calls readRemainingRows() first. 0, the default: open() reads
+  // every row before it returns, as it does inside a transaction and when sorted or filtered.
+  // On PostgreSQL the first rows come at once only from a statement without parameters;
+  // another comes once the server has made all its rows.
+  void setFirstRows(int rows) { firstRows_ = rows; }
 
   // --- loading ---
   // Reads every row of the statement; parameters are bound by name (":name" → value).
-  // Throws db::DbError; the rows held before are then kept.
+  // Throws db::DbError; the rows held before are then kept, unless some were still to be
+  // read (see setFirstRows()): those rows are closed.
   void open(const QString& statement, const QVariantHash& parameters = {});
   // Reads the rows again with the last statement, dropping pending rows; sort, filters and the
   // current row (by key) stay. Throws db::DbError.
@@ -79,6 +91,11 @@ class BatchTable : public DataSetModel {
                       const QVariantHash& parameters = {});
   void close();
   bool isOpen() const { return open_; }
+  // Whether rows of the last open() are still to be read (see setFirstRows()).
+  bool isReading() const { return reading_ != nullptr; }
+  // Reads the rows still to be read now. When that fails the rows are closed and
+  // readFailed() says why.
+  void readRemainingRows();
   QString statement() const { return statement_; }
   const db::Database& database() const { return database_; }
 
@@ -179,18 +196,29 @@ class BatchTable : public DataSetModel {
   // A cell took another value (typed, set or batch-modified); rules that follow one column
   // (a password given by the first code) listen here.
   void valueSet(int row, int column);
+  // Reading the rest of the rows after the first ones failed; the rows are closed, so that
+  // the next open() reads them afresh.
+  void readFailed(const QString& message);
 
  private:
+  struct UnfinishedRead;
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
   bool convert(int column, const QVariant& input, QVariant* output);
   bool requireWritable();
   // Runs a SELECT with parameters bound by name. Throws db::DbError.
   void runSelect(db::Query& query, const QVariantHash& parameters) const;
-  void load(const QString& statement, const QVariantHash& parameters);
+  // Reads the first `firstRows` rows (0: all) and keeps the rest for later.
+  void load(const QString& statement, const QVariantHash& parameters, size_t firstRows);
   // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`.
   void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,
-                   int fallbackRow);
+                   int fallbackRow, size_t firstRows = 0);
+  bool readsInBatches() const;
+  // Reads further rows for about `milliseconds` (-1: to the end) and shows them.
+  void readMoreRows(qint64 milliseconds);
+  void showRowsFrom(int firstSlot);
+  void stopReading();
+  void forgetRows();
   void rearrange();
   void rowChanged(int row);
   void moveCurrentTo(int slot);
@@ -214,6 +242,10 @@ class BatchTable : public DataSetModel {
   RowId currentId_ = -1;
   std::vector<WrittenRow> written_;  // between writePending() and acceptWritten()
   QString lastError_;
+
+  int firstRows_ = 0;
+  std::unique_ptr<UnfinishedRead> reading_;
+  QTimer readTimer_;
 };
 
 // True when the table holds pending rows, and whenever that cannot be told (no table, or one

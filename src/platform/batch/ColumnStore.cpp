@@ -145,22 +145,29 @@ int ColumnStore::appendSlot() {
   return int(slots_++);
 }
 
-void ColumnStore::readRows(RawResult& result, size_t expectedRows) {
+bool ColumnStore::readRows(RawResult& result, size_t expectedRows, size_t maxRows) {
   std::vector<StoredColumn*> read;
   for (Column& column : columns_)
     if (!column.calculation) {
-      column.values.reserve(slots_ + expectedRows);
+      if (expectedRows > 0) column.values.reserve(slots_ + expectedRows);
       read.push_back(&column.values);
     }
   const int count = int(read.size());
-  while (result.next()) {
+  bool ended = true;
+  for (size_t rows = 0;; ++rows) {
+    if (rows == maxRows) {
+      ended = false;
+      break;
+    }
+    if (!result.next()) break;
     for (int i = 0; i < count; ++i) read[size_t(i)]->appendRead(result, i);
     ++slots_;
   }
   for (Column& column : columns_) {
-    column.values.shrink();
+    if (ended) column.values.shrink();
     changed(column);
   }
+  return ended;
 }
 
 void ColumnStore::clearValues() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -60,8 +61,9 @@ class ColumnStore {
   void set(int slot, int column, const QVariant& value);
   // A slot with every value null.
   int appendSlot();
-  // Appends the rows of `result` (standing before its first row). Throws db::DbError.
-  void readRows(RawResult& result, size_t expectedRows);
+  // Appends the rows of `result` (standing before its next row), at most `maxRows` of them;
+  // true when the result has no rows left. Throws db::DbError.
+  bool readRows(RawResult& result, size_t expectedRows, size_t maxRows = SIZE_MAX);
   void clearValues();
 
  private:

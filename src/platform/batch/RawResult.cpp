@@ -57,7 +57,7 @@ RawResult::RawResult(QSqlQuery& query) : query_(query) {
   sqlite_ = db::handleOf<sqlite3_stmt*>(handle, {"sqlite3_stmt*"});
   if (sqlite_) {
     sqliteLock_ = sqlite3_db_mutex(sqlite3_db_handle(sqlite_));
-    sqlite3_mutex_enter(sqliteLock_);
+    resume();
     return;
   }
   if (!postgresResult(handle)) return;
@@ -71,7 +71,17 @@ RawResult::RawResult(QSqlQuery& query) : query_(query) {
 }
 
 RawResult::~RawResult() {
-  if (sqliteLock_) sqlite3_mutex_leave(sqliteLock_);
+  pause();
+}
+
+void RawResult::pause() {
+  if (sqliteLock_ && sqliteHeld_) sqlite3_mutex_leave(sqliteLock_);
+  sqliteHeld_ = false;
+}
+
+void RawResult::resume() {
+  if (sqliteLock_ && !sqliteHeld_) sqlite3_mutex_enter(sqliteLock_);
+  sqliteHeld_ = sqliteLock_ != nullptr;
 }
 
 bool RawResult::next() {

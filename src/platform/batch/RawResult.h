@@ -63,6 +63,10 @@ class RawResult {
   bool next();
   RawCell cell(int column) const;
   QVariant value(int column) const;
+  // Rows read in batches, in different turns of the event loop: between two batches the
+  // engine's lock is let go (pause) and taken again (resume) before the next row.
+  void pause();
+  void resume();
 
  private:
   RawCell sqliteCell(int column) const;
@@ -73,6 +77,7 @@ class RawResult {
   // SQLite's connection lock, held while the rows are read so that each cell is read with one
   // call into SQLite rather than three that each take the lock.
   sqlite3_mutex* sqliteLock_ = nullptr;
+  bool sqliteHeld_ = false;
   bool sqliteStarted_ = false;
   bool postgres_ = false;
   bool postgresUtf8_ = false;

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <utility>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
@@ -59,6 +60,8 @@ struct Database::Connection {
   quint64 generation = 0;
   SqliteBusyWait busyWait{defaultBusyTimeoutMilliseconds};
   std::function<void()> beforeCommit;
+  const void* unfinishedReadOwner = nullptr;
+  std::function<void()> finishUnfinishedRead;
   // The named connection's driver, kept at hand: every statement asks for it, and finding the
   // connection by name takes a lock shared by every thread.
   QSqlDriver* driver = nullptr;
@@ -148,7 +151,7 @@ void Database::prepareSession() const {
   execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
   // A register's ORDER BY over a large table sorts in memory instead of spilling to files.
   execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-  execute(QStringLiteral("PRAGMA cache_size = -65536"));
+  setLargePageCache(true);
   // Write-ahead log: readers never wait for a writer, and a commit costs one sync, which FULL
   // makes sure of (nothing committed is lost on a crash). The log is folded back into the
   // file every thousand pages and cut back to 64 MB after that.
@@ -204,12 +207,42 @@ int Database::transactionDepth() const {
   return connection_ ? connection_->transactionDepth : 0;
 }
 
+void Database::setLargePageCache(bool large) const {
+  if (!connection_ || connection_->dialect != Dialect::Sqlite) return;
+  finishUnfinishedRead();
+  // Sizes in KiB. A failure only costs memory or speed, and a restore must not throw.
+  QSqlQuery pragma(connection());
+  pragma.exec(large ? QStringLiteral("PRAGMA cache_size = -65536")
+                    : QStringLiteral("PRAGMA cache_size = -2048"));
+}
+
 void Database::setBusyTimeout(int milliseconds) const {
   if (connection_) connection_->busyWait.setTimeout(milliseconds);
 }
 
 void Database::setBeforeCommit(std::function<void()> hook) const {
   if (connection_) connection_->beforeCommit = std::move(hook);
+}
+
+void Database::setUnfinishedRead(const void* owner, std::function<void()> finish) const {
+  if (!connection_) return;
+  if (connection_->unfinishedReadOwner != owner) finishUnfinishedRead();
+  connection_->unfinishedReadOwner = owner;
+  connection_->finishUnfinishedRead = std::move(finish);
+}
+
+void Database::clearUnfinishedRead(const void* owner) const {
+  if (!connection_ || connection_->unfinishedReadOwner != owner) return;
+  connection_->unfinishedReadOwner = nullptr;
+  connection_->finishUnfinishedRead = {};
+}
+
+void Database::finishUnfinishedRead() const {
+  if (!connection_->finishUnfinishedRead) return;
+  // Cleared first: the reader's own statements must not come back here.
+  const std::function<void()> finish = std::exchange(connection_->finishUnfinishedRead, {});
+  connection_->unfinishedReadOwner = nullptr;
+  finish();
 }
 
 void Database::runBeforeCommit() const {
@@ -223,6 +256,7 @@ bool Database::connectionLost() const {
 
 void Database::ensureUsable() const {
   if (!connection_) throw failure::notConnected();
+  finishUnfinishedRead();
   if (!connectionLost()) return;
   // Inside a transaction the server has already thrown the work away; a statement still
   // reading from the old connection would read from nothing.
@@ -273,12 +307,23 @@ PreparedStatement Database::borrowStatement(const QString& text, quint64& genera
   return statement;
 }
 
+PreparedStatement Database::unpreparedStatement(quint64& generation) const {
+  PreparedStatement statement;
+  statement.query = std::make_unique<QSqlQuery>(connection());
+  statement.query->setForwardOnly(true);
+  statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
+  generation = connection_->generation;
+  ++connection_->statementsLent;
+  return statement;
+}
+
 void Database::returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const {
   --connection_->statementsLent;
   if (generation != connection_->generation) return;
   // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
   // bindings afresh for the next Query.
   statement.query->finish();
+  if (text.isEmpty()) return;
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 

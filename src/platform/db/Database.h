@@ -55,8 +55,24 @@ class Database {
   // How long a statement on a SQLite file waits for another workstation's lock before it fails
   // with "数据库正忙，请稍后再试！".
   void setBusyTimeout(int milliseconds) const;
+  // SQLite's page cache: 64 MB normally; 2 MB while a whole large table is read once, which
+  // would only fill the cache with pages read once (a million books: 64 MB more at its
+  // peak). Nothing on PostgreSQL.
+  void setLargePageCache(bool large) const;
   // Runs right before COMMIT is sent: lets a test break the connection at that moment.
   void setBeforeCommit(std::function<void()> hook) const;
+
+  // Whether the server dropped the connection (PostgreSQL): the next statement outside a
+  // transaction opens it again.
+  bool connectionLost() const;
+
+  // A result left half-read between turns of the event loop (a long list read a batch at a
+  // time) keeps the connection busy: the next statement, transaction or execute() first calls
+  // `finish`, which reads the rest or drops it. One at a time: a second one replaces the first
+  // only after finishing it.
+  void setUnfinishedRead(const void* owner, std::function<void()> finish) const;
+  // `owner` read its result to the end or dropped it.
+  void clearUnfinishedRead(const void* owner) const;
 
  private:
   friend class Transaction;
@@ -68,12 +84,12 @@ class Database {
   // Throws unless a statement can be sent now; reopens a dropped PostgreSQL connection first
   // when no transaction is open.
   void ensureUsable() const;
+  void finishUnfinishedRead() const;
   void reconnect() const;
   void prepareSession() const;
   void switchToWriteAheadLog() const;
   // The error to throw for a failed statement: ours where the engine's text would mislead.
   [[noreturn]] void fail(const QSqlError& error) const;
-  bool connectionLost() const;
   void adjustTransactionDepth(int delta) const;
   void runBeforeCommit() const;
   // Freeing a prepared statement fails inside a transaction PostgreSQL has spoiled.
@@ -81,6 +97,9 @@ class Database {
 
   // Prepared statements are lent to a Query and come back when it ends.
   PreparedStatement borrowStatement(const QString& text, quint64& generation) const;
+  // A statement sent as it stands when it runs, never kept (see Query::Preparation).
+  PreparedStatement unpreparedStatement(quint64& generation) const;
+  // An empty text: the statement was not prepared, and goes.
   void returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const;
 
   std::shared_ptr<Connection> connection_;

@@ -18,7 +18,13 @@ namespace db {
 // both engines (PostgreSQL cannot hold it).
 class Query {
  public:
-  Query(const Database& database, const QString& statement);
+  // Streamed: a SELECT without parameters whose rows are read as they come, maybe a batch at
+  // a time. PostgreSQL sends the rows of a statement prepared in SQL only once it has made
+  // them all, so there the statement goes unprepared, as it stands, every time; binding a
+  // value to it throws.
+  enum class Preparation { Prepared, Streamed };
+
+  Query(const Database& database, const QString& statement, Preparation preparation = Preparation::Prepared);
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
@@ -57,6 +63,7 @@ class Query {
   Database database_;
   QString text_;
   bool lookUp_ = false;
+  bool unprepared_ = false;
   quint64 generation_ = 0;
   PreparedStatement statement_;
 };
