@@ -109,7 +109,7 @@ SheetImport::Failure SheetImport::refused(int firstRow, int endRow) {
 }
 
 void SheetImport::merge() const {
-  db::Query(database_, kind_.updateStatement()).exec();
+  db::Query(database_, kind_.updateStatement(database_.dialect())).exec();
   db::Query(database_, kind_.insertStatement()).exec();
   db::Query(database_, kind_.emptyStagingStatement()).exec();
 }

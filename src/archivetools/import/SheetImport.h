@@ -16,8 +16,9 @@ class ImportProgress;
 // the target: existing keys are overwritten, new keys added. All of it is one transaction
 // that holds the staging table for itself, so a failure anywhere leaves the target and the
 // staging table as they were, and two workstations importing the same kind do not mix rows.
-// Rows are staged through the engine's own client library, every value bound; the merges are
-// one statement text per kind on both engines.
+// Rows are staged through the engine's own client library, no value spliced into a statement;
+// the merges are one statement text per kind, apart from the engines' own forms of comparing
+// stored values exactly.
 class SheetImport {
  public:
   SheetImport(const db::Database& database, const ImportKind& kind, const ColumnMap& map);
@@ -28,7 +29,7 @@ class SheetImport {
   // broke while the import was committed.
   bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
 
-  // Rows staged by one statement on PostgreSQL.
+  // Rows staged by one COPY on PostgreSQL.
   static constexpr int kRowsPerStatement = 500;
 
  private:

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QSqlDriver>
-#include <atomic>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
@@ -14,17 +13,10 @@ namespace db {
 
 namespace {
 
-QString insertStatement(const QString& table, const QStringList& columns, int rows, bool numbered) {
-  QStringList rowTexts;
-  int parameter = 0;
-  for (int row = 0; row < rows; ++row) {
-    QStringList placeholders;
-    for (qsizetype column = 0; column < columns.size(); ++column)
-      placeholders.append(numbered ? QStringLiteral("$%1").arg(++parameter) : QStringLiteral("?"));
-    rowTexts.append(QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')'));
-  }
-  return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-      .arg(table, columns.join(QLatin1Char(',')), rowTexts.join(QLatin1Char(',')));
+QString insertStatement(const QString& table, const QStringList& columns) {
+  const QStringList placeholders(columns.size(), QStringLiteral("?"));
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
 }
 
 // "yyyy-MM-dd", as Qt::ISODate writes it, without the formatting machinery: an import writes
@@ -53,22 +45,51 @@ bool holdsNul(const QVariant& value) {
          static_cast<const QString*>(value.constData())->contains(QChar(0));
 }
 
-// A value as PostgreSQL reads it in text form; false for a null.
-bool postgresText(const QVariant& value, QByteArray* text) {
-  if (value.isNull()) return false;
+// Appends `bytes` as a field of COPY's text format: the four characters that separate fields
+// and rows, or start an escape, escaped.
+void appendCopyField(QByteArray* rows, const QByteArray& bytes) {
+  for (const char byte : bytes) {
+    switch (byte) {
+      case '\\':
+        rows->append("\\\\", 2);
+        break;
+      case '\t':
+        rows->append("\\t", 2);
+        break;
+      case '\n':
+        rows->append("\\n", 2);
+        break;
+      case '\r':
+        rows->append("\\r", 2);
+        break;
+      default:
+        rows->append(byte);
+    }
+  }
+}
+
+// A value as PostgreSQL reads it in text form; a null as COPY writes it.
+void appendCopyValue(QByteArray* rows, const QVariant& value) {
+  if (value.isNull()) {
+    rows->append("\\N", 2);
+    return;
+  }
   switch (value.typeId()) {
     case QMetaType::QDate:
-      *text = isoDate(value.toDate());
-      return true;
+      rows->append(isoDate(value.toDate()));
+      return;
     case QMetaType::Double:
-      *text = QByteArray::number(value.toDouble(), 'g', 17);
-      return true;
+      rows->append(QByteArray::number(value.toDouble(), 'g', 17));
+      return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      rows->append(QByteArray::number(value.toLongLong()));
+      return;
     case QMetaType::Bool:
-      *text = value.toBool() ? "1" : "0";
-      return true;
+      rows->append(value.toBool() ? '1' : '0');
+      return;
     default:
-      *text = value.toString().toUtf8();
-      return true;
+      appendCopyField(rows, value.toString().toUtf8());
   }
 }
 
@@ -81,6 +102,8 @@ BulkInsert::BulkInsert(const Database& database, const QString& table, const QSt
   if (database.isPostgres()) {
     postgres_ = postgresConnection(driver);
     if (!postgres_) throw failure::notConnected();
+    copyStatement_ =
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(','))).toUtf8();
   } else {
     prepareSqlite();
   }
@@ -88,13 +111,12 @@ BulkInsert::BulkInsert(const Database& database, const QString& table, const QSt
 
 BulkInsert::~BulkInsert() {
   if (sqliteStatement_) sqlite3_finalize(sqliteStatement_);
-  if (postgres_) deallocatePostgres();
 }
 
 void BulkInsert::prepareSqlite() {
   sqlite3* connection = sqliteConnection(database_.connection().driver());
   if (!connection) throw failure::notConnected();
-  const QByteArray text = insertStatement(table_, columns_, 1, false).toUtf8();
+  const QByteArray text = insertStatement(table_, columns_).toUtf8();
   if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &sqliteStatement_, nullptr) !=
       SQLITE_OK)
     throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
@@ -113,12 +135,12 @@ void BulkInsert::add(const QVariantList& row) {
     addSqlite(row);
     return;
   }
-  for (const QVariant& value : row) {
-    QByteArray text;
-    nulls_.push_back(!postgresText(value, &text));
-    texts_.append(text);
+  for (qsizetype index = 0; index < row.size(); ++index) {
+    if (index > 0) copyRows_.append('\t');
+    appendCopyValue(&copyRows_, row.at(index));
   }
-  if (texts_.size() >= qsizetype(rowsPerFlush_) * columns_.size()) flush();
+  copyRows_.append('\n');
+  if (++heldRows_ >= rowsPerFlush_) flush();
 }
 
 void BulkInsert::addSqlite(const QVariantList& row) {
@@ -148,51 +170,29 @@ void BulkInsert::addSqlite(const QVariantList& row) {
   sqlite3_reset(sqliteStatement_);
 }
 
-void BulkInsert::preparePostgres(int rows) {
-  if (preparedRows_ == rows) return;
-  // The last, shorter batch goes with a statement of its own size.
-  deallocatePostgres();
-  // Unique in the session: a statement left by an aborted transaction never clashes.
-  static std::atomic<quint64> serial{0};
-  preparedName_ = QByteArrayLiteral("bulk_insert_") + QByteArray::number(++serial);
-  const QByteArray text = insertStatement(table_, columns_, rows, true).toUtf8();
-  PGresult* result = PQprepare(postgres_, preparedName_.constData(), text.constData(), 0, nullptr);
-  const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
-  const QString message = QString::fromUtf8(PQresultErrorMessage(result));
-  PQclear(result);
-  if (!prepared) {
-    preparedName_.clear();
-    throw DbError(message);
-  }
-  preparedRows_ = rows;
-}
-
-void BulkInsert::deallocatePostgres() {
-  // A transaction the server has aborted refuses even this; the session drops it at its end.
-  if (preparedName_.isEmpty() || PQtransactionStatus(postgres_) == PQTRANS_INERROR) return;
-  PQclear(PQexec(postgres_, ("DEALLOCATE " + preparedName_).constData()));
-  preparedName_.clear();
-  preparedRows_ = 0;
-}
-
 void BulkInsert::flush() {
-  if (!postgres_ || texts_.isEmpty()) return;
-  const int rows = int(texts_.size() / columns_.size());
-  preparePostgres(rows);
-  std::vector<const char*> values(texts_.size());
-  std::vector<int> lengths(texts_.size());
-  for (qsizetype index = 0; index < texts_.size(); ++index) {
-    values[index] = nulls_[index] ? nullptr : texts_.at(index).constData();
-    lengths[index] = int(texts_.at(index).size());
+  if (!postgres_ || heldRows_ == 0) return;
+  const QByteArray rows = copyRows_;
+  copyRows_.clear();
+  heldRows_ = 0;
+  PGresult* started = PQexec(postgres_, copyStatement_.constData());
+  const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+  const QString refusal = QString::fromUtf8(PQresultErrorMessage(started));
+  PQclear(started);
+  if (!copying) throw DbError(refusal);
+  const bool sent = PQputCopyData(postgres_, rows.constData(), int(rows.size())) == 1 &&
+                    PQputCopyEnd(postgres_, nullptr) == 1;
+  // The outcome of the copy, then the end of the command; a broken connection has neither.
+  bool copied = sent;
+  QString message = sent ? QString() : QString::fromUtf8(PQerrorMessage(postgres_));
+  while (PGresult* result = PQgetResult(postgres_)) {
+    if (PQresultStatus(result) != PGRES_COMMAND_OK && copied) {
+      copied = false;
+      message = QString::fromUtf8(PQresultErrorMessage(result));
+    }
+    PQclear(result);
   }
-  PGresult* result = PQexecPrepared(postgres_, preparedName_.constData(), int(values.size()), values.data(),
-                                    lengths.data(), nullptr, 0);
-  const bool inserted = PQresultStatus(result) == PGRES_COMMAND_OK;
-  const QString message = QString::fromUtf8(PQresultErrorMessage(result));
-  PQclear(result);
-  texts_.clear();
-  nulls_.clear();
-  if (!inserted) throw DbError(message);
+  if (!copied) throw DbError(message);
 }
 
 }  // namespace db

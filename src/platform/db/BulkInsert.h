@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,9 +14,9 @@ struct sqlite3_stmt;
 namespace db {
 
 // Inserts many rows into one table through the engine's own client library, where Qt's
-// binding would cost more than the engine's work. Every value is bound, never spliced: on
-// SQLite one prepared statement is stepped per row, on PostgreSQL the rows added since the
-// last flush() go as one prepared statement of many rows, one round trip. Values are texts,
+// binding would cost more than the engine's work. No value is ever spliced into a statement: on
+// SQLite one prepared statement is stepped per row with the values bound, on PostgreSQL the
+// rows added since the last flush() go as the data of one COPY. Values are texts,
 // whole numbers, doubles, QDates or nulls; a text holding a NUL character is refused, as in
 // Query. Meant for the inside of a Transaction.
 class BulkInsert {
@@ -37,8 +36,6 @@ class BulkInsert {
  private:
   void addSqlite(const QVariantList& row);
   void prepareSqlite();
-  void preparePostgres(int rows);
-  void deallocatePostgres();
   [[noreturn]] void failSqlite() const;
 
   Database database_;
@@ -48,10 +45,9 @@ class BulkInsert {
   sqlite3_stmt* sqliteStatement_ = nullptr;
   std::vector<QByteArray> utf8_;  // the row's texts while it is stepped
   pg_conn* postgres_ = nullptr;
-  QByteArray preparedName_;
-  int preparedRows_ = 0;
-  QList<QByteArray> texts_;  // the held rows' values as PostgreSQL reads them
-  std::vector<bool> nulls_;
+  QByteArray copyStatement_;
+  QByteArray copyRows_;  // the held rows in COPY's text format
+  int heldRows_ = 0;
 };
 
 }  // namespace db
