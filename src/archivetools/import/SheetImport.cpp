@@ -28,8 +28,12 @@ SheetImport::SheetImport(const db::Database& database, const ImportKind& kind, c
 
 void SheetImport::takeStagingTable() const {
   // Another workstation importing the same kind waits until this import has committed.
-  if (database_.isPostgres())
+  if (database_.isPostgres()) {
     database_.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kind_.stagingTable));
+    // The merges' estimates over a staging table just filled have the server compile them to
+    // machine code, which takes longer than running them; for this transaction only.
+    database_.execute(QStringLiteral("SET LOCAL jit = off"));
+  }
   db::Query(database_, kind_.emptyStagingStatement()).exec();
 }
 
