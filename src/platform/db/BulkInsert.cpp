@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QSqlDriver>
+#include <algorithm>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
@@ -19,21 +20,31 @@ QString insertStatement(const QString& table, const QStringList& columns) {
       .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
 }
 
+// Room for a date as isoDate writes it, its NUL included.
+constexpr qsizetype kDateSpace = 32;
+
 // "yyyy-MM-dd", as Qt::ISODate writes it, without the formatting machinery: an import writes
-// several dates per row.
-QByteArray isoDate(const QDate& date) {
+// several dates per row. Writes at most kDateSpace - 1 characters to `out`; returns their end.
+char* writeIsoDate(const QDate& date, char* out) {
   const int year = date.year();
-  if (year < 1 || year > 9999) return date.toString(Qt::ISODate).toLatin1();
-  char text[10];
-  const auto digits = [&text](int at, int count, int number) {
-    for (int i = at + count - 1; i >= at; --i, number /= 10) text[i] = char('0' + number % 10);
+  if (year < 1 || year > 9999) {
+    const QByteArray text = date.toString(Qt::ISODate).toLatin1().left(kDateSpace - 1);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  const auto digits = [out](int at, int count, int number) {
+    for (int i = at + count - 1; i >= at; --i, number /= 10) out[i] = char('0' + number % 10);
   };
   digits(0, 4, year);
-  text[4] = '-';
+  out[4] = '-';
   digits(5, 2, date.month());
-  text[7] = '-';
+  out[7] = '-';
   digits(8, 2, date.day());
-  return QByteArray(text, sizeof text);
+  return out + 10;
+}
+
+QByteArray isoDate(const QDate& date) {
+  char text[kDateSpace];
+  return QByteArray(text, writeIsoDate(date, text) - text);
 }
 
 DbError nulCharacter() {
@@ -143,9 +154,21 @@ void BulkInsert::add(const QVariantList& row) {
   if (++heldRows_ >= rowsPerFlush_) flush();
 }
 
+qsizetype BulkInsert::sqliteTextSpace(const QVariant& value) const {
+  if (value.isNull()) return 0;
+  if (value.typeId() == QMetaType::QDate) return kDateSpace;
+  if (value.typeId() == QMetaType::QString)
+    return utf8_.requiredSpace(static_cast<const QString*>(value.constData())->size()) + 1;
+  return 0;
+}
+
 void BulkInsert::addSqlite(const QVariantList& row) {
-  // Texts go as UTF-8, the file's own encoding, held here until the row is stepped.
-  if (qsizetype(utf8_.size()) < row.size()) utf8_.resize(size_t(row.size()));
+  // Texts go as UTF-8, the file's own encoding, written into one buffer that every row reuses
+  // and that holds them until the row is stepped: no allocation per value.
+  qsizetype space = 0;
+  for (const QVariant& value : row) space += sqliteTextSpace(value);
+  if (sqliteTexts_.size() < space) sqliteTexts_.resize(space);
+  char* unused = sqliteTexts_.data();
   for (int index = 0; index < row.size(); ++index) {
     const QVariant& value = row.at(index);
     const int parameter = index + 1;
@@ -153,12 +176,14 @@ void BulkInsert::addSqlite(const QVariantList& row) {
     if (value.isNull()) {
       bound = sqlite3_bind_null(sqliteStatement_, parameter);
     } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate) {
-      QByteArray& text = utf8_[size_t(index)];
-      text = value.typeId() == QMetaType::QDate ? isoDate(value.toDate())
-                                                : static_cast<const QString*>(value.constData())->toUtf8();
+      char* text = unused;
+      unused = value.typeId() == QMetaType::QDate
+                   ? writeIsoDate(value.toDate(), text)
+                   : utf8_.appendToBuffer(text, *static_cast<const QString*>(value.constData()));
+      *unused++ = '\0';
       // Bound up to its terminating NUL (a text holding one was refused above): SQLite then
       // knows the text ends there and its length checks read it in place instead of copying it.
-      bound = sqlite3_bind_text(sqliteStatement_, parameter, text.constData(), -1, SQLITE_STATIC);
+      bound = sqlite3_bind_text(sqliteStatement_, parameter, text, -1, SQLITE_STATIC);
     } else if (value.typeId() == QMetaType::Double) {
       bound = sqlite3_bind_double(sqliteStatement_, parameter, value.toDouble());
     } else {

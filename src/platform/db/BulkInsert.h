@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariantList>
-#include <vector>
 
 #include "platform/db/Database.h"
 
@@ -34,6 +34,8 @@ class BulkInsert {
   void flush();
 
  private:
+  // Bytes `value` takes in sqliteTexts_.
+  qsizetype sqliteTextSpace(const QVariant& value) const;
   void addSqlite(const QVariantList& row);
   void prepareSqlite();
   [[noreturn]] void failSqlite() const;
@@ -43,7 +45,8 @@ class BulkInsert {
   QStringList columns_;
   int rowsPerFlush_;
   sqlite3_stmt* sqliteStatement_ = nullptr;
-  std::vector<QByteArray> utf8_;  // the row's texts while it is stepped
+  QByteArray sqliteTexts_;  // the row's texts while it is stepped
+  QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   pg_conn* postgres_ = nullptr;
   QByteArray copyStatement_;
   QByteArray copyRows_;  // the held rows in COPY's text format
