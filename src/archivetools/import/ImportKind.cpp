@@ -185,10 +185,10 @@ QStringList ImportKind::stagingColumnNames() const {
   return names;
 }
 
-bool ImportKind::stagesReal(const QString& column) const {
+CellValueType ImportKind::mergedType(const QString& target) const {
   for (const StagingColumn& staged : columns)
-    if (staged.name == column) return staged.type == CellValueType::Real;
-  return false;
+    if (staged.name == target) return staged.type;
+  return CellValueType::Integer;
 }
 
 QString ImportKind::changeTest(db::Dialect dialect, const MergedColumn& column) const {
@@ -196,9 +196,11 @@ QString ImportKind::changeTest(db::Dialect dialect, const MergedColumn& column) 
   // Texts ignore letter case in both engines' comparisons, but a corrected case is a change.
   if (dialect == db::Dialect::Sqlite)
     return QStringLiteral("%1 IS NOT %2 COLLATE BINARY").arg(target, column.staged);
-  // A real's bytes, as 0 and -0 compare equal.
-  const QString form =
-      stagesReal(column.target) ? QStringLiteral("float8send(%1)") : QStringLiteral("CAST(%1 AS TEXT)");
+  QString form = QStringLiteral("%1");
+  if (mergedType(column.target) == CellValueType::Text)
+    form = QStringLiteral("CAST(%1 AS TEXT)");
+  else if (mergedType(column.target) == CellValueType::Real)
+    form = QStringLiteral("float8send(%1)");  // its bytes: 0 and -0 compare equal
   return form.arg(target) + QStringLiteral(" IS DISTINCT FROM ") + form.arg(column.staged);
 }
 

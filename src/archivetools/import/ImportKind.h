@@ -52,7 +52,9 @@ struct ImportKind {
   QString insertStatement() const;
 
  private:
-  bool stagesReal(const QString& column) const;
+  // The type of what the merge writes into `target`: that of the staged column of its name;
+  // the ids and states looked up are whole numbers.
+  CellValueType mergedType(const QString& target) const;
   // True, in SQL, when the target's value differs from the staged one in any way it is stored.
   QString changeTest(db::Dialect dialect, const MergedColumn& column) const;
 };
