@@ -427,6 +427,47 @@ class TestSheetImport : public QObject {
     QCOMPARE(count(database, QStringLiteral("TSDA_Temp")), 0);
   }
 
+  // A row the database itself refuses, wherever it stands among the rows sent together, is
+  // named, and nothing is imported.
+  void rowTheDatabaseRefusesIsNamed_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("row");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString name = QString::fromLatin1(engine);
+      QTest::addRow("%s:first row", engine) << name << 2;
+      QTest::addRow("%s:later group", engine) << name << 777;
+      QTest::addRow("%s:last row", engine) << name << 1201;
+    }
+  }
+  void rowTheDatabaseRefusesIsNamed() {
+    QFETCH(int, row);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    database.execute(QStringLiteral("INSERT INTO TSDA (Code, Name, KCZL) VALUES ('B1', '旧书', 5)"));
+    if (database.isPostgres())
+      database.execute(
+          QStringLiteral("ALTER TABLE TSDA_Temp ADD CONSTRAINT refused CHECK (CAST(Name AS TEXT) <> '坏')"));
+    else
+      database.execute(
+          QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON TSDA_Temp WHEN NEW.Name = '坏' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QList<QStringList> rows{QStringList(23, QStringLiteral("标题"))};
+    for (int book = 1; book <= 1200; ++book)
+      rows.append(
+          bookRow(QStringLiteral("B%1").arg(book), QStringLiteral("书"), QStringLiteral("3"), QString()));
+    rows[row - 1][0] = QStringLiteral("坏");
+    RecordedProgress progress;
+    SheetImporter importer(database, progress);
+    importer.setTargetTable(QStringLiteral("TSDA"));
+    importer.LoadImportRules();
+    importer.setWorkbook(workbookOf(rows), QStringLiteral("books.xlsx"));
+    QVERIFY(!importer.ImportSheet());
+    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第%1行导入失败！").arg(row)});
+    QCOMPARE(count(database, QStringLiteral("TSDA")), 1);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT KCZL FROM TSDA")).toInt(), 5);
+    QCOMPARE(count(database, QStringLiteral("TSDA_Temp")), 0);
+  }
+
   // A key twice in one sheet, also after the map moved the key behind the check's back.
   void keyTwiceIsNeverImported_data() { testsupport::addEngineRows(); }
   void keyTwiceIsNeverImported() {

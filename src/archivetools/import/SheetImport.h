@@ -29,8 +29,8 @@ class SheetImport {
   // broke while the import was committed.
   bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
 
-  // Rows staged by one COPY on PostgreSQL.
-  static constexpr int kRowsPerStatement = 500;
+  // Rows sent together on PostgreSQL, and the groups a refused row is looked for in.
+  static constexpr int kRowsPerSend = 500;
 
  private:
   enum class Failure { None, Row, Merge };
@@ -40,8 +40,12 @@ class SheetImport {
   // Marks the rows of a refused statement; the one refused is found after the rollback.
   Failure refused(int firstRow, int endRow);
   void merge() const;
-  // The first row of a statement the database refused that it refuses alone.
+  // The first row among those the database refused together that it refuses alone.
   int refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const;
+  // The first row of the first group of `rowsPerGroup` rows the database refuses; `endRow`
+  // when it takes them all.
+  int firstRefusedGroup(const platform::WorkbookSheet& sheet, int firstRow, int endRow,
+                        int rowsPerGroup) const;
 
   db::Database database_;
   const ImportKind& kind_;

@@ -107,8 +107,8 @@ void appendCopyValue(QByteArray* rows, const QVariant& value) {
 }  // namespace
 
 BulkInsert::BulkInsert(const Database& database, const QString& table, const QStringList& columns,
-                       int rowsPerFlush)
-    : database_(database), table_(table), columns_(columns), rowsPerFlush_(qMax(1, rowsPerFlush)) {
+                       int rowsPerSend)
+    : database_(database), table_(table), columns_(columns), rowsPerSend_(qMax(1, rowsPerSend)) {
   const QSqlDriver* driver = database.connection().driver();
   if (database.isPostgres()) {
     postgres_ = postgresConnection(driver);
@@ -122,6 +122,13 @@ BulkInsert::BulkInsert(const Database& database, const QString& table, const QSt
 
 BulkInsert::~BulkInsert() {
   if (sqliteStatement_) sqlite3_finalize(sqliteStatement_);
+  // A copy left open by a failure is abandoned, or the connection would stay in it.
+  if (copying_) {
+    try {
+      endCopy(QByteArrayLiteral("abandoned"));
+    } catch (const DbError&) {
+    }
+  }
 }
 
 void BulkInsert::prepareSqlite() {
@@ -151,7 +158,7 @@ void BulkInsert::add(const QVariantList& row) {
     appendCopyValue(&copyRows_, row.at(index));
   }
   copyRows_.append('\n');
-  if (++heldRows_ >= rowsPerFlush_) flush();
+  if (++heldRows_ >= rowsPerSend_) sendPostgres();
 }
 
 qsizetype BulkInsert::sqliteTextSpace(const QVariant& value) const {
@@ -195,29 +202,48 @@ void BulkInsert::addSqlite(const QVariantList& row) {
   sqlite3_reset(sqliteStatement_);
 }
 
-void BulkInsert::flush() {
-  if (!postgres_ || heldRows_ == 0) return;
-  const QByteArray rows = copyRows_;
-  copyRows_.clear();
-  heldRows_ = 0;
+void BulkInsert::startCopy() {
   PGresult* started = PQexec(postgres_, copyStatement_.constData());
   const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
   const QString refusal = QString::fromUtf8(PQresultErrorMessage(started));
   PQclear(started);
   if (!copying) throw DbError(refusal);
-  const bool sent = PQputCopyData(postgres_, rows.constData(), int(rows.size())) == 1 &&
-                    PQputCopyEnd(postgres_, nullptr) == 1;
-  // The outcome of the copy, then the end of the command; a broken connection has neither.
-  bool copied = sent;
-  QString message = sent ? QString() : QString::fromUtf8(PQerrorMessage(postgres_));
+  copying_ = true;
+}
+
+void BulkInsert::sendPostgres() {
+  if (heldRows_ == 0) return;
+  if (!copying_) startCopy();
+  const bool sent = PQputCopyData(postgres_, copyRows_.constData(), int(copyRows_.size())) == 1;
+  copyRows_.clear();
+  heldRows_ = 0;
+  // The server has refused a row already, or the connection broke.
+  if (!sent) endCopy(QByteArrayLiteral("send failed"));
+}
+
+void BulkInsert::endCopy(const QByteArray& failure) {
+  copying_ = false;
+  bool copied =
+      PQputCopyEnd(postgres_, failure.isEmpty() ? nullptr : failure.constData()) == 1 && failure.isEmpty();
+  // The outcome of the copy: the server's refusal, or nothing but success.
+  QString message;
   while (PGresult* result = PQgetResult(postgres_)) {
-    if (PQresultStatus(result) != PGRES_COMMAND_OK && copied) {
-      copied = false;
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && message.isEmpty())
       message = QString::fromUtf8(PQresultErrorMessage(result));
-    }
     PQclear(result);
+    if (status == PGRES_COMMAND_OK) continue;
+    copied = false;
+    if (status == PGRES_COPY_IN) break;  // the end could not be sent: the connection is gone
   }
-  if (!copied) throw DbError(message);
+  if (copied) return;
+  throw DbError(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(postgres_)) : message);
+}
+
+void BulkInsert::flush() {
+  if (!postgres_) return;
+  sendPostgres();
+  if (copying_) endCopy({});
 }
 
 }  // namespace db
