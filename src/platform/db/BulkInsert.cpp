@@ -20,7 +20,7 @@ QString insertStatement(const QString& table, const QStringList& columns) {
       .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
 }
 
-// Room for a date as isoDate writes it, its NUL included.
+// Room for a date as writeIsoDate writes it, its NUL included.
 constexpr qsizetype kDateSpace = 32;
 
 // "yyyy-MM-dd", as Qt::ISODate writes it, without the formatting machinery: an import writes
@@ -42,11 +42,6 @@ char* writeIsoDate(const QDate& date, char* out) {
   return out + 10;
 }
 
-QByteArray isoDate(const QDate& date) {
-  char text[kDateSpace];
-  return QByteArray(text, writeIsoDate(date, text) - text);
-}
-
 DbError nulCharacter() {
   return DbError(QStringLiteral("文本中含有不可保存的字符（NUL）！"));
 }
@@ -56,51 +51,28 @@ bool holdsNul(const QVariant& value) {
          static_cast<const QString*>(value.constData())->contains(QChar(0));
 }
 
+bool needsCopyEscape(char byte) {
+  return byte == '\\' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
 // Appends `bytes` as a field of COPY's text format: the four characters that separate fields
 // and rows, or start an escape, escaped.
 void appendCopyField(QByteArray* rows, const QByteArray& bytes) {
   for (const char byte : bytes) {
+    if (needsCopyEscape(byte)) rows->append('\\');
     switch (byte) {
-      case '\\':
-        rows->append("\\\\", 2);
-        break;
       case '\t':
-        rows->append("\\t", 2);
+        rows->append('t');
         break;
       case '\n':
-        rows->append("\\n", 2);
+        rows->append('n');
         break;
       case '\r':
-        rows->append("\\r", 2);
+        rows->append('r');
         break;
       default:
         rows->append(byte);
     }
-  }
-}
-
-// A value as PostgreSQL reads it in text form; a null as COPY writes it.
-void appendCopyValue(QByteArray* rows, const QVariant& value) {
-  if (value.isNull()) {
-    rows->append("\\N", 2);
-    return;
-  }
-  switch (value.typeId()) {
-    case QMetaType::QDate:
-      rows->append(isoDate(value.toDate()));
-      return;
-    case QMetaType::Double:
-      rows->append(QByteArray::number(value.toDouble(), 'g', 17));
-      return;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-      rows->append(QByteArray::number(value.toLongLong()));
-      return;
-    case QMetaType::Bool:
-      rows->append(value.toBool() ? '1' : '0');
-      return;
-    default:
-      appendCopyField(rows, value.toString().toUtf8());
   }
 }
 
@@ -146,6 +118,47 @@ void BulkInsert::failSqlite() const {
   throw DbError(message);
 }
 
+void BulkInsert::appendCopyValue(const QVariant& value) {
+  if (value.isNull()) {
+    copyRows_.append("\\N", 2);
+    return;
+  }
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      appendCopyText(*static_cast<const QString*>(value.constData()));
+      return;
+    case QMetaType::QDate: {
+      char text[kDateSpace];
+      copyRows_.append(text, writeIsoDate(value.toDate(), text) - text);
+      return;
+    }
+    case QMetaType::Double:
+      copyRows_.append(QByteArray::number(value.toDouble(), 'g', 17));
+      return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      copyRows_.append(QByteArray::number(value.toLongLong()));
+      return;
+    case QMetaType::Bool:
+      copyRows_.append(value.toBool() ? '1' : '0');
+      return;
+    default:
+      appendCopyText(value.toString());
+  }
+}
+
+void BulkInsert::appendCopyText(const QString& text) {
+  // Written in place; escaped afterwards in the rare text that needs it.
+  const qsizetype start = copyRows_.size();
+  copyRows_.resize(start + utf8_.requiredSpace(text.size()));
+  const char* end = utf8_.appendToBuffer(copyRows_.data() + start, text);
+  copyRows_.resize(end - copyRows_.constData());
+  if (std::none_of(copyRows_.cbegin() + start, copyRows_.cend(), needsCopyEscape)) return;
+  const QByteArray written = copyRows_.mid(start);
+  copyRows_.resize(start);
+  appendCopyField(&copyRows_, written);
+}
+
 void BulkInsert::add(const QVariantList& row) {
   for (const QVariant& value : row)
     if (holdsNul(value)) throw nulCharacter();
@@ -155,7 +168,7 @@ void BulkInsert::add(const QVariantList& row) {
   }
   for (qsizetype index = 0; index < row.size(); ++index) {
     if (index > 0) copyRows_.append('\t');
-    appendCopyValue(&copyRows_, row.at(index));
+    appendCopyValue(row.at(index));
   }
   copyRows_.append('\n');
   if (++heldRows_ >= rowsPerSend_) sendPostgres();
@@ -215,7 +228,7 @@ void BulkInsert::sendPostgres() {
   if (heldRows_ == 0) return;
   if (!copying_) startCopy();
   const bool sent = PQputCopyData(postgres_, copyRows_.constData(), int(copyRows_.size())) == 1;
-  copyRows_.clear();
+  copyRows_.resize(0);  // its room serves the next rows
   heldRows_ = 0;
   // The server has refused a row already, or the connection broke.
   if (!sent) endCopy(QByteArrayLiteral("send failed"));

@@ -39,6 +39,9 @@ class BulkInsert {
   void addSqlite(const QVariantList& row);
   void prepareSqlite();
   [[noreturn]] void failSqlite() const;
+  // A value, or a text, as COPY's text format reads it, onto the held rows.
+  void appendCopyValue(const QVariant& value);
+  void appendCopyText(const QString& text);
   void startCopy();
   void sendPostgres();
   // Ends the copy, as failed when `failure` names why; throws DbError unless all was taken.
