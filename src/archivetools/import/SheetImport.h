@@ -37,7 +37,7 @@ class SheetImport {
   void takeStagingTable() const;
   // Stages and merges inside the open transaction; on a failing row sets failedRow_.
   Failure stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
-  // Marks the rows of a refused statement; the one refused is found after the rollback.
+  // Marks the rows the database refused together; the one refused is found after the rollback.
   Failure refused(int firstRow, int endRow);
   void merge() const;
   // The first row among those the database refused together that it refuses alone.
