@@ -26,7 +26,10 @@ constexpr qsizetype kDateSpace = 32;
 // "yyyy-MM-dd", as Qt::ISODate writes it, without the formatting machinery: an import writes
 // several dates per row. Writes at most kDateSpace - 1 characters to `out`; returns their end.
 char* writeIsoDate(const QDate& date, char* out) {
-  const int year = date.year();
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  date.getDate(&year, &month, &day);  // the calendar worked out once, not per part
   if (year < 1 || year > 9999) {
     const QByteArray text = date.toString(Qt::ISODate).toLatin1().left(kDateSpace - 1);
     return std::copy(text.begin(), text.end(), out);
@@ -36,9 +39,9 @@ char* writeIsoDate(const QDate& date, char* out) {
   };
   digits(0, 4, year);
   out[4] = '-';
-  digits(5, 2, date.month());
+  digits(5, 2, month);
   out[7] = '-';
-  digits(8, 2, date.day());
+  digits(8, 2, day);
   return out + 10;
 }
 
