@@ -91,6 +91,15 @@ void addReader(const db::Database& database, const QString& code, const QString&
       .exec();
 }
 
+// Imports reader rows under the reader header as the dialog does; the messages go to `progress`.
+bool importReaders(const db::Database& database, const QList<QStringList>& rows, RecordedProgress* progress) {
+  SheetImporter importer(database, *progress);
+  importer.setTargetTable(QStringLiteral("Readers"));
+  importer.LoadImportRules();
+  importer.setWorkbook(workbookOf(QList<QStringList>{readerHeader()} + rows), QStringLiteral("readers.xlsx"));
+  return importer.ImportSheet();
+}
+
 }  // namespace
 
 class TestSheetImport : public QObject {
@@ -245,6 +254,76 @@ class TestSheetImport : public QObject {
     QVERIFY(added.isNull(QStringLiteral("RKRQ")));
   }
 
+  // A sheet imported again with one cell changed writes the change, also where the engines'
+  // own comparisons call the two values equal (letter case) or unknown (a null).
+  void reimportWritesEveryChange_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("sheetColumn");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString name = QString::fromLatin1(engine);
+      QTest::addRow("%s:letter case of the name", engine)
+          << name << 1 << QStringLiteral("Zhang") << QStringLiteral("Name")
+          << QVariant(QStringLiteral("Zhang"));
+      QTest::addRow("%s:birth date removed", engine)
+          << name << 3 << QString() << QStringLiteral("CSRQ") << QVariant();
+      QTest::addRow("%s:category unknown", engine)
+          << name << 5 << QStringLiteral("无此类别") << QStringLiteral("TypeId") << QVariant();
+      QTest::addRow("%s:state word", engine)
+          << name << 4 << QStringLiteral("注销") << QStringLiteral("State") << QVariant(QStringLiteral("4"));
+      QTest::addRow("%s:deposit", engine) << name << 15 << QStringLiteral("5.25") << QStringLiteral("YJJE")
+                                          << QVariant(QStringLiteral("5.25"));
+    }
+  }
+  void reimportWritesEveryChange() {
+    QFETCH(int, sheetColumn);
+    QFETCH(QString, text);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    QStringList row = readerRow(QStringLiteral("R1"), QStringLiteral("zhang"), QStringLiteral("2001-02-03"),
+                                QStringLiteral("挂失"), QStringLiteral("普通读者"), QStringLiteral("5"));
+    RecordedProgress progress;
+    QVERIFY(importReaders(database, {row}, &progress));
+    row[sheetColumn] = text;
+    QVERIFY(importReaders(database, {row}, &progress));
+    QVERIFY(progress.messages().isEmpty());
+    QCOMPARE(count(database, QStringLiteral("Readers")), 1);
+    const QVariant value = scalar(database, QStringLiteral("SELECT %1 FROM Readers").arg(column));
+    QCOMPARE(value.isNull(), stored.isNull());
+    if (!stored.isNull()) QCOMPARE(value.toString(), stored.toString());
+  }
+
+  // Texts reach the target exactly as written, also the characters that separate or escape
+  // values on the way.
+  void textsKeepEveryCharacter_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("text");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString name = QString::fromLatin1(engine);
+      QTest::addRow("%s:tab", engine) << name << QStringLiteral("东区\t3号");
+      QTest::addRow("%s:line breaks", engine) << name << QStringLiteral("东区\r\n3号\n");
+      QTest::addRow("%s:backslashes", engine) << name << QStringLiteral("\\N\\.\\");
+      QTest::addRow("%s:backslash and letter", engine) << name << QStringLiteral("a\\tb\\n");
+    }
+  }
+  void textsKeepEveryCharacter() {
+    QFETCH(QString, text);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    QStringList row =
+        readerRow(QStringLiteral("R1"), QStringLiteral("甲"), QString(), QString(), QString(), QString());
+    row[13] = text;
+    row[14] = QStringLiteral("\\N");
+    RecordedProgress progress;
+    QVERIFY(importReaders(database, {row}, &progress));
+    QCOMPARE(scalar(database, QStringLiteral("SELECT Address FROM Readers")).toString(), text);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT Email FROM Readers")).toString(), QStringLiteral("\\N"));
+  }
+
   void classesAndPeriodicalsImport_data() { testsupport::addEngineRows(); }
   void classesAndPeriodicalsImport() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -343,6 +422,47 @@ class TestSheetImport : public QObject {
     QVERIFY(!importer.ImportSheet());
     QCOMPARE(progress.messages(), QStringList{QStringLiteral("第%1行导入失败！").arg(row)});
     QVERIFY(!progress.isShown());
+    QCOMPARE(count(database, QStringLiteral("TSDA")), 1);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT KCZL FROM TSDA")).toInt(), 5);
+    QCOMPARE(count(database, QStringLiteral("TSDA_Temp")), 0);
+  }
+
+  // A row the database itself refuses, wherever it stands among the rows sent together, is
+  // named, and nothing is imported.
+  void rowTheDatabaseRefusesIsNamed_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("row");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString name = QString::fromLatin1(engine);
+      QTest::addRow("%s:first row", engine) << name << 2;
+      QTest::addRow("%s:later group", engine) << name << 777;
+      QTest::addRow("%s:last row", engine) << name << 1201;
+    }
+  }
+  void rowTheDatabaseRefusesIsNamed() {
+    QFETCH(int, row);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    database.execute(QStringLiteral("INSERT INTO TSDA (Code, Name, KCZL) VALUES ('B1', '旧书', 5)"));
+    if (database.isPostgres())
+      database.execute(
+          QStringLiteral("ALTER TABLE TSDA_Temp ADD CONSTRAINT refused CHECK (CAST(Name AS TEXT) <> '坏')"));
+    else
+      database.execute(
+          QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON TSDA_Temp WHEN NEW.Name = '坏' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QList<QStringList> rows{QStringList(23, QStringLiteral("标题"))};
+    for (int book = 1; book <= 1200; ++book)
+      rows.append(
+          bookRow(QStringLiteral("B%1").arg(book), QStringLiteral("书"), QStringLiteral("3"), QString()));
+    rows[row - 1][0] = QStringLiteral("坏");
+    RecordedProgress progress;
+    SheetImporter importer(database, progress);
+    importer.setTargetTable(QStringLiteral("TSDA"));
+    importer.LoadImportRules();
+    importer.setWorkbook(workbookOf(rows), QStringLiteral("books.xlsx"));
+    QVERIFY(!importer.ImportSheet());
+    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第%1行导入失败！").arg(row)});
     QCOMPARE(count(database, QStringLiteral("TSDA")), 1);
     QCOMPARE(scalar(database, QStringLiteral("SELECT KCZL FROM TSDA")).toInt(), 5);
     QCOMPARE(count(database, QStringLiteral("TSDA_Temp")), 0);

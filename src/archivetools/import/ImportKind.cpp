@@ -185,12 +185,35 @@ QStringList ImportKind::stagingColumnNames() const {
   return names;
 }
 
-QString ImportKind::updateStatement() const {
+CellValueType ImportKind::mergedType(const QString& target) const {
+  for (const StagingColumn& staged : columns)
+    if (staged.name == target) return staged.type;
+  return CellValueType::Integer;
+}
+
+QString ImportKind::changeTest(db::Dialect dialect, const MergedColumn& column) const {
+  const QString target = QStringLiteral("a.") + column.target;
+  // Texts ignore letter case in both engines' comparisons, but a corrected case is a change.
+  if (dialect == db::Dialect::Sqlite)
+    return QStringLiteral("%1 IS NOT %2 COLLATE BINARY").arg(target, column.staged);
+  QString form = QStringLiteral("%1");
+  if (mergedType(column.target) == CellValueType::Text)
+    form = QStringLiteral("CAST(%1 AS TEXT)");
+  else if (mergedType(column.target) == CellValueType::Real)
+    form = QStringLiteral("float8send(%1)");  // its bytes: 0 and -0 compare equal
+  return form.arg(target) + QStringLiteral(" IS DISTINCT FROM ") + form.arg(column.staged);
+}
+
+QString ImportKind::updateStatement(db::Dialect dialect) const {
   QStringList assignments;
-  for (const MergedColumn& column : mergedColumns)
+  QStringList changes;
+  for (const MergedColumn& column : mergedColumns) {
     assignments.append(column.target + QLatin1Char('=') + column.staged);
-  return QStringLiteral("UPDATE %1 AS a SET %2 FROM %3 AS b WHERE a.%4=b.%4")
-      .arg(targetTable, assignments.join(QStringLiteral(", ")), stagingTable, keyColumn);
+    changes.append(changeTest(dialect, column));
+  }
+  return QStringLiteral("UPDATE %1 AS a SET %2 FROM %3 AS b WHERE a.%4=b.%4 AND (%5)")
+      .arg(targetTable, assignments.join(QStringLiteral(", ")), stagingTable, keyColumn,
+           changes.join(QStringLiteral(" OR ")));
 }
 
 QString ImportKind::insertStatement() const {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/Dialect.h"
+
 namespace archivetools {
 
 // How a staging column takes its cell: text as written, a date, or a number.
@@ -43,10 +45,18 @@ struct ImportKind {
   QList<StagingColumn> dateColumns() const;
   QString emptyStagingStatement() const;
   QStringList stagingColumnNames() const;
-  // Overwrites the target rows whose key is staged.
-  QString updateStatement() const;
+  // Overwrites the target rows whose key is staged and whose values differ from the staged
+  // ones: a row the sheet leaves as it is costs no write and no index entries.
+  QString updateStatement(db::Dialect dialect) const;
   // Adds the staged rows whose key the target does not hold.
   QString insertStatement() const;
+
+ private:
+  // The type of what the merge writes into `target`: that of the staged column of its name;
+  // the ids and states looked up are whole numbers.
+  CellValueType mergedType(const QString& target) const;
+  // True, in SQL, when the target's value differs from the staged one in any way it is stored.
+  QString changeTest(db::Dialect dialect, const MergedColumn& column) const;
 };
 
 }  // namespace archivetools

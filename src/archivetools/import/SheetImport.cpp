@@ -28,8 +28,12 @@ SheetImport::SheetImport(const db::Database& database, const ImportKind& kind, c
 
 void SheetImport::takeStagingTable() const {
   // Another workstation importing the same kind waits until this import has committed.
-  if (database_.isPostgres())
+  if (database_.isPostgres()) {
     database_.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kind_.stagingTable));
+    // The merges' estimates over a staging table just filled have the server compile them to
+    // machine code, which takes longer than running them; for this transaction only.
+    database_.execute(QStringLiteral("SET LOCAL jit = off"));
+  }
   db::Query(database_, kind_.emptyStagingStatement()).exec();
 }
 
@@ -65,33 +69,31 @@ SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& s
   int shownPercent = 0;
   QSet<QString> keys;
   const StagingRow staging(kind_, sheetColumns_, database_.dialect());
-  db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), kRowsPerStatement);
-  for (int first = 1; first < dataRowCount; first += kRowsPerStatement) {
-    const int end = qMin(first + kRowsPerStatement, dataRowCount);
-    for (int row = first; row < end; ++row) {
-      QVariantList values;
-      values.reserve(kind_.columns.size());
-      // A key staged twice would be inserted twice: the check refuses it, and so does the
-      // import when the map changed after the check.
-      const QString key = keyOf(sheet.cell(keySheetColumn_ - 1, row));
-      if (!staging.append(sheet, row, &values) || keys.contains(key)) {
-        failedRow_ = row;
-        return Failure::Row;
-      }
-      keys.insert(key);
-      try {
-        staged.add(values);
-      } catch (const db::DbError&) {
-        return refused(first, row + 1);
-      }
+  db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), kRowsPerSend);
+  for (int row = 1; row < dataRowCount; ++row) {
+    QVariantList values;
+    values.reserve(kind_.columns.size());
+    // A key staged twice would be inserted twice: the check refuses it, and so does the
+    // import when the map changed after the check.
+    const QString key = keyOf(sheet.cell(keySheetColumn_ - 1, row));
+    if (!staging.append(sheet, row, &values) || keys.contains(key)) {
+      failedRow_ = row;
+      return Failure::Row;
     }
+    keys.insert(key);
     try {
-      staged.flush();
+      staged.add(values);
     } catch (const db::DbError&) {
-      return refused(first, end);
+      // On PostgreSQL the row refused may be any sent before.
+      return refused(1, row + 1);
     }
-    const int percent = int(qint64(end) * 100 / dataRowCount);
+    const int percent = int(qint64(row + 1) * 100 / dataRowCount);
     if (percent != shownPercent) progress->moved(shownPercent = percent);
+  }
+  try {
+    staged.flush();
+  } catch (const db::DbError&) {
+    return refused(1, dataRowCount);
   }
   try {
     merge();
@@ -109,28 +111,38 @@ SheetImport::Failure SheetImport::refused(int firstRow, int endRow) {
 }
 
 void SheetImport::merge() const {
-  db::Query(database_, kind_.updateStatement()).exec();
+  db::Query(database_, kind_.updateStatement(database_.dialect())).exec();
   db::Query(database_, kind_.insertStatement()).exec();
   db::Query(database_, kind_.emptyStagingStatement()).exec();
 }
 
 int SheetImport::refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const {
+  const int group = firstRefusedGroup(sheet, firstRow, endRow, kRowsPerSend);
+  if (group == endRow) return firstRow;
+  const int row = firstRefusedGroup(sheet, group, qMin(group + kRowsPerSend, endRow), 1);
+  return row < endRow ? row : group;
+}
+
+int SheetImport::firstRefusedGroup(const platform::WorkbookSheet& sheet, int firstRow, int endRow,
+                                   int rowsPerGroup) const {
   const StagingRow staging(kind_, sheetColumns_, database_.dialect());
-  int row = firstRow;
+  int group = firstRow;
   try {
-    // Tried one by one and rolled back: only the row number is wanted.
+    // Tried and rolled back: only the row number is wanted.
     db::Transaction transaction(database_);
-    db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), 1);
-    for (; row < endRow; ++row) {
-      QVariantList values;
-      staging.append(sheet, row, &values);
-      staged.add(values);
+    db::BulkInsert staged(database_, kind_.stagingTable, kind_.stagingColumnNames(), rowsPerGroup);
+    for (; group < endRow; group += rowsPerGroup) {
+      for (int row = group; row < qMin(group + rowsPerGroup, endRow); ++row) {
+        QVariantList values;
+        staging.append(sheet, row, &values);
+        staged.add(values);
+      }
       staged.flush();
     }
   } catch (const db::DbError&) {
-    return row < endRow ? row : firstRow;
+    return group;
   }
-  return firstRow;
+  return endRow;
 }
 
 }  // namespace archivetools

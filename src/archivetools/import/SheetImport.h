@@ -16,8 +16,9 @@ class ImportProgress;
 // the target: existing keys are overwritten, new keys added. All of it is one transaction
 // that holds the staging table for itself, so a failure anywhere leaves the target and the
 // staging table as they were, and two workstations importing the same kind do not mix rows.
-// Rows are staged through the engine's own client library, every value bound; the merges are
-// one statement text per kind on both engines.
+// Rows are staged through the engine's own client library, no value spliced into a statement;
+// the merges are one statement text per kind, apart from the engines' own forms of comparing
+// stored values exactly.
 class SheetImport {
  public:
   SheetImport(const db::Database& database, const ImportKind& kind, const ColumnMap& map);
@@ -28,19 +29,23 @@ class SheetImport {
   // broke while the import was committed.
   bool run(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
 
-  // Rows staged by one statement on PostgreSQL.
-  static constexpr int kRowsPerStatement = 500;
+  // Rows sent together on PostgreSQL, and the groups a refused row is looked for in.
+  static constexpr int kRowsPerSend = 500;
 
  private:
   enum class Failure { None, Row, Merge };
   void takeStagingTable() const;
   // Stages and merges inside the open transaction; on a failing row sets failedRow_.
   Failure stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount, ImportProgress* progress);
-  // Marks the rows of a refused statement; the one refused is found after the rollback.
+  // Marks the rows the database refused together; the one refused is found after the rollback.
   Failure refused(int firstRow, int endRow);
   void merge() const;
-  // The first row of a statement the database refused that it refuses alone.
+  // The first row among those the database refused together that it refuses alone.
   int refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const;
+  // The first row of the first group of `rowsPerGroup` rows the database refuses; `endRow`
+  // when it takes them all.
+  int firstRefusedGroup(const platform::WorkbookSheet& sheet, int firstRow, int endRow,
+                        int rowsPerGroup) const;
 
   db::Database database_;
   const ImportKind& kind_;

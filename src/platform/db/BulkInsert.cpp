@@ -5,7 +5,7 @@
 
 #include <QDate>
 #include <QSqlDriver>
-#include <atomic>
+#include <algorithm>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
@@ -14,34 +14,35 @@ namespace db {
 
 namespace {
 
-QString insertStatement(const QString& table, const QStringList& columns, int rows, bool numbered) {
-  QStringList rowTexts;
-  int parameter = 0;
-  for (int row = 0; row < rows; ++row) {
-    QStringList placeholders;
-    for (qsizetype column = 0; column < columns.size(); ++column)
-      placeholders.append(numbered ? QStringLiteral("$%1").arg(++parameter) : QStringLiteral("?"));
-    rowTexts.append(QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')'));
-  }
-  return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-      .arg(table, columns.join(QLatin1Char(',')), rowTexts.join(QLatin1Char(',')));
+QString insertStatement(const QString& table, const QStringList& columns) {
+  const QStringList placeholders(columns.size(), QStringLiteral("?"));
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
 }
 
+// Room for a date as writeIsoDate writes it, its NUL included.
+constexpr qsizetype kDateSpace = 32;
+
 // "yyyy-MM-dd", as Qt::ISODate writes it, without the formatting machinery: an import writes
-// several dates per row.
-QByteArray isoDate(const QDate& date) {
-  const int year = date.year();
-  if (year < 1 || year > 9999) return date.toString(Qt::ISODate).toLatin1();
-  char text[10];
-  const auto digits = [&text](int at, int count, int number) {
-    for (int i = at + count - 1; i >= at; --i, number /= 10) text[i] = char('0' + number % 10);
+// several dates per row. Writes at most kDateSpace - 1 characters to `out`; returns their end.
+char* writeIsoDate(const QDate& date, char* out) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  date.getDate(&year, &month, &day);  // the calendar worked out once, not per part
+  if (year < 1 || year > 9999) {
+    const QByteArray text = date.toString(Qt::ISODate).toLatin1().left(kDateSpace - 1);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  const auto digits = [out](int at, int count, int number) {
+    for (int i = at + count - 1; i >= at; --i, number /= 10) out[i] = char('0' + number % 10);
   };
   digits(0, 4, year);
-  text[4] = '-';
-  digits(5, 2, date.month());
-  text[7] = '-';
-  digits(8, 2, date.day());
-  return QByteArray(text, sizeof text);
+  out[4] = '-';
+  digits(5, 2, month);
+  out[7] = '-';
+  digits(8, 2, day);
+  return out + 10;
 }
 
 DbError nulCharacter() {
@@ -53,34 +54,42 @@ bool holdsNul(const QVariant& value) {
          static_cast<const QString*>(value.constData())->contains(QChar(0));
 }
 
-// A value as PostgreSQL reads it in text form; false for a null.
-bool postgresText(const QVariant& value, QByteArray* text) {
-  if (value.isNull()) return false;
-  switch (value.typeId()) {
-    case QMetaType::QDate:
-      *text = isoDate(value.toDate());
-      return true;
-    case QMetaType::Double:
-      *text = QByteArray::number(value.toDouble(), 'g', 17);
-      return true;
-    case QMetaType::Bool:
-      *text = value.toBool() ? "1" : "0";
-      return true;
-    default:
-      *text = value.toString().toUtf8();
-      return true;
+bool needsCopyEscape(char byte) {
+  return byte == '\\' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// Appends `bytes` as a field of COPY's text format: the four characters that separate fields
+// and rows, or start an escape, escaped.
+void appendCopyField(QByteArray* rows, const QByteArray& bytes) {
+  for (const char byte : bytes) {
+    if (needsCopyEscape(byte)) rows->append('\\');
+    switch (byte) {
+      case '\t':
+        rows->append('t');
+        break;
+      case '\n':
+        rows->append('n');
+        break;
+      case '\r':
+        rows->append('r');
+        break;
+      default:
+        rows->append(byte);
+    }
   }
 }
 
 }  // namespace
 
 BulkInsert::BulkInsert(const Database& database, const QString& table, const QStringList& columns,
-                       int rowsPerFlush)
-    : database_(database), table_(table), columns_(columns), rowsPerFlush_(qMax(1, rowsPerFlush)) {
+                       int rowsPerSend)
+    : database_(database), table_(table), columns_(columns), rowsPerSend_(qMax(1, rowsPerSend)) {
   const QSqlDriver* driver = database.connection().driver();
   if (database.isPostgres()) {
     postgres_ = postgresConnection(driver);
     if (!postgres_) throw failure::notConnected();
+    copyStatement_ =
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(','))).toUtf8();
   } else {
     prepareSqlite();
   }
@@ -88,13 +97,19 @@ BulkInsert::BulkInsert(const Database& database, const QString& table, const QSt
 
 BulkInsert::~BulkInsert() {
   if (sqliteStatement_) sqlite3_finalize(sqliteStatement_);
-  if (postgres_) deallocatePostgres();
+  // A copy left open by a failure is abandoned, or the connection would stay in it.
+  if (copying_) {
+    try {
+      endCopy(QByteArrayLiteral("abandoned"));
+    } catch (const DbError&) {
+    }
+  }
 }
 
 void BulkInsert::prepareSqlite() {
   sqlite3* connection = sqliteConnection(database_.connection().driver());
   if (!connection) throw failure::notConnected();
-  const QByteArray text = insertStatement(table_, columns_, 1, false).toUtf8();
+  const QByteArray text = insertStatement(table_, columns_).toUtf8();
   if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &sqliteStatement_, nullptr) !=
       SQLITE_OK)
     throw DbError(QString::fromUtf8(sqlite3_errmsg(connection)));
@@ -106,6 +121,47 @@ void BulkInsert::failSqlite() const {
   throw DbError(message);
 }
 
+void BulkInsert::appendCopyValue(const QVariant& value) {
+  if (value.isNull()) {
+    copyRows_.append("\\N", 2);
+    return;
+  }
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      appendCopyText(*static_cast<const QString*>(value.constData()));
+      return;
+    case QMetaType::QDate: {
+      char text[kDateSpace];
+      copyRows_.append(text, writeIsoDate(value.toDate(), text) - text);
+      return;
+    }
+    case QMetaType::Double:
+      copyRows_.append(QByteArray::number(value.toDouble(), 'g', 17));
+      return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      copyRows_.append(QByteArray::number(value.toLongLong()));
+      return;
+    case QMetaType::Bool:
+      copyRows_.append(value.toBool() ? '1' : '0');
+      return;
+    default:
+      appendCopyText(value.toString());
+  }
+}
+
+void BulkInsert::appendCopyText(const QString& text) {
+  // Written in place; escaped afterwards in the rare text that needs it.
+  const qsizetype start = copyRows_.size();
+  copyRows_.resize(start + utf8_.requiredSpace(text.size()));
+  const char* end = utf8_.appendToBuffer(copyRows_.data() + start, text);
+  copyRows_.resize(end - copyRows_.constData());
+  if (std::none_of(copyRows_.cbegin() + start, copyRows_.cend(), needsCopyEscape)) return;
+  const QByteArray written = copyRows_.mid(start);
+  copyRows_.resize(start);
+  appendCopyField(&copyRows_, written);
+}
+
 void BulkInsert::add(const QVariantList& row) {
   for (const QVariant& value : row)
     if (holdsNul(value)) throw nulCharacter();
@@ -113,17 +169,29 @@ void BulkInsert::add(const QVariantList& row) {
     addSqlite(row);
     return;
   }
-  for (const QVariant& value : row) {
-    QByteArray text;
-    nulls_.push_back(!postgresText(value, &text));
-    texts_.append(text);
+  for (qsizetype index = 0; index < row.size(); ++index) {
+    if (index > 0) copyRows_.append('\t');
+    appendCopyValue(row.at(index));
   }
-  if (texts_.size() >= qsizetype(rowsPerFlush_) * columns_.size()) flush();
+  copyRows_.append('\n');
+  if (++heldRows_ >= rowsPerSend_) sendPostgres();
+}
+
+qsizetype BulkInsert::sqliteTextSpace(const QVariant& value) const {
+  if (value.isNull()) return 0;
+  if (value.typeId() == QMetaType::QDate) return kDateSpace;
+  if (value.typeId() == QMetaType::QString)
+    return utf8_.requiredSpace(static_cast<const QString*>(value.constData())->size()) + 1;
+  return 0;
 }
 
 void BulkInsert::addSqlite(const QVariantList& row) {
-  // Texts go as UTF-8, the file's own encoding, held here until the row is stepped.
-  if (qsizetype(utf8_.size()) < row.size()) utf8_.resize(size_t(row.size()));
+  // Texts go as UTF-8, the file's own encoding, written into one buffer that every row reuses
+  // and that holds them until the row is stepped: no allocation per value.
+  qsizetype space = 0;
+  for (const QVariant& value : row) space += sqliteTextSpace(value);
+  if (sqliteTexts_.size() < space) sqliteTexts_.resize(space);
+  char* unused = sqliteTexts_.data();
   for (int index = 0; index < row.size(); ++index) {
     const QVariant& value = row.at(index);
     const int parameter = index + 1;
@@ -131,12 +199,14 @@ void BulkInsert::addSqlite(const QVariantList& row) {
     if (value.isNull()) {
       bound = sqlite3_bind_null(sqliteStatement_, parameter);
     } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate) {
-      QByteArray& text = utf8_[size_t(index)];
-      text = value.typeId() == QMetaType::QDate ? isoDate(value.toDate())
-                                                : static_cast<const QString*>(value.constData())->toUtf8();
+      char* text = unused;
+      unused = value.typeId() == QMetaType::QDate
+                   ? writeIsoDate(value.toDate(), text)
+                   : utf8_.appendToBuffer(text, *static_cast<const QString*>(value.constData()));
+      *unused++ = '\0';
       // Bound up to its terminating NUL (a text holding one was refused above): SQLite then
       // knows the text ends there and its length checks read it in place instead of copying it.
-      bound = sqlite3_bind_text(sqliteStatement_, parameter, text.constData(), -1, SQLITE_STATIC);
+      bound = sqlite3_bind_text(sqliteStatement_, parameter, text, -1, SQLITE_STATIC);
     } else if (value.typeId() == QMetaType::Double) {
       bound = sqlite3_bind_double(sqliteStatement_, parameter, value.toDouble());
     } else {
@@ -148,51 +218,48 @@ void BulkInsert::addSqlite(const QVariantList& row) {
   sqlite3_reset(sqliteStatement_);
 }
 
-void BulkInsert::preparePostgres(int rows) {
-  if (preparedRows_ == rows) return;
-  // The last, shorter batch goes with a statement of its own size.
-  deallocatePostgres();
-  // Unique in the session: a statement left by an aborted transaction never clashes.
-  static std::atomic<quint64> serial{0};
-  preparedName_ = QByteArrayLiteral("bulk_insert_") + QByteArray::number(++serial);
-  const QByteArray text = insertStatement(table_, columns_, rows, true).toUtf8();
-  PGresult* result = PQprepare(postgres_, preparedName_.constData(), text.constData(), 0, nullptr);
-  const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
-  const QString message = QString::fromUtf8(PQresultErrorMessage(result));
-  PQclear(result);
-  if (!prepared) {
-    preparedName_.clear();
-    throw DbError(message);
-  }
-  preparedRows_ = rows;
+void BulkInsert::startCopy() {
+  PGresult* started = PQexec(postgres_, copyStatement_.constData());
+  const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+  const QString refusal = QString::fromUtf8(PQresultErrorMessage(started));
+  PQclear(started);
+  if (!copying) throw DbError(refusal);
+  copying_ = true;
 }
 
-void BulkInsert::deallocatePostgres() {
-  // A transaction the server has aborted refuses even this; the session drops it at its end.
-  if (preparedName_.isEmpty() || PQtransactionStatus(postgres_) == PQTRANS_INERROR) return;
-  PQclear(PQexec(postgres_, ("DEALLOCATE " + preparedName_).constData()));
-  preparedName_.clear();
-  preparedRows_ = 0;
+void BulkInsert::sendPostgres() {
+  if (heldRows_ == 0) return;
+  if (!copying_) startCopy();
+  const bool sent = PQputCopyData(postgres_, copyRows_.constData(), int(copyRows_.size())) == 1;
+  copyRows_.resize(0);  // its room serves the next rows
+  heldRows_ = 0;
+  // The server has refused a row already, or the connection broke.
+  if (!sent) endCopy(QByteArrayLiteral("send failed"));
+}
+
+void BulkInsert::endCopy(const QByteArray& failure) {
+  copying_ = false;
+  bool copied =
+      PQputCopyEnd(postgres_, failure.isEmpty() ? nullptr : failure.constData()) == 1 && failure.isEmpty();
+  // The outcome of the copy: the server's refusal, or nothing but success.
+  QString message;
+  while (PGresult* result = PQgetResult(postgres_)) {
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && message.isEmpty())
+      message = QString::fromUtf8(PQresultErrorMessage(result));
+    PQclear(result);
+    if (status == PGRES_COMMAND_OK) continue;
+    copied = false;
+    if (status == PGRES_COPY_IN) break;  // the end could not be sent: the connection is gone
+  }
+  if (copied) return;
+  throw DbError(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(postgres_)) : message);
 }
 
 void BulkInsert::flush() {
-  if (!postgres_ || texts_.isEmpty()) return;
-  const int rows = int(texts_.size() / columns_.size());
-  preparePostgres(rows);
-  std::vector<const char*> values(texts_.size());
-  std::vector<int> lengths(texts_.size());
-  for (qsizetype index = 0; index < texts_.size(); ++index) {
-    values[index] = nulls_[index] ? nullptr : texts_.at(index).constData();
-    lengths[index] = int(texts_.at(index).size());
-  }
-  PGresult* result = PQexecPrepared(postgres_, preparedName_.constData(), int(values.size()), values.data(),
-                                    lengths.data(), nullptr, 0);
-  const bool inserted = PQresultStatus(result) == PGRES_COMMAND_OK;
-  const QString message = QString::fromUtf8(PQresultErrorMessage(result));
-  PQclear(result);
-  texts_.clear();
-  nulls_.clear();
-  if (!inserted) throw DbError(message);
+  if (!postgres_) return;
+  sendPostgres();
+  if (copying_) endCopy({});
 }
 
 }  // namespace db
