@@ -1,22 +1,24 @@
 #include "books/documents/DocumentWindow.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "books/documents/CtrlLetterKeys.h"
 #include "books/documents/DocumentColours.h"
+#include "books/documents/ReadOnlyEditors.h"
 #include "circulation/readers/CurrentRowEditors.h"
+#include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "shell/PendingRowsQuestion.h"
@@ -49,8 +51,10 @@ DocumentWindow::DocumentWindow(const shell::ProgramValues& values, DocumentKind 
 }
 
 DocumentWindow::~DocumentWindow() {
-  // The grid before the rows it shows.
+  // The grid and the editors before the rows they show: an editor losing the focus while the
+  // window goes would write into rows already gone.
   delete Grid;
+  delete editors_;
 }
 
 void DocumentWindow::buildQueryBar(const QString& caption) {
@@ -120,19 +124,16 @@ void DocumentWindow::buildGrid(const DocumentWindowLook& look) {
     return documentStateColour(scheme, documents_.rows().value(row, QStringLiteral("State")));
   });
   Grid->setLegend(documentLegend(documents_.kind()));
+  auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), Grid);
+  find->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(find, &QShortcut::activated, this, &DocumentWindow::findInList);
 }
 
 void DocumentWindow::setEditorPanel(QWidget* panel) {
   static_cast<QSplitter*>(body_)->addWidget(panel);
   static_cast<QSplitter*>(body_)->setStretchFactor(0, 2);
   static_cast<QSplitter*>(body_)->setStretchFactor(1, 3);
-  if (mode_ == Mode::Query) makeEditorsReadOnly(panel);
-}
-
-void DocumentWindow::makeEditorsReadOnly(QWidget* panel) {
-  for (auto* text : panel->findChildren<QLineEdit*>()) text->setReadOnly(true);
-  for (auto* memo : panel->findChildren<QPlainTextEdit*>()) memo->setReadOnly(true);
-  for (auto* choice : panel->findChildren<QComboBox*>()) choice->setEnabled(false);
+  if (mode_ == Mode::Query) showEditorsReadOnly(panel);
 }
 
 void DocumentWindow::FormShow() {
@@ -241,6 +242,24 @@ void DocumentWindow::takeIntoCurrent(const QVariantHash& values) {
       Prompt::message(documents_.rows().lastError(), this);
       return;
     }
+}
+
+void DocumentWindow::StopBtnClick() {
+  if (documents_.kind().family == DocumentFamily::Order) {
+    documents_.terminateCurrent();
+    UpdateEditState();
+  } else if (posting_) {
+    showPostingResult(documents_.unpost(*posting_));
+  }
+}
+
+void DocumentWindow::TallyBtnClick() {
+  if (posting_) showPostingResult(documents_.post(*posting_));
+}
+
+void DocumentWindow::findInList() {
+  if (documents_.rows().rowCount() == 0) return;
+  common::TLookupForm::Execute(this, &documents_.rows(), common::LookupCursor::of(Grid->view()));
 }
 
 void DocumentWindow::showPostingResult(const DocumentList::PostingResult& result) {

@@ -68,6 +68,8 @@ class DocumentWindow : public shell::ChildWindow {
   platform::DataGrid* Grid;
 
   void RefreshBtnClick();
+  // The grid's own find: Ctrl+F in the list.
+  void findInList();
   void AppendBtnClick();
   void DelBtnClick();
   void SaveBtnClick() { saveRows(); }
@@ -79,9 +81,12 @@ class DocumentWindow : public shell::ChildWindow {
   // Ends the construction of a window: opens the list for the last month and sets the
   // editors. Called last by the window's own constructor.
   void FormShow();
-  // 终止 of orders, 反登帐 of vouchers; 登帐.
-  virtual void StopBtnClick() {}
-  virtual void TallyBtnClick() {}
+  // The statements and checks of a voucher window's 登帐 and 反登帐; the window keeps it.
+  void setVoucherPosting(VoucherPosting* posting) { posting_ = posting; }
+  // 终止 of orders (the current order to state 3, pending until 保存) or 反登帐 of vouchers;
+  // 登帐. A window whose posting differs overrides them.
+  virtual void StopBtnClick();
+  virtual void TallyBtnClick();
   void UpdateEditState();
   // What a picker chose goes into the current document as a pending change (field → value),
   // when there is one and its editors are open.
@@ -96,7 +101,6 @@ class DocumentWindow : public shell::ChildWindow {
   QAction* actionButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
   void buildGrid(const DocumentWindowLook& look);
   void installKeys();
-  void makeEditorsReadOnly(QWidget* panel);
   bool openList(const QDate& from, const QDate& to);
 
   const shell::ProgramValues& values_;
@@ -105,6 +109,7 @@ class DocumentWindow : public shell::ChildWindow {
   circulation::CurrentRowEditors* editors_;
   QList<platform::GridColumn> columns_;
   QWidget* body_;
+  VoucherPosting* posting_ = nullptr;
 };
 
 }  // namespace books

@@ -1,11 +1,17 @@
 #include "books/orders/TChooseCGDDForm.h"
 
+#include <QLayout>
+#include <QSplitter>
 #include <memory>
 
 #include "books/BookClassNames.h"
+#include "books/documents/ReadOnlyEditors.h"
+#include "books/orders/BookOrderPanel.h"
 #include "books/orders/BookOrders.h"
 #include "circulation/pickers/PickerKeeper.h"
+#include "circulation/readers/CurrentRowEditors.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
 
 namespace books {
 
@@ -27,19 +33,6 @@ circulation::PickerListing orderListing(const db::Database& database) {
          return names->nameOf(row.value(QStringLiteral("TypeId")));
        }}};
   for (const auto& [field, title] : BookOrders::listColumns()) listing.columns.append({field, title});
-  // The rest of the order beside them, to be read before choosing.
-  const auto column = [](const char* field, const char* title) {
-    return circulation::PickerColumn{.field = QString::fromLatin1(field), .title = QString::fromUtf8(title)};
-  };
-  circulation::PickerColumn className = column("TypeName", "图书分类");
-  className.sortField = QStringLiteral("TypeId");
-  circulation::PickerColumn price = column("TSJG", "图书定价");
-  price.displayFormat = QStringLiteral("0.##");
-  listing.columns += {column("WCSL", "完成数量"),  column("LXRM", "供应厂商"),
-                      column("LXFS", "联系方式"),  className,
-                      column("Code", "图书编号"),  column("BarCode", "条形码"),
-                      column("ISBN", "ISBN"),      column("ZZMC", "作者"),
-                      column("CBSMC", "出版社名"), price};
   return listing;
 }
 
@@ -51,7 +44,25 @@ TChooseCGDDForm::TChooseCGDDForm(const db::Database& database, QWidget* parent)
                                          .caption = QStringLiteral("选择图书订单"),
                                          .gridName = QStringLiteral("TSDGDBGridEh"),
                                          .rowColour = circulation::PickerLook::alternateRows()},
-                 parent) {}
+                 parent) {
+  // Beside the list, the whole current order, to be read before choosing.
+  auto* beside = new QSplitter(this);
+  delete layout()->replaceWidget(grid(), beside);
+  beside->addWidget(grid());
+  editors_ = new circulation::CurrentRowEditors(*list().model(), this);
+  auto* panel = new BookOrderPanel(*editors_, {}, this);
+  showEditorsReadOnly(panel);
+  beside->addWidget(panel);
+  beside->setStretchFactor(0, 2);
+  beside->setStretchFactor(1, 3);
+  editors_->refresh();
+  resize(1200, 640);
+}
+
+TChooseCGDDForm::~TChooseCGDDForm() {
+  // The editors before the rows they show.
+  delete editors_;
+}
 
 TChooseCGDDForm& TChooseCGDDForm::instance(const db::Database& database, QWidget* caller) {
   return circulation::keptPicker<TChooseCGDDForm>(database, caller);

@@ -54,11 +54,6 @@ QHash<QString, QStringList> TTSDGGLForm::FormCreate() {
   return choices;
 }
 
-void TTSDGGLForm::StopBtnClick() {
-  documents().terminateCurrent();
-  UpdateEditState();
-}
-
 void TTSDGGLForm::TypeNameDBButtonEditPropertiesButtonClick() {
   admin::TChooseBookTypeForm& picker = admin::TChooseBookTypeForm::instance(values().database, this);
   picker.Chosen = 0;

@@ -28,10 +28,6 @@ class TTSDGGLForm : public DocumentWindow {
   void TypeNameDBButtonEditPropertiesButtonClick();
   void CBSMCDBButtonEditPropertiesButtonClick();
 
- protected:
-  // 终止: the current order to state 3, pending until 保存.
-  void StopBtnClick() override;
-
  private:
   // The drop-down items, each from its group of basic codes.
   QHash<QString, QStringList> FormCreate();
