@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "StockVoucherFixture.h"
 #include "books/documents/DocumentList.h"
 #include "books/orders/BookOrders.h"
 #include "platform/db/Query.h"
@@ -7,7 +8,11 @@
 
 using books::DocumentEditorState;
 using books::DocumentList;
-using books::PostingStatement;
+using bookstest::addBook;
+using bookstest::copiesOf;
+using bookstest::CopiesPosting;
+using bookstest::stockVouchers;
+using bookstest::voucherState;
 using db::Query;
 
 namespace {
@@ -40,72 +45,6 @@ QStringList numbersListed(const DocumentList& list, const QString& numberColumn)
   for (int row = 0; row < list.rows().rowCount(); ++row)
     numbers.append(list.value(row, numberColumn).toString());
   return numbers;
-}
-
-// A voucher whose posting adds its quantity to the copies of the book of its barcode: the
-// shape of every stock posting.
-books::DocumentKind stockVouchers() {
-  books::DocumentKind kind;
-  kind.family = books::DocumentFamily::Voucher;
-  kind.table = QStringLiteral("TSRK");
-  kind.numberColumn = QStringLiteral("DJBH");
-  kind.dateColumn = QStringLiteral("RKRQ");
-  kind.operatorColumn = QStringLiteral("JSRM");
-  kind.series = QStringLiteral("TSRK");
-  kind.listStatement = QStringLiteral(
-      "SELECT * FROM TSRK WHERE State=0 OR (State>0 AND RKRQ>=:minDate AND RKRQ<=:maxDate) ORDER BY DJBH");
-  kind.dateColumns = {QStringLiteral("RKRQ")};
-  return kind;
-}
-
-class CopiesPosting : public books::VoucherPosting {
- public:
-  QString quantityColumn() const override { return QStringLiteral("RKSL"); }
-  std::optional<QString> refusePosting(const DocumentList& list, int row) override {
-    if (row < 0 || list.value(row, QStringLiteral("BarCode")).toString().isEmpty())
-      return QStringLiteral("没有设定条码，不可登帐！");
-    return std::nullopt;
-  }
-  QList<PostingStatement> postingStatements(const DocumentList& list, int row, int quantity) override {
-    return {{QStringLiteral("UPDATE TSDA SET KCZL=coalesce(KCZL,0)+? WHERE BarCode=?"),
-             {quantity, list.value(row, QStringLiteral("BarCode"))}}};
-  }
-  std::optional<QString> refuseUnposting(const DocumentList&, int) override { return std::nullopt; }
-  QList<PostingStatement> unpostingStatements(const DocumentList& list, int row, int quantity) override {
-    return postingStatements(list, row, -quantity);
-  }
-};
-
-void addBook(const db::Database& database, const QString& barcode, int copies) {
-  Query(database, QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, KCZL) VALUES (?, ?, '图书', ?)"))
-      .add(barcode)
-      .add(barcode)
-      .add(copies)
-      .exec();
-}
-
-void addVoucher(const db::Database& database, const QString& number, const QString& barcode, int quantity,
-                int state) {
-  Query(database,
-        QStringLiteral("INSERT INTO TSRK (DJBH, BarCode, RKSL, RKRQ, JSRM, State) VALUES (?, ?, ?, ?, "
-                       "'李四', ?)"))
-      .add(number)
-      .add(barcode)
-      .add(quantity)
-      .add(today)
-      .add(state)
-      .exec();
-}
-
-int copiesOf(const db::Database& database, const QString& barcode) {
-  return Query(database, QStringLiteral("SELECT KCZL FROM TSDA WHERE BarCode=?"))
-      .add(barcode)
-      .scalar()
-      .toInt();
-}
-
-int voucherState(const db::Database& database, const QString& number) {
-  return Query(database, QStringLiteral("SELECT State FROM TSRK WHERE DJBH=?")).add(number).scalar().toInt();
 }
 
 }  // namespace
@@ -236,7 +175,7 @@ class DocumentListTest : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     if (state >= 0 && orders) addOrder(fixture.database(), QStringLiteral("1"), state);
     if (state >= 0 && !orders)
-      addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 1, state);
+      bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 1, state, today);
     DocumentList list(fixture.database(), orders ? books::BookOrders::orderWindow() : stockVouchers());
     list.open(monthAgo, today);
     QCOMPARE(list.editorState(), (DocumentEditorState{.editorsEnabled = enabled, .stopVisible = stopShown}));
@@ -316,7 +255,7 @@ class DocumentListTest : public QObject {
   void postingAddsOnceAndReversalTakesBack() {
     LIBRARY_TEST_DATABASE(fixture);
     addBook(fixture.database(), QStringLiteral("B1"), 2);
-    addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0);
+    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     CopiesPosting posting;
@@ -345,7 +284,7 @@ class DocumentListTest : public QObject {
   void postingTwiceFromTwoWorkstationsAddsOnce() {
     LIBRARY_TEST_DATABASE(fixture);
     addBook(fixture.database(), QStringLiteral("B1"), 2);
-    addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0);
+    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList here(fixture.database(), stockVouchers());
     DocumentList there(fixture.openAnother(), stockVouchers());
     here.open(monthAgo, today);
@@ -363,7 +302,7 @@ class DocumentListTest : public QObject {
   void stockStatementChangingNoRowFailsThePosting_data() { testsupport::addEngineRows(); }
   void stockStatementChangingNoRowFailsThePosting() {
     LIBRARY_TEST_DATABASE(fixture);
-    addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B9"), 5, 0);
+    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B9"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     CopiesPosting posting;
@@ -376,7 +315,7 @@ class DocumentListTest : public QObject {
   void postingSavesFirstThenChecks_data() { testsupport::addEngineRows(); }
   void postingSavesFirstThenChecks() {
     LIBRARY_TEST_DATABASE(fixture);
-    addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0);
+    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("BarCode"), QString()));
