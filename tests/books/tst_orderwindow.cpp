@@ -5,11 +5,14 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include "platform/widgets/ButtonLineEdit.h"
 
+#include "archivetools/WhileShown.h"
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/TChooseCGDDForm.h"
 #include "books/orders/TTSDGCXForm.h"
 #include "books/orders/TTSDGGLForm.h"
+#include "circulation/pickers/TChooseCBSForm.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
@@ -263,6 +266,48 @@ class OrderWindowTest : public QObject {
     twin.click(twin.window->CloseBtn);
     QVERIFY(promptsShown().isEmpty());
     QVERIFY(twin.isClosed());
+  }
+
+  // The publisher's ellipsis: 确认 puts the publisher's name and ISBN prefix into the order.
+  void publisherPickerFillsTheOrder_data() { testsupport::addEngineRows(); }
+  void publisherPickerFillsTheOrder() {
+    LIBRARY_TEST_DATABASE(fixture);
+    Query(fixture.database(),
+          QStringLiteral("INSERT INTO CBSLB (ISBN, Name) VALUES ('7-04', '高等教育出版社')"))
+        .exec();
+    addOrder(fixture.database(), QStringLiteral("1"), 0);
+    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    platform::ButtonLineEdit* publisher = orders.window->Panel->CBSMCDBButtonEdit;
+    QWidget* ellipsis = publisher->findChildren<QToolButton*>().value(0);
+    QVERIFY(ellipsis);
+    QVERIFY(whileShown<circulation::TChooseCBSForm>(ellipsis, [](circulation::TChooseCBSForm& picker) {
+      auto* bar = picker.findChild<QToolBar*>();
+      QTest::mouseClick(bar->widgetForAction(picker.OkBtn), Qt::LeftButton);
+    }));
+    QCOMPARE(publisher->text(), QStringLiteral("高等教育出版社"));
+    QCOMPARE(orders.editor(QStringLiteral("ISBN"))->text(), QStringLiteral("7-04"));
+    QVERIFY(orders.window->hasUnsavedRows());
+  }
+
+  // Enter moves on to the next editor; in the summary it starts a new line.
+  void enterActsAsTab_data() { testsupport::addEngineRows(); }
+  void enterActsAsTab() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addOrder(fixture.database(), QStringLiteral("1"), 0);
+    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    orders.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(orders.window.data()));
+    QLineEdit* number = orders.editor(QStringLiteral("DGBH"));
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), orders.window->Panel->editorOf(QStringLiteral("DGRQ")));
+    QPlainTextEdit* summary = orders.window->Panel->TSZYDBMemo;
+    summary->setFocus();
+    QTest::keyClicks(summary, QStringLiteral("ab"));
+    QTest::keyClick(summary, Qt::Key_Return);
+    QTest::keyClicks(summary, QStringLiteral("cd"));
+    QCOMPARE(QApplication::focusWidget(), summary);
+    QCOMPARE(summary->toPlainText(), QStringLiteral("ab\ncd"));
   }
 
   // The order picker reads its orders once: a second use lists what the first one did.
