@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -28,8 +27,6 @@ struct DocumentKind {
   QString listStatement;
   QStringList dateColumns;  // calendar dates, read and written without a time of day
   QVariantHash defaults;    // what 添加 fills besides number, date, operator and state
-  // Text columns narrower for the window than in the table (operator names, say).
-  QHash<QString, int> textLimits;
 
   // The captions of the states in order: 未执行... for orders, 未登帐 and 已登帐 for vouchers.
   QStringList stateCaptions() const;

@@ -18,8 +18,6 @@ DocumentList::DocumentList(const db::Database& database, DocumentKind kind)
     : database_(database), kind_(std::move(kind)), rows_(database) {
   rows_.setTable(kind_.table, QStringLiteral("Id"));
   rows_.setDateColumns(kind_.dateColumns);
-  for (auto limit = kind_.textLimits.cbegin(); limit != kind_.textLimits.cend(); ++limit)
-    rows_.setMaxTextLength(limit.key(), limit.value());
   // Every change is written with the state this list read in its WHERE: a document that
   // another workstation's posting moved on meanwhile is not overwritten with stale values.
   QObject::connect(&rows_, &platform::BatchTable::valueSet, [this](int row, int column) {
