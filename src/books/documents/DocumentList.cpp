@@ -4,7 +4,6 @@
 #include "common/NumberRoutines.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 namespace books {
 
