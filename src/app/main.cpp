@@ -8,6 +8,8 @@
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
 #include "admin/reflists/TQKFLWHForm.h"
+#include "books/orders/TTSDGCXForm.h"
+#include "books/orders/TTSDGGLForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "circulation/queries/ItemLoanQueryForm.h"
@@ -67,6 +69,8 @@ int main(int argc, char* argv[]) {
   circulation::TDZJYQKCXForm::registerWith(mainForm);
   circulation::ItemLoanQueryForm::registerWith(mainForm);
   circulation::OverdueLoansForm::registerWith(mainForm);
+  books::TTSDGGLForm::registerWith(mainForm);
+  books::TTSDGCXForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

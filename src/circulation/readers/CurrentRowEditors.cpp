@@ -1,7 +1,9 @@
 #include "circulation/readers/CurrentRowEditors.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "platform/batch/BatchTable.h"
 #include "platform/prompt/Prompt.h"
@@ -33,6 +35,41 @@ void CurrentRowEditors::addChoice(QComboBox* editor, const QString& field) {
           [this, binding, editor](int index) { write(binding, editor->itemData(index)); });
 }
 
+void CurrentRowEditors::addEditableChoice(QComboBox* editor, const QString& field) {
+  editor->setEditable(true);
+  const Binding binding{editor, field};
+  bindings_.append(binding);
+  connect(editor, &QComboBox::activated, this,
+          [this, binding, editor] { write(binding, editor->currentText()); });
+  connect(editor->lineEdit(), &QLineEdit::editingFinished, this,
+          [this, binding, editor] { write(binding, editor->currentText()); });
+}
+
+void CurrentRowEditors::addMemo(QPlainTextEdit* editor, const QString& field) {
+  bindings_.append(Binding{editor, field});
+  editor->installEventFilter(this);
+}
+
+bool CurrentRowEditors::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut)
+    for (const Binding& binding : bindings_)
+      if (binding.editor == watched) write(binding, textOf(binding.editor));
+  return QObject::eventFilter(watched, event);
+}
+
+void CurrentRowEditors::commitEdits() {
+  for (const Binding& binding : bindings_)
+    if (auto* choice = qobject_cast<QComboBox*>(binding.editor); !choice || choice->isEditable())
+      write(binding, textOf(binding.editor));
+}
+
+QString CurrentRowEditors::textOf(const QWidget* editor) {
+  if (const auto* text = qobject_cast<const QLineEdit*>(editor)) return text->text();
+  if (const auto* memo = qobject_cast<const QPlainTextEdit*>(editor)) return memo->toPlainText();
+  if (const auto* choice = qobject_cast<const QComboBox*>(editor)) return choice->currentText();
+  return {};
+}
+
 void CurrentRowEditors::setEnabled(bool enabled) {
   for (const Binding& binding : bindings_) binding.editor->setEnabled(enabled);
 }
@@ -48,7 +85,13 @@ void CurrentRowEditors::show(const Binding& binding, int row) {
   if (auto* text = qobject_cast<QLineEdit*>(binding.editor)) {
     const QString shown = row < 0 ? QString() : table_.displayText(row, column);
     if (text->text() != shown) text->setText(shown);
-  } else if (auto* choice = qobject_cast<QComboBox*>(binding.editor)) {
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(binding.editor)) {
+    const QString shown = row < 0 ? QString() : table_.displayText(row, column);
+    if (memo->toPlainText() != shown) memo->setPlainText(shown);
+  } else if (auto* choice = qobject_cast<QComboBox*>(binding.editor); choice && choice->isEditable()) {
+    const QString shown = row < 0 ? QString() : table_.displayText(row, column);
+    if (choice->currentText() != shown) choice->setEditText(shown);
+  } else if (choice) {
     choice->setCurrentIndex(row < 0 ? -1 : choice->findData(table_.value(row, column)));
   }
 }
@@ -58,9 +101,8 @@ void CurrentRowEditors::write(const Binding& binding, const QVariant& value) {
   const int row = table_.rowOf(shownRowId_);
   if (row < 0) return;
   const int column = table_.columnOf(binding.field);
-  if (auto* text = qobject_cast<QLineEdit*>(binding.editor);
-      text && text->text() == table_.displayText(row, column))
-    return;
+  const auto* choice = qobject_cast<const QComboBox*>(binding.editor);
+  if ((!choice || choice->isEditable()) && textOf(binding.editor) == table_.displayText(row, column)) return;
   if (!table_.setValue(row, column, value)) {
     platform::Prompt::message(table_.lastError(), owner_);
     show(binding, table_.currentRow());

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace platform {
@@ -28,10 +29,21 @@ class CurrentRowEditors : public QObject {
   void addText(QLineEdit* editor, const QString& field);
   // A fixed list whose items carry the stored value as their data.
   void addChoice(QComboBox* editor, const QString& field);
+  // A list to choose from or type into: the row keeps the text.
+  void addEditableChoice(QComboBox* editor, const QString& field);
+  // A memo of several lines: its text goes in when it loses the focus.
+  void addMemo(QPlainTextEdit* editor, const QString& field);
+
+  // Writes what the editors hold and the row does not yet, for an action that does not take
+  // the focus (a key, a toolbar button): as if the focused editor had been left.
+  void commitEdits();
 
   void setEnabled(bool enabled);
   // Shows the current row's values (empty without one).
   void refresh();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Binding {
@@ -39,6 +51,7 @@ class CurrentRowEditors : public QObject {
     QString field;
   };
   void show(const Binding& binding, int row);
+  static QString textOf(const QWidget* editor);
   void write(const Binding& binding, const QVariant& value);
 
   platform::BatchTable& table_;

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace platform {
@@ -27,6 +29,8 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
   if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   QWidget* focused = dialog_->focusWidget();
+  // A memo of several lines keeps Enter for a new line.
+  if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused)) return false;
   if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
     button->click();
     return true;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/db/Database.h"
+
+namespace books {
+
+// The drop-down items of a book description field: the names of one group of basic codes
+// (DMDZB; 0 开本, 1 印刷, 2 语种, 4 装订, 5 附件), in code order. Throws db::DbError.
+QStringList basicCodeNames(const db::Database& database, int group);
+
+}  // namespace books

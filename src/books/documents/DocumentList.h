@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include "books/documents/DocumentKind.h"
+#include "books/documents/VoucherPosting.h"
+#include "platform/batch/BatchTable.h"
+#include "platform/db/Database.h"
+
+namespace books {
+
+// How the editors of a document window stand for its current document.
+struct DocumentEditorState {
+  bool editorsEnabled = false;
+  // 终止 (orders) or 反登帐 (vouchers).
+  bool stopVisible = false;
+  bool operator==(const DocumentEditorState&) const = default;
+};
+
+// The documents of one kind as a document window holds them: read whole by period, every
+// change pending until save() (or a posting) writes them in one transaction. A save writes
+// only the changed columns with their original values in the WHERE, so a document another
+// workstation changed meanwhile fails the save as a whole and nothing is written.
+class DocumentList {
+ public:
+  DocumentList(const db::Database& database, DocumentKind kind);
+  DocumentList(const DocumentList&) = delete;
+  DocumentList& operator=(const DocumentList&) = delete;
+
+  // Query twins: the same documents, nothing editable.
+  void setReadOnly(bool readOnly) { rows_.setReadOnly(readOnly); }
+
+  // Reads the documents for the date window `from` to `to`, dropping pending rows.
+  // Throws db::DbError; the rows held before then stay.
+  void open(const QDate& from, const QDate& to);
+  bool isOpen() const { return rows_.isOpen(); }
+
+  const DocumentKind& kind() const { return kind_; }
+  const db::Database& database() const { return database_; }
+  platform::BatchTable& rows() { return rows_; }
+  const platform::BatchTable& rows() const { return rows_; }
+  int currentRow() const { return rows_.currentRow(); }
+  QVariant value(int row, const QString& field) const { return rows_.value(row, field); }
+  // The current document's state; -1 without one.
+  int currentState() const;
+
+  DocumentEditorState editorState() const;
+
+  // 添加: draws the next number of the kind's series first (never given back), then appends
+  // the current document with it, `operatorName`, `today`, state 0 and the kind's defaults.
+  // Returns its row; -1 (lastError()) when the list is not open or a value does not fit.
+  // Throws db::DbError when no number can be drawn; nothing is added then.
+  int append(const QDate& today, const QString& operatorName);
+
+  enum class Removal { Nothing, Removed, Refused };
+  // 删除: the current document, pending, when it is in state 0; Refused (deleteRefusal())
+  // otherwise; Nothing without a current document.
+  Removal removeCurrent();
+
+  // 终止 of orders: the current order goes to state 3, pending. False without one.
+  bool terminateCurrent();
+
+  bool hasPendingChanges() const { return rows_.hasPendingChanges(); }
+  void cancelPendingChanges() { rows_.cancelPendingChanges(); }
+  // 保存. False when anything failed: nothing is written, every row stays pending.
+  bool save();
+  QString lastError() const { return lastError_; }
+
+  // What a posting or its reversal did; `message` is what the window shows (empty: nothing).
+  struct PostingResult {
+    bool done = false;
+    QString message;
+  };
+  // 登帐 of the current voucher: saves the pending rows, tests the state, runs the voucher's
+  // checks, then sets the state to 1 and runs its statements in one transaction. The state
+  // changes only from the 0 this list read, so a voucher posted meanwhile by another
+  // workstation fails ("登帐失败！") and nothing changes.
+  PostingResult post(VoucherPosting& posting);
+  // 反登帐: nothing unless the current voucher is in state 1; otherwise as post() back to 0.
+  PostingResult unpost(VoucherPosting& posting);
+
+  static QString saveFailure() { return QStringLiteral("数据存储失败！"); }
+
+ private:
+  struct Direction {
+    int from;
+    int to;
+    bool posting;
+    QString success;
+    QString failure;
+  };
+  PostingResult runPosting(VoucherPosting& posting, const Direction& direction);
+  int quantityOf(int row, const QString& column) const;
+  static void runStatements(const db::Database& database, const QList<PostingStatement>& statements);
+
+  db::Database database_;
+  DocumentKind kind_;
+  platform::BatchTable rows_;
+  QString lastError_;
+};
+
+}  // namespace books

@@ -1,0 +1,270 @@
+#include "books/documents/DocumentWindow.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "books/documents/CtrlLetterKeys.h"
+#include "books/documents/DocumentColours.h"
+#include "books/documents/ReadOnlyEditors.h"
+#include "circulation/readers/CurrentRowEditors.h"
+#include "common/lookup/TLookupForm.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/widgets/EnterMovesFocus.h"
+#include "shell/PendingRowsQuestion.h"
+
+namespace books {
+
+using platform::Prompt;
+
+DocumentWindow::DocumentWindow(const shell::ProgramValues& values, DocumentKind kind, DocumentWindowLook look,
+                               Mode mode, QWidget* parent)
+    : ChildWindow(parent), values_(values), mode_(mode), documents_(values.database, std::move(kind)) {
+  setObjectName(look.objectName);
+  setWindowTitle(look.caption);
+  documents_.rows().setObjectName(look.listName);
+  documents_.setReadOnly(mode == Mode::Query);
+  editors_ = new circulation::CurrentRowEditors(documents_.rows(), this);
+
+  buildQueryBar(look.caption);
+  buildActionBar();
+  buildGrid(look);
+  auto* bars = new QHBoxLayout;
+  bars->addWidget(QueryBar);
+  bars->addStretch();
+  bars->addWidget(ActionBar);
+  body_ = new QSplitter(this);
+  static_cast<QSplitter*>(body_)->addWidget(Grid);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bars);
+  layout->addWidget(body_, 1);
+}
+
+DocumentWindow::~DocumentWindow() {
+  // The grid and the editors before the rows they show: an editor losing the focus while the
+  // window goes would write into rows already gone.
+  delete Grid;
+  delete editors_;
+}
+
+void DocumentWindow::buildQueryBar(const QString& caption) {
+  QueryBar = new QToolBar(this);
+  QueryBar->setObjectName(QStringLiteral("QueryBar"));
+  QueryBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  RefreshBtn = actionButton(QueryBar, "RefreshBtn", QStringLiteral("查询"), QStringLiteral("查询(Ctrl+R)"));
+  connect(RefreshBtn, &QAction::triggered, this, &DocumentWindow::RefreshBtnClick);
+  auto* title = new QLabel(caption, this);
+  title->setObjectName(QStringLiteral("CaptionLabel"));
+  QueryBar->addWidget(title);
+  minDateEdit = new QLineEdit(this);
+  minDateEdit->setObjectName(QStringLiteral("minDateEdit"));
+  MaxDateEdit = new QLineEdit(this);
+  MaxDateEdit->setObjectName(QStringLiteral("MaxDateEdit"));
+  QueryBar->addWidget(minDateEdit);
+  QueryBar->addWidget(new QLabel(QStringLiteral("至"), this));
+  QueryBar->addWidget(MaxDateEdit);
+}
+
+void DocumentWindow::buildActionBar() {
+  ActionBar = new QToolBar(this);
+  ActionBar->setObjectName(QStringLiteral("ActionBar"));
+  ActionBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  CloseBtn = actionButton(ActionBar, "CloseBtn", QStringLiteral("返回"), QStringLiteral("返回(Ctrl+Q)"));
+  connect(CloseBtn, &QAction::triggered, this, &QWidget::close);
+  if (mode_ == Mode::Query) return;
+  const bool orders = documents_.kind().family == DocumentFamily::Order;
+  StopBtn = orders
+                ? actionButton(ActionBar, "StopBtn", QStringLiteral("终止"), QStringLiteral("强行终止"))
+                : actionButton(ActionBar, "StopBtn", QStringLiteral("反登帐"), QStringLiteral("反登帐处理"));
+  connect(StopBtn, &QAction::triggered, this, [this] {
+    editors_->commitEdits();
+    StopBtnClick();
+  });
+  if (!orders) {
+    TallyBtn = actionButton(ActionBar, "TallyBtn", QStringLiteral("登帐"), QStringLiteral("登帐处理"));
+    connect(TallyBtn, &QAction::triggered, this, [this] {
+      editors_->commitEdits();
+      TallyBtnClick();
+    });
+  }
+  SaveBtn = actionButton(ActionBar, "SaveBtn", QStringLiteral("保存"), QStringLiteral("保存(Ctrl+S)"));
+  DelBtn = actionButton(ActionBar, "DelBtn", QStringLiteral("删除"), QStringLiteral("删除(Ctrl+D)"));
+  AppendBtn = actionButton(ActionBar, "AppendBtn", QStringLiteral("添加"), QStringLiteral("添加(Ctrl+A)"));
+  connect(SaveBtn, &QAction::triggered, this, &DocumentWindow::SaveBtnClick);
+  connect(DelBtn, &QAction::triggered, this, &DocumentWindow::DelBtnClick);
+  connect(AppendBtn, &QAction::triggered, this, &DocumentWindow::AppendBtnClick);
+}
+
+QAction* DocumentWindow::actionButton(QToolBar* bar, const char* name, const QString& caption,
+                                      const QString& hint) {
+  QAction* action = bar->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  action->setToolTip(hint);
+  return action;
+}
+
+void DocumentWindow::buildGrid(const DocumentWindowLook& look) {
+  Grid = new platform::DataGrid(this);
+  Grid->setObjectName(look.gridName);
+  Grid->setReadOnly(true);
+  Grid->setTitleSort(platform::DataGrid::TitleSort::SingleColumn);
+  columns_ = look.columns;
+  const StateColours scheme = documents_.kind().colours;
+  Grid->setRowColourRule([this, scheme](int row) {
+    return documentStateColour(scheme, documents_.rows().value(row, QStringLiteral("State")));
+  });
+  Grid->setLegend(documentLegend(documents_.kind()));
+  auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), Grid);
+  find->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(find, &QShortcut::activated, this, &DocumentWindow::findInList);
+}
+
+void DocumentWindow::setEditorPanel(QWidget* panel) {
+  static_cast<QSplitter*>(body_)->addWidget(panel);
+  static_cast<QSplitter*>(body_)->setStretchFactor(0, 2);
+  static_cast<QSplitter*>(body_)->setStretchFactor(1, 3);
+  if (mode_ == Mode::Query) showEditorsReadOnly(panel);
+}
+
+void DocumentWindow::FormShow() {
+  const QDate today = platform::workstationToday();
+  // One calendar month back, the day clamped to the end of a shorter month.
+  const QDate from = today.addMonths(-1);
+  minDateEdit->setText(platform::dateText(from));
+  MaxDateEdit->setText(platform::dateText(today));
+  openList(from, today);
+  Grid->setModel(&documents_.rows());
+  Grid->setColumns(columns_);
+  installKeys();
+  if (mode_ == Mode::Query) return;
+  connect(&documents_.rows(), &platform::DataSetModel::currentRowChanged, this,
+          &DocumentWindow::UpdateEditState);
+  connect(&documents_.rows(), &QAbstractItemModel::modelReset, this, &DocumentWindow::UpdateEditState);
+  editors_->refresh();
+  UpdateEditState();
+  platform::EnterMovesFocus::install(this);
+}
+
+void DocumentWindow::installKeys() {
+  QHash<int, std::function<void()>> keys = {{Qt::Key_Q, [this] { close(); }},
+                                            {Qt::Key_R, [this] { RefreshBtnClick(); }}};
+  if (mode_ == Mode::Editing) {
+    keys.insert(Qt::Key_S, [this] { SaveBtnClick(); });
+    keys.insert(Qt::Key_D, [this] { DelBtnClick(); });
+    keys.insert(Qt::Key_A, [this] { AppendBtnClick(); });
+  }
+  CtrlLetterKeys::install(this, std::move(keys));
+}
+
+bool DocumentWindow::openList(const QDate& from, const QDate& to) {
+  try {
+    documents_.open(from, to);
+    return true;
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+    return false;
+  }
+}
+
+void DocumentWindow::UpdateEditState() {
+  const DocumentEditorState state = documents_.editorState();
+  editors_->setEnabled(state.editorsEnabled);
+  if (StopBtn) StopBtn->setVisible(state.stopVisible);
+}
+
+bool DocumentWindow::hasUnsavedRows() const {
+  if (mode_ == Mode::Query) return false;
+  // What is typed into the focused editor counts as well.
+  editors_->commitEdits();
+  return documents_.hasPendingChanges();
+}
+
+bool DocumentWindow::saveRows() {
+  if (mode_ == Mode::Query) return true;
+  editors_->commitEdits();
+  if (!documents_.save()) {
+    Prompt::message(DocumentList::saveFailure(), this);
+    return false;
+  }
+  return true;
+}
+
+void DocumentWindow::RefreshBtnClick() {
+  const QDate from = platform::parseTypedDate(minDateEdit->text());
+  if (!from.isValid()) {
+    Prompt::message(QStringLiteral("起始日期格式错误"), this);
+    return;
+  }
+  const QDate to = platform::parseTypedDate(MaxDateEdit->text());
+  if (!to.isValid()) {
+    Prompt::message(QStringLiteral("终止日期格式错误"), this);
+    return;
+  }
+  if (!shell::MayCloseWithPendingRows(this, hasUnsavedRows(), [this] { return saveRows(); })) return;
+  if (openList(from, to) && mode_ == Mode::Editing) UpdateEditState();
+}
+
+void DocumentWindow::AppendBtnClick() {
+  if (!documents_.isOpen()) return;
+  editors_->commitEdits();
+  try {
+    if (documents_.append(platform::workstationToday(), values_.OperatorName) < 0 &&
+        !documents_.lastError().isEmpty())
+      Prompt::message(documents_.lastError(), this);
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+  }
+  UpdateEditState();
+}
+
+void DocumentWindow::DelBtnClick() {
+  editors_->commitEdits();
+  if (documents_.removeCurrent() == DocumentList::Removal::Refused)
+    Prompt::message(documents_.lastError(), this);
+  UpdateEditState();
+}
+
+void DocumentWindow::takeIntoCurrent(const QVariantHash& values) {
+  const int row = documents_.currentRow();
+  if (row < 0 || !documents_.editorState().editorsEnabled) return;
+  for (auto value = values.cbegin(); value != values.cend(); ++value)
+    if (!documents_.rows().setValue(row, value.key(), value.value())) {
+      Prompt::message(documents_.rows().lastError(), this);
+      return;
+    }
+}
+
+void DocumentWindow::StopBtnClick() {
+  if (documents_.kind().family == DocumentFamily::Order) {
+    documents_.terminateCurrent();
+    UpdateEditState();
+  } else if (posting_) {
+    showPostingResult(documents_.unpost(*posting_));
+  }
+}
+
+void DocumentWindow::TallyBtnClick() {
+  if (posting_) showPostingResult(documents_.post(*posting_));
+}
+
+void DocumentWindow::findInList() {
+  if (documents_.rows().rowCount() == 0) return;
+  common::TLookupForm::Execute(this, &documents_.rows(), common::LookupCursor::of(Grid->view()));
+}
+
+void DocumentWindow::showPostingResult(const DocumentList::PostingResult& result) {
+  if (!result.message.isEmpty()) Prompt::message(result.message, this);
+  UpdateEditState();
+}
+
+}  // namespace books

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace books {
+
+// Makes every editor in `panel` show its value only: text boxes and memos read-only (their
+// text can still be selected and copied), drop-down lists disabled.
+void showEditorsReadOnly(QWidget* panel);
+
+}  // namespace books

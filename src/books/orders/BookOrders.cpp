@@ -1,0 +1,64 @@
+#include "books/orders/BookOrders.h"
+
+namespace books {
+
+namespace {
+
+DocumentKind orders(const QString& listStatement) {
+  DocumentKind kind;
+  kind.family = DocumentFamily::Order;
+  kind.colours = StateColours::Orders;
+  kind.table = QStringLiteral("TSDG");
+  kind.numberColumn = QStringLiteral("DGBH");
+  kind.dateColumn = QStringLiteral("DGRQ");
+  kind.operatorColumn = QStringLiteral("DGRY");
+  kind.series = QStringLiteral("TSDG");
+  kind.listStatement = listStatement;
+  kind.dateColumns = {QStringLiteral("DGRQ"), QStringLiteral("CBRQ")};
+  return kind;
+}
+
+}  // namespace
+
+DocumentKind BookOrders::orderWindow() {
+  DocumentKind kind = orders(
+      QStringLiteral("SELECT * FROM TSDG WHERE State<2 OR (State>=2 AND DGRQ>=:minDate AND DGRQ<=:maxDate) "
+                     "ORDER BY DGBH"));
+  kind.defaults = {{QStringLiteral("TSKB"), QStringLiteral("16开")},
+                   {QStringLiteral("TSBC"), QStringLiteral("第一版")},
+                   {QStringLiteral("TSYZ"), QStringLiteral("中文")},
+                   {QStringLiteral("TSZD"), QStringLiteral("平装")},
+                   {QStringLiteral("TSDJ"), QStringLiteral("黑白")}};
+  return kind;
+}
+
+DocumentKind BookOrders::queryWindow() {
+  // A missing class leaves the text empty: a null part makes the whole concatenation null.
+  return orders(
+      QStringLiteral("SELECT a.*, '['||b.Code||']'||b.Name AS TypeName "
+                     "FROM TSDG a LEFT JOIN BookTypeDetail b ON a.TypeId=b.Id "
+                     "WHERE a.State<2 OR (a.State>=2 AND a.DGRQ>=:minDate AND a.DGRQ<=:maxDate) "
+                     "ORDER BY a.DGBH"));
+}
+
+QString BookOrders::pickerStatement() {
+  return QStringLiteral("SELECT * FROM TSDG WHERE State<2 ORDER BY DGBH");
+}
+
+QList<QPair<QString, QString>> BookOrders::listColumns() {
+  return {{QStringLiteral("DGBH"), QStringLiteral("订单编号")},
+          {QStringLiteral("Name"), QStringLiteral("图书名称")},
+          {QStringLiteral("DGSL"), QStringLiteral("订购数量")},
+          {QStringLiteral("DGRQ"), QStringLiteral("订购日期")},
+          {QStringLiteral("DGRY"), QStringLiteral("订购人")}};
+}
+
+void BookOrders::addClassName(platform::BatchTable& rows, std::shared_ptr<const BookClassNames> names) {
+  if (rows.columnOf(QStringLiteral("TypeName")) >= 0) return;
+  rows.addCalculatedColumn(QStringLiteral("TypeName"), QStringLiteral("图书分类"),
+                           [names = std::move(names)](const platform::RowValues& row) {
+                             return names->nameOf(row.value(QStringLiteral("TypeId")));
+                           });
+}
+
+}  // namespace books
