@@ -8,6 +8,8 @@
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
 #include "admin/reflists/TQKFLWHForm.h"
+#include "books/TTSDACSHForm.h"
+#include "books/TTSDACXForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "circulation/readers/TDZDAGLForm.h"
@@ -61,6 +63,8 @@ int main(int argc, char* argv[]) {
   circulation::TDZDAGLForm::registerWith(mainForm);
   circulation::TTSYYGLForm::registerWith(mainForm);
   circulation::TQKYYGLForm::registerWith(mainForm);
+  books::TTSDACSHForm::registerWith(mainForm);
+  books::TTSDACXForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

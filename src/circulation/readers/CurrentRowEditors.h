@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace platform {
@@ -16,8 +17,8 @@ namespace circulation {
 
 // Editors bound to the fields of a list's current row: they show its values whenever another
 // row becomes current or the row changes, and a finished edit goes into the list as a pending
-// change of the row it was typed for. A value that does not fit is refused with its message
-// and the editor shows the row's value again.
+// change of the row it was typed for (or picked from a list). A value that does not fit is refused with its
+// message and the editor shows the row's value again.
 class CurrentRowEditors : public QObject {
   Q_OBJECT
 
@@ -28,6 +29,10 @@ class CurrentRowEditors : public QObject {
   void addText(QLineEdit* editor, const QString& field);
   // A fixed list whose items carry the stored value as their data.
   void addChoice(QComboBox* editor, const QString& field);
+  // An editable list of usual texts: the text typed or picked is written.
+  void addPickList(QComboBox* editor, const QString& field);
+  // A text of several lines, written when the focus leaves it.
+  void addMemo(QPlainTextEdit* editor, const QString& field);
 
   void setEnabled(bool enabled);
   // Shows the current row's values (empty without one).
