@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include "books/TTSDACXForm.h"
 #include "circulation/readers/ArchiveToolBar.h"
 #include "platform/PdfText.h"
+#include "platform/SheetXlsxReader.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
@@ -175,6 +177,8 @@ class BookArchiveWindowTest : public QObject {
   void deletingALentBookIsRefused();
   void classDropDownRefilesTheBook_data() { testsupport::addEngineRows(); }
   void classDropDownRefilesTheBook();
+  void exportWritesEveryRowByClassAndNumber_data() { testsupport::addEngineRows(); }
+  void exportWritesEveryRowByClassAndNumber();
   void labelsOfThreeBooksScanToTheirBarcodes_data() { testsupport::addEngineRows(); }
   void labelsOfThreeBooksScanToTheirBarcodes();
   void queryWindowReadsOnlyUnderItsOwnTitles_data() { testsupport::addEngineRows(); }
@@ -287,6 +291,50 @@ void BookArchiveWindowTest::classDropDownRefilesTheBook() {
   window.click(window.window->toolBar->SaveBtn);
   QCOMPARE(shownPrompts(), QStringList());
   QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("TypeCode")).toString(), QStringLiteral("0001"));
+}
+
+void BookArchiveWindowTest::exportWritesEveryRowByClassAndNumber() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  // Barcodes in the reverse order of the book numbers.
+  for (const auto& [code, barCode, lvCode] : QList<std::tuple<QString, QString, QString>>{
+           {"K-3", "B1", "0002"}, {"K-1", "B2", "0002"}, {"K-2", "B3", "0002"}, {"I-9", "B4", "000101"}})
+    Query(fixture.database(),
+          QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeId, TypeCode) "
+                         "SELECT ?, ?, '书', Id, LvCode FROM BookTypeDetail WHERE LvCode = ?"))
+        .add(code)
+        .add(barCode)
+        .add(lvCode)
+        .exec();
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("00"));
+  platform::DataGrid* grid = window.window->TSDADBGridEh;
+  grid->setFilterRowVisible(true);
+  grid->setFilterText(grid->positionOf(QStringLiteral("BarCode")), QStringLiteral("B2"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B2")});
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("TSDA"));
+  QTimer::singleShot(0, this, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  window.click(window.window->toolBar->ToExcelBtn);
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("导出成功！")});
+  SheetXlsxReader sheet;
+  QVERIFY(sheet.read(path + QStringLiteral(".xlsx")));
+  QStringList codes;
+  const int codeColumn = grid->positionOf(QStringLiteral("Code"));
+  QCOMPARE(sheet.rows().first().at(codeColumn).text, QStringLiteral("图书编号"));
+  for (const QList<SheetCell>& row : sheet.rows().mid(1)) codes.append(row.at(codeColumn).text);
+  QCOMPARE(codes, (QStringList{"I-9", "K-1", "K-2", "K-3"}));
+  // The filter is back on; the sort stays.
+  QVERIFY(grid->filterRowVisible());
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B2")});
+  grid->setFilterRowVisible(false);
+  QCOMPARE(window.barCodesListed(), (QStringList{"B4", "B2", "B3", "B1"}));
 }
 
 void BookArchiveWindowTest::labelsOfThreeBooksScanToTheirBarcodes() {
