@@ -97,7 +97,9 @@ bool BookArchive::relist() {
 
 bool BookArchive::listBooks(const QString& condition) {
   lastError_.clear();
-  const QVariantHash parameters{{QStringLiteral(":typeCode"), currentTypeCode_}};
+  const QVariantHash parameters{{QStringLiteral(":typeCode"), currentTypeCode_},
+                                {QStringLiteral(":typePrefix"), currentTypeCode_ + QLatin1Char('%')},
+                                {QStringLiteral(":typeCodeEnd"), currentTypeCode_ + QLatin1Char('~')}};
   if (!condition.trimmed().isEmpty()) {
     archivetools::ConditionQuery query(books_);
     if (!query.open(kind_.select + QStringLiteral(" AND ("), condition, QStringLiteral(") ") + kind_.order,

@@ -26,12 +26,21 @@ QList<QPair<QString, QString>> titlesWith(const QString& copiesTitle,
   return titles;
 }
 
+// The class and its subtree: the level codes that begin with the class's. Level codes are
+// digits, so the range selects the same rows and lets either engine find them by the index on
+// (TypeCode, BarCode) instead of reading every book.
+QString classCondition(const QString& prefix) {
+  return QStringLiteral(
+             "%1TypeCode LIKE :typePrefix AND %1TypeCode >= :typeCode AND %1TypeCode < :typeCodeEnd")
+      .arg(prefix);
+}
+
 }  // namespace
 
 BookArchiveKind BookArchiveKind::archiveRegister() {
   return {
       .editable = true,
-      .select = QStringLiteral("SELECT * FROM TSDA WHERE TypeCode LIKE :typeCode || '%'"),
+      .select = QStringLiteral("SELECT * FROM TSDA WHERE ") + classCondition(QString()),
       .order = QStringLiteral(" ORDER BY TypeCode, BarCode"),
       .conditionPrefix = QString(),
       .titles = titlesWith(QStringLiteral("馆藏总量"), {{"TypeBM", "分类编码"}, {"TypeName", "图书分类"}})};
@@ -41,7 +50,8 @@ BookArchiveKind BookArchiveKind::archiveQuery() {
   return {.editable = false,
           .select = QStringLiteral("SELECT a.*, '[' || b.Code || ']' || b.Name AS typeName FROM TSDA a "
                                    "LEFT JOIN BookTypeDetail b ON a.TypeId = b.Id "
-                                   "WHERE a.TypeCode LIKE :typeCode || '%'"),
+                                   "WHERE ") +
+                    classCondition(QStringLiteral("a.")),
           .order = QStringLiteral(" ORDER BY a.TypeCode, a.BarCode"),
           .conditionPrefix = QStringLiteral("a."),
           .titles = titlesWith(QStringLiteral("库存总量"), {{"typeName", "分类名称"}})};

@@ -10,8 +10,9 @@ namespace books {
 // class's books, how a query condition names columns, and the titles of the list's fields.
 struct BookArchiveKind {
   bool editable = false;
-  // The books of a class: `select` up to the class prefix's condition, then `order`. The
-  // parameter ":typeCode" is the level code of the class.
+  // The books of a class: `select` up to the class's condition, then `order`. The parameters
+  // are the class's level code ":typeCode", with "%" appended ":typePrefix", and with "~"
+  // appended ":typeCodeEnd".
   QString select;
   QString order;
   // What the column names of a query condition are prefixed with.

@@ -107,10 +107,7 @@ QWidget* BookArchiveWindow::buildEditors() {
   auto* panel = new QWidget(this);
   auto* grid = new QGridLayout(panel);
   QList<QPair<QString, QString>> fields = editorFields;
-  if (!editable()) {
-    fields[8].second = QStringLiteral("库存总量");
-    fields.append({QStringLiteral("JYSL"), QStringLiteral("借出数量")});
-  }
+  if (!editable()) fields.append({QStringLiteral("JYSL"), QStringLiteral("借出数量")});
   // Four columns of label and editor, the summary under them.
   constexpr int perRow = 4;
   for (int i = 0; i < fields.size(); ++i) {

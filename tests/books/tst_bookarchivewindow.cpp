@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "books/TTSDACSHForm.h"
 #include "books/TTSDACXForm.h"
+#include "circulation/pickers/TChooseCBSForm.h"
 #include "circulation/readers/ArchiveToolBar.h"
 #include "platform/PdfText.h"
 #include "platform/SheetXlsxReader.h"
@@ -25,6 +27,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportWindows.h"
+#include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
@@ -177,6 +180,8 @@ class BookArchiveWindowTest : public QObject {
   void deletingALentBookIsRefused();
   void classDropDownRefilesTheBook_data() { testsupport::addEngineRows(); }
   void classDropDownRefilesTheBook();
+  void publisherPickerFillsNameAndIsbn_data() { testsupport::addEngineRows(); }
+  void publisherPickerFillsNameAndIsbn();
   void exportWritesEveryRowByClassAndNumber_data() { testsupport::addEngineRows(); }
   void exportWritesEveryRowByClassAndNumber();
   void labelsOfThreeBooksScanToTheirBarcodes_data() { testsupport::addEngineRows(); }
@@ -291,6 +296,39 @@ void BookArchiveWindowTest::classDropDownRefilesTheBook() {
   window.click(window.window->toolBar->SaveBtn);
   QCOMPARE(shownPrompts(), QStringList());
   QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("TypeCode")).toString(), QStringLiteral("0001"));
+}
+
+void BookArchiveWindowTest::publisherPickerFillsNameAndIsbn() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  for (const auto& [isbn, name] :
+       QList<QPair<QString, QString>>{{"7-020", "人民文学出版社"}, {"7-301", "北京大学出版社"}})
+    Query(fixture.database(), QStringLiteral("INSERT INTO CBSLB (ISBN, Name) VALUES (?, ?)"))
+        .add(isbn)
+        .add(name)
+        .exec();
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  bool picked = false;
+  QTimer::singleShot(0, this, [&picked] {
+    auto* picker = qobject_cast<circulation::TChooseCBSForm*>(QApplication::activeModalWidget());
+    if (!picker) return;
+    testsupport::GridUser(picker->grid()).clickCell(1, QStringLiteral("Name"));
+    auto* toolBar = picker->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    QTest::mouseClick(toolBar->widgetForAction(picker->OkBtn), Qt::LeftButton);
+    picked = true;
+  });
+  platform::ButtonLineEdit* publisher = window.window->CBSMCDBButtonEdit;
+  QTest::mouseClick(publisher->findChild<QToolButton*>(), Qt::LeftButton);
+  QVERIFY(picked);
+  QCOMPARE(publisher->text(), QStringLiteral("北京大学出版社"));
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("CBSMC")).toString(),
+           QStringLiteral("北京大学出版社"));
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("ISBN")).toString(), QStringLiteral("7-301"));
 }
 
 void BookArchiveWindowTest::exportWritesEveryRowByClassAndNumber() {
