@@ -230,6 +230,7 @@ void BookArchiveWindow::FormCreate() {
   typedxDBTreeView->showClasses(archive_.tree(), classes);
   connect(&classes, &platform::DataSetModel::currentRowChanged, this,
           &BookArchiveWindow::typedxDBTreeViewChange);
+  connect(typedxDBTreeView, &QAbstractItemView::clicked, this, &BookArchiveWindow::typedxDBTreeViewClick);
   connect(&archive_.books(), &QAbstractItemModel::modelReset, this, &BookArchiveWindow::UpdateEditState);
   if (classes.rowCount() > 0) classes.setCurrentRow(0);
   typedxDBTreeView->expandAll();
@@ -246,12 +247,20 @@ void BookArchiveWindow::typedxDBTreeViewChange() {
       Prompt::message(saveFailed, this);
       break;
     case BookArchive::ClassChange::ListFailed:
+      listFailed_ = true;
       Prompt::message(conditionFailed, this);
       break;
-    default:
+    case BookArchive::ClassChange::Listed:
+      listFailed_ = false;
+      break;
+    case BookArchive::ClassChange::Unchanged:
       break;
   }
   UpdateEditState();
+}
+
+void BookArchiveWindow::typedxDBTreeViewClick() {
+  if (!archive_.books().isOpen() && !listFailed_) typedxDBTreeViewChange();
 }
 
 void BookArchiveWindow::UpdateEditState() {
@@ -287,7 +296,8 @@ void BookArchiveWindow::SerchBtnClick() {
   const std::optional<QString> condition = archivetools::TCXGSBJQForm::askCondition(
       *TSDADBGridEh, values_.database.dialect(), archive_.kind().conditionPrefix);
   if (!condition) return;
-  if (!archive_.applyCondition(*condition)) Prompt::message(conditionFailed, this);
+  listFailed_ = !archive_.applyCondition(*condition);
+  if (listFailed_) Prompt::message(conditionFailed, this);
   UpdateEditState();
 }
 

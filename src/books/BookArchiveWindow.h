@@ -57,6 +57,8 @@ class BookArchiveWindow : public shell::ChildWindow {
 
   void FormCreate();
   void typedxDBTreeViewChange();
+  // A click on the class already chosen lists it when nothing is listed yet (the root alone).
+  void typedxDBTreeViewClick();
   void UpdateEditState();
   void SerchBtnClick();
   void AppendBtnClick();
@@ -74,6 +76,7 @@ class BookArchiveWindow : public shell::ChildWindow {
   BookArchive archive_;
   circulation::CurrentRowEditors* editors_ = nullptr;
   bool treeReady_ = false;
+  bool listFailed_ = false;  // the list is closed after a failed statement
 };
 
 }  // namespace books

@@ -170,6 +170,10 @@ class BookArchiveWindowTest : public QObject {
 
   void opensOnTheFirstClassBelowTheRoot_data() { testsupport::addEngineRows(); }
   void opensOnTheFirstClassBelowTheRoot();
+  void rootAloneListsNothingUntilChosen_data() { testsupport::addEngineRows(); }
+  void rootAloneListsNothingUntilChosen();
+  void pendingRowsQuestionBeforeTheConditionEditor_data();
+  void pendingRowsQuestionBeforeTheConditionEditor();
   void bookAddedUnderLeafIsListedUnderLeafAndRoot_data() { testsupport::addEngineRows(); }
   void bookAddedUnderLeafIsListedUnderLeafAndRoot();
   void conditionAcceptedUnderOneClassFiltersAnother_data() { testsupport::addEngineRows(); }
@@ -201,6 +205,51 @@ void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B3")});
   QVERIFY(window.window->typedxDBTreeView->isExpanded(
       window.window->archive().tree().indexOfRow(1)));  // the whole tree opens expanded
+}
+
+void BookArchiveWindowTest::rootAloneListsNothingUntilChosen() {
+  LIBRARY_TEST_DATABASE(fixture);
+  Query(fixture.database(),
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, Code, Name) VALUES ('00', 'A', '总类')"))
+      .exec();
+  Query(fixture.database(),
+        QStringLiteral("INSERT INTO TSDA (BarCode, Name, TypeCode) VALUES ('B1', '史记', '0002')"))
+      .exec();
+  Register window(fixture.database());
+  QCOMPARE(window.barCodesListed(), QStringList());
+  window.clickClass(QStringLiteral("00"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+}
+
+void BookArchiveWindowTest::pendingRowsQuestionBeforeTheConditionEditor_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("editorShown");
+  QTest::addColumn<QString>("stored");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:yes saves", engine) << int(platform::PromptAnswer::Yes) << true << "史记新编";
+    QTest::addRow("%s:no goes on", engine) << int(platform::PromptAnswer::No) << true << "史记";
+    QTest::addRow("%s:cancel stops", engine) << int(platform::PromptAnswer::Cancel) << false << "史记";
+  }
+}
+
+void BookArchiveWindowTest::pendingRowsQuestionBeforeTheConditionEditor() {
+  QFETCH(int, answer);
+  QFETCH(bool, editorShown);
+  QFETCH(QString, stored);
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  window.typeInto(QStringLiteral("Name"), QStringLiteral("史记新编"));
+  Prompt::scriptAnswers({platform::PromptAnswer(answer)});
+  QCOMPARE(acceptCondition(window.window->toolBar->SerchBtn, QString()), editorShown);
+  const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+  QCOMPARE(shown.size(), 1);
+  QCOMPARE(shown.first().text, QStringLiteral("数据已经修改，需要保存吗？"));
+  QCOMPARE(shown.first().title, QStringLiteral("提示信息"));
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("Name")).toString(), stored);
 }
 
 void BookArchiveWindowTest::bookAddedUnderLeafIsListedUnderLeafAndRoot() {
