@@ -195,6 +195,10 @@ void BookArchiveWindow::connectToolBar() {
     return;
   }
   toolBar->PrintBtn->setObjectName(QStringLiteral("PrintgroupBtn"));
+  // The register's 打印 stands before 设置.
+  auto* buttons = qobject_cast<QBoxLayout*>(toolBar->layout());
+  buttons->removeWidget(toolBar->PrintBtn);
+  buttons->insertWidget(buttons->indexOf(toolBar->SetListBtn), toolBar->PrintBtn);
   connect(toolBar->AppendBtn, &QPushButton::clicked, this, &BookArchiveWindow::AppendBtnClick);
   connect(toolBar->DelBtn, &QPushButton::clicked, this, &BookArchiveWindow::DelBtnClick);
   connect(toolBar->ChangBtn, &QPushButton::clicked, this, &BookArchiveWindow::ChangBtnClick);

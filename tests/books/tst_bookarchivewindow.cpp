@@ -201,6 +201,12 @@ void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
   addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
   Register window(fixture.database());
   QCOMPARE(window.window->windowTitle(), QStringLiteral("图书档案初始化"));
+  const circulation::ArchiveToolBar* toolBar = window.window->toolBar;
+  QList<QWidget*> buttons{toolBar->SerchBtn,   toolBar->AppendBtn,    toolBar->DelBtn,     toolBar->ChangBtn,
+                          toolBar->SaveBtn,    toolBar->FromExcelBtn, toolBar->ToExcelBtn, toolBar->PrintBtn,
+                          toolBar->SetListBtn, toolBar->LookUpBtn,    toolBar->CloseBtn};
+  for (int i = 1; i < buttons.size(); ++i)
+    QVERIFY2(buttons[i - 1]->x() < buttons[i]->x(), qPrintable(buttons[i]->objectName()));
   QCOMPARE(window.chosenClass(), QStringLiteral("0001"));
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B3")});
   QVERIFY(window.window->typedxDBTreeView->isExpanded(
