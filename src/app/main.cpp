@@ -8,6 +8,8 @@
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
 #include "admin/reflists/TQKFLWHForm.h"
+#include "books/archive/TTSDACSHForm.h"
+#include "books/archive/TTSDACXForm.h"
 #include "books/orders/TTSDGCXForm.h"
 #include "books/orders/TTSDGGLForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
@@ -71,6 +73,8 @@ int main(int argc, char* argv[]) {
   circulation::OverdueLoansForm::registerWith(mainForm);
   books::TTSDGGLForm::registerWith(mainForm);
   books::TTSDGCXForm::registerWith(mainForm);
+  books::TTSDACSHForm::registerWith(mainForm);
+  books::TTSDACXForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

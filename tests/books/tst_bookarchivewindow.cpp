@@ -1,0 +1,487 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+#include "admin/classes/ClassTreeModel.h"
+#include "admin/classes/ClassTreeView.h"
+#include "archivetools/WhileShown.h"
+#include "archivetools/query/TCXGSBJQForm.h"
+#include "books/archive/TTSDACSHForm.h"
+#include "books/archive/TTSDACXForm.h"
+#include "circulation/pickers/TChooseCBSForm.h"
+#include "circulation/readers/ArchiveToolBar.h"
+#include "platform/PdfText.h"
+#include "platform/SheetXlsxReader.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportWindows.h"
+#include "platform/widgets/ButtonLineEdit.h"
+#include "support/GridUser.h"
+#include "support/TestDatabase.h"
+
+using books::BookArchiveWindow;
+using db::Query;
+using platform::Prompt;
+
+namespace {
+
+void addClasses(const db::Database& database) {
+  const QList<QStringList> classes = {{"00", "", "A", "总类"},
+                                      {"0001", "00", "I", "文学"},
+                                      {"000101", "0001", "I2", "小说"},
+                                      {"0002", "00", "K", "历史"}};
+  for (const QStringList& row : classes)
+    Query(database, QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) "
+                                   "VALUES (?, ?, ?, ?)"))
+        .add(row[0])
+        .add(row[1].isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row[1]))
+        .add(row[2])
+        .add(row[3])
+        .exec();
+}
+
+int addBook(const db::Database& database, const QString& barCode, const QString& name,
+            const QString& lvCode) {
+  return Query(database, QStringLiteral(
+                             "INSERT INTO TSDA (Code, BarCode, Name, TypeId, TypeCode, KCZL, CFWZ) "
+                             "SELECT ?, ?, ?, Id, LvCode, 5, '第一书库' FROM BookTypeDetail WHERE LvCode = ? "
+                             "RETURNING ID"))
+      .add(barCode)
+      .add(barCode)
+      .add(name)
+      .add(lvCode)
+      .scalar()
+      .toInt();
+}
+
+QVariant bookValue(const db::Database& database, int id, const QString& field) {
+  return Query(database, QStringLiteral("SELECT %1 FROM TSDA WHERE ID = ?").arg(field)).add(id).scalar();
+}
+
+QStringList shownPrompts() {
+  QStringList texts;
+  for (const platform::ShownPrompt& prompt : Prompt::takeShown()) texts.append(prompt.text);
+  return texts;
+}
+
+// A register or query window as the operator has it.
+template <typename Window>
+class OpenWindow {
+ public:
+  explicit OpenWindow(const db::Database& database) {
+    values_.database = database;
+    window = std::make_unique<Window>(values_);
+    window->resize(1400, 900);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not shown");
+  }
+
+  // Clicks the class's node in the tree.
+  void clickClass(const QString& lvCode) const {
+    platform::BatchTable& classes = window->archive().classes();
+    for (int row = 0; row < classes.rowCount(); ++row)
+      if (classes.value(row, QStringLiteral("LvCode")).toString() == lvCode) {
+        const QModelIndex node = window->archive().tree().indexOfRow(row);
+        window->typedxDBTreeView->scrollTo(node);
+        QTest::mouseClick(window->typedxDBTreeView->viewport(), Qt::LeftButton, {},
+                          window->typedxDBTreeView->visualRect(node).center());
+        return;
+      }
+    qWarning("no class %s", qPrintable(lvCode));
+  }
+
+  QString chosenClass() const {
+    const int row = window->archive().tree().rowOf(window->typedxDBTreeView->currentIndex());
+    return row < 0 ? QString() : window->archive().classes().value(row, QStringLiteral("LvCode")).toString();
+  }
+
+  // Types into the editor of the field and leaves it with Tab.
+  void typeInto(const QString& field, const QString& text) const {
+    auto* editor = window->template findChild<QLineEdit*>(field + QStringLiteral("DBEdit"));
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+  }
+
+  QStringList barCodesListed() const {
+    QStringList codes;
+    const platform::DataGrid* grid = window->TSDADBGridEh;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+      codes.append(grid->cellText(row, grid->positionOf(QStringLiteral("BarCode"))));
+    return codes;
+  }
+
+  void click(QAbstractButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // Picks an item of the 打印 drop-down with the mouse.
+  void print(const QString& caption) const {
+    QTimer::singleShot(0, [caption] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions())
+        if (action->text() == caption)
+          QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    });
+    click(window->toolBar->PrintBtn);
+  }
+
+  shell::ProgramValues values_;
+  std::unique_ptr<Window> window;
+};
+
+using Register = OpenWindow<books::TTSDACSHForm>;
+using QueryWindow = OpenWindow<books::TTSDACXForm>;
+
+// The condition editor's formula replaced by `formula` and confirmed.
+bool acceptCondition(QPushButton* serchBtn, const QString& formula) {
+  return whileShown<archivetools::TCXGSBJQForm>(serchBtn, [&formula](archivetools::TCXGSBJQForm& form) {
+    form.gsMemo->setFocus();
+    QTest::keyClick(form.gsMemo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.gsMemo, Qt::Key_Delete);
+    testsupport::typeText(form.gsMemo, formula);
+    QTest::mouseClick(form.SaveBtn, Qt::LeftButton);
+  });
+}
+
+}  // namespace
+
+class BookArchiveWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Prompt::scriptAnswers({}); }
+  void cleanup() {
+    Prompt::stopScripting();
+    report::setReportWindowHandlerForTesting({});
+  }
+
+  void opensOnTheFirstClassBelowTheRoot_data() { testsupport::addEngineRows(); }
+  void opensOnTheFirstClassBelowTheRoot();
+  void rootAloneListsNothingUntilChosen_data() { testsupport::addEngineRows(); }
+  void rootAloneListsNothingUntilChosen();
+  void pendingRowsQuestionBeforeTheConditionEditor_data();
+  void pendingRowsQuestionBeforeTheConditionEditor();
+  void bookAddedUnderLeafIsListedUnderLeafAndRoot_data() { testsupport::addEngineRows(); }
+  void bookAddedUnderLeafIsListedUnderLeafAndRoot();
+  void conditionAcceptedUnderOneClassFiltersAnother_data() { testsupport::addEngineRows(); }
+  void conditionAcceptedUnderOneClassFiltersAnother();
+  void failedSaveOnAnotherClassKeepsTheClassAndTheEdit_data() { testsupport::addEngineRows(); }
+  void failedSaveOnAnotherClassKeepsTheClassAndTheEdit();
+  void deletingALentBookIsRefused_data() { testsupport::addEngineRows(); }
+  void deletingALentBookIsRefused();
+  void classDropDownRefilesTheBook_data() { testsupport::addEngineRows(); }
+  void classDropDownRefilesTheBook();
+  void publisherPickerFillsNameAndIsbn_data() { testsupport::addEngineRows(); }
+  void publisherPickerFillsNameAndIsbn();
+  void exportWritesEveryRowByClassAndNumber_data() { testsupport::addEngineRows(); }
+  void exportWritesEveryRowByClassAndNumber();
+  void labelsOfThreeBooksScanToTheirBarcodes_data() { testsupport::addEngineRows(); }
+  void labelsOfThreeBooksScanToTheirBarcodes();
+  void queryWindowReadsOnlyUnderItsOwnTitles_data() { testsupport::addEngineRows(); }
+  void queryWindowReadsOnlyUnderItsOwnTitles();
+};
+
+void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B3"), QStringLiteral("红楼梦"), QStringLiteral("000101"));
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  QCOMPARE(window.window->windowTitle(), QStringLiteral("图书档案初始化"));
+  const circulation::ArchiveToolBar* toolBar = window.window->toolBar;
+  QList<QWidget*> buttons{toolBar->SerchBtn,   toolBar->AppendBtn,    toolBar->DelBtn,     toolBar->ChangBtn,
+                          toolBar->SaveBtn,    toolBar->FromExcelBtn, toolBar->ToExcelBtn, toolBar->PrintBtn,
+                          toolBar->SetListBtn, toolBar->LookUpBtn,    toolBar->CloseBtn};
+  for (int i = 1; i < buttons.size(); ++i)
+    QVERIFY2(buttons[i - 1]->x() < buttons[i]->x(), qPrintable(buttons[i]->objectName()));
+  QCOMPARE(window.chosenClass(), QStringLiteral("0001"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B3")});
+  QVERIFY(window.window->typedxDBTreeView->isExpanded(
+      window.window->archive().tree().indexOfRow(1)));  // the whole tree opens expanded
+}
+
+void BookArchiveWindowTest::rootAloneListsNothingUntilChosen() {
+  LIBRARY_TEST_DATABASE(fixture);
+  Query(fixture.database(),
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, Code, Name) VALUES ('00', 'A', '总类')"))
+      .exec();
+  Query(fixture.database(),
+        QStringLiteral("INSERT INTO TSDA (BarCode, Name, TypeCode) VALUES ('B1', '史记', '0002')"))
+      .exec();
+  Register window(fixture.database());
+  QCOMPARE(window.barCodesListed(), QStringList());
+  window.clickClass(QStringLiteral("00"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+}
+
+void BookArchiveWindowTest::pendingRowsQuestionBeforeTheConditionEditor_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("editorShown");
+  QTest::addColumn<QString>("stored");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:yes saves", engine) << int(platform::PromptAnswer::Yes) << true << "史记新编";
+    QTest::addRow("%s:no goes on", engine) << int(platform::PromptAnswer::No) << true << "史记";
+    QTest::addRow("%s:cancel stops", engine) << int(platform::PromptAnswer::Cancel) << false << "史记";
+  }
+}
+
+void BookArchiveWindowTest::pendingRowsQuestionBeforeTheConditionEditor() {
+  QFETCH(int, answer);
+  QFETCH(bool, editorShown);
+  QFETCH(QString, stored);
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  window.typeInto(QStringLiteral("Name"), QStringLiteral("史记新编"));
+  Prompt::scriptAnswers({platform::PromptAnswer(answer)});
+  QCOMPARE(acceptCondition(window.window->toolBar->SerchBtn, QString()), editorShown);
+  const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+  QCOMPARE(shown.size(), 1);
+  QCOMPARE(shown.first().text, QStringLiteral("数据已经修改，需要保存吗？"));
+  QCOMPARE(shown.first().title, QStringLiteral("提示信息"));
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("Name")).toString(), stored);
+}
+
+void BookArchiveWindowTest::bookAddedUnderLeafIsListedUnderLeafAndRoot() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0001"));
+  window.click(window.window->toolBar->AppendBtn);
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("必须指定到末级分类，才能添加图书！")});
+
+  window.clickClass(QStringLiteral("000101"));
+  window.click(window.window->toolBar->AppendBtn);
+  window.typeInto(QStringLiteral("BarCode"), QStringLiteral("T001"));
+  window.typeInto(QStringLiteral("Name"), QStringLiteral("呐喊"));
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT TypeCode FROM TSDA WHERE BarCode = 'T001'"))
+               .scalar()
+               .toString(),
+           QStringLiteral("000101"));
+  window.clickClass(QStringLiteral("00"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("T001")});
+}
+
+void BookArchiveWindowTest::conditionAcceptedUnderOneClassFiltersAnother() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  addBook(fixture.database(), QStringLiteral("B2"), QStringLiteral("三国演义"), QStringLiteral("0002"));
+  addBook(fixture.database(), QStringLiteral("B3"), QStringLiteral("文学史"), QStringLiteral("000101"));
+  Register window(fixture.database());
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] like '%史%'")));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B3")});
+  window.clickClass(QStringLiteral("0002"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+
+  // A condition the database rejects leaves the one in force for the next class.
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] >< 1")));
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("查询条件错误！")});
+  window.clickClass(QStringLiteral("00"));
+  QCOMPARE(window.barCodesListed(), (QStringList{QStringLiteral("B3"), QStringLiteral("B1")}));
+}
+
+void BookArchiveWindowTest::failedSaveOnAnotherClassKeepsTheClassAndTheEdit() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  window.typeInto(QStringLiteral("KCZL"), QStringLiteral("6"));
+  Query(fixture.openAnother(), QStringLiteral("UPDATE TSDA SET KCZL = 7 WHERE ID = ?")).add(id).exec();
+
+  window.clickClass(QStringLiteral("0001"));
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("保存失败！")});
+  QCOMPARE(window.chosenClass(), QStringLiteral("0002"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+  QCOMPARE(window.window->findChild<QLineEdit*>(QStringLiteral("KCZLDBEdit"))->text(), QStringLiteral("6"));
+  QVERIFY(window.window->hasUnsavedRows());
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("KCZL")).toInt(), 7);
+}
+
+void BookArchiveWindowTest::deletingALentBookIsRefused() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Query(fixture.database(), QStringLiteral("UPDATE TSDA SET JYSL = 1 WHERE ID = ?")).add(id).exec();
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  window.click(window.window->toolBar->DelBtn);
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("该图书有借出或预约，不可删除！")});
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+  QVERIFY(!window.window->hasUnsavedRows());
+}
+
+void BookArchiveWindowTest::classDropDownRefilesTheBook() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  QComboBox* classes = window.window->BookTypeDBLookupComboBox;
+  QCOMPARE(classes->currentText(), QStringLiteral("[K]历史"));
+  // Down the list to the class with classes below it.
+  QTest::mouseClick(classes, Qt::LeftButton);
+  QTest::keyClick(classes, Qt::Key_Escape);
+  classes->setFocus();
+  for (int step = 0; step < classes->count() && classes->currentText() != QStringLiteral("[I]文学"); ++step)
+    QTest::keyClick(classes, Qt::Key_Up);
+  QCOMPARE(classes->currentText(), QStringLiteral("[I]文学"));
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("TypeCode")).toString(), QStringLiteral("0001"));
+}
+
+void BookArchiveWindowTest::publisherPickerFillsNameAndIsbn() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int id =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  for (const auto& [isbn, name] :
+       QList<QPair<QString, QString>>{{"7-020", "人民文学出版社"}, {"7-301", "北京大学出版社"}})
+    Query(fixture.database(), QStringLiteral("INSERT INTO CBSLB (ISBN, Name) VALUES (?, ?)"))
+        .add(isbn)
+        .add(name)
+        .exec();
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  bool picked = false;
+  QTimer::singleShot(0, this, [&picked] {
+    auto* picker = qobject_cast<circulation::TChooseCBSForm*>(QApplication::activeModalWidget());
+    if (!picker) return;
+    testsupport::GridUser(picker->grid()).clickCell(1, QStringLiteral("Name"));
+    auto* toolBar = picker->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+    QTest::mouseClick(toolBar->widgetForAction(picker->OkBtn), Qt::LeftButton);
+    picked = true;
+  });
+  platform::ButtonLineEdit* publisher = window.window->CBSMCDBButtonEdit;
+  QTest::mouseClick(publisher->findChild<QToolButton*>(), Qt::LeftButton);
+  QVERIFY(picked);
+  QCOMPARE(publisher->text(), QStringLiteral("北京大学出版社"));
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("CBSMC")).toString(),
+           QStringLiteral("北京大学出版社"));
+  QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("ISBN")).toString(), QStringLiteral("7-301"));
+}
+
+void BookArchiveWindowTest::exportWritesEveryRowByClassAndNumber() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  // Barcodes in the reverse order of the book numbers.
+  for (const auto& [code, barCode, lvCode] : QList<std::tuple<QString, QString, QString>>{
+           {"K-3", "B1", "0002"}, {"K-1", "B2", "0002"}, {"K-2", "B3", "0002"}, {"I-9", "B4", "000101"}})
+    Query(fixture.database(),
+          QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeId, TypeCode) "
+                         "SELECT ?, ?, '书', Id, LvCode FROM BookTypeDetail WHERE LvCode = ?"))
+        .add(code)
+        .add(barCode)
+        .add(lvCode)
+        .exec();
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("00"));
+  platform::DataGrid* grid = window.window->TSDADBGridEh;
+  grid->setFilterRowVisible(true);
+  grid->setFilterText(grid->positionOf(QStringLiteral("BarCode")), QStringLiteral("B2"));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B2")});
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("TSDA"));
+  QTimer::singleShot(0, this, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  window.click(window.window->toolBar->ToExcelBtn);
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("导出成功！")});
+  SheetXlsxReader sheet;
+  QVERIFY(sheet.read(path + QStringLiteral(".xlsx")));
+  QStringList codes;
+  const int codeColumn = grid->positionOf(QStringLiteral("Code"));
+  QCOMPARE(sheet.rows().first().at(codeColumn).text, QStringLiteral("图书编号"));
+  for (const QList<SheetCell>& row : sheet.rows().mid(1)) codes.append(row.at(codeColumn).text);
+  QCOMPARE(codes, (QStringList{"I-9", "K-1", "K-2", "K-3"}));
+  // The filter is back on; the sort stays.
+  QVERIFY(grid->filterRowVisible());
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B2")});
+  grid->setFilterRowVisible(false);
+  QCOMPARE(window.barCodesListed(), (QStringList{"B4", "B2", "B3", "B1"}));
+}
+
+void BookArchiveWindowTest::labelsOfThreeBooksScanToTheirBarcodes() {
+  LIBRARY_TEST_DATABASE(fixture);
+  qputenv("LIBRARY_PROGRAM_DIR", QByteArray(STAGED_PROGRAM_DIR));
+  addClasses(fixture.database());
+  const QStringList barCodes{QStringLiteral("9787000001"), QStringLiteral("9787000002"),
+                             QStringLiteral("LIB-BOOK-0003")};
+  for (const QString& barCode : barCodes)
+    addBook(fixture.database(), barCode, QStringLiteral("红楼梦"), "000101");
+  addBook(fixture.database(), QStringLiteral("OTHER-CLASS"), QStringLiteral("史记"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("000101"));
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("图书条码.pdf"));
+  bool previewed = false;
+  report::setReportWindowHandlerForTesting([&](QDialog& preview) {
+    auto* labels = qobject_cast<report::ReportPreview*>(&preview);
+    previewed = labels && labels->saveAsPdf(pdf);
+  });
+  window.print(QStringLiteral("打印图书条码"));
+  QVERIFY(previewed);
+  runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                       pdf, folder.filePath(QStringLiteral("page"))});
+  QStringList decoded = runTool(QStringLiteral("zbarimg"),
+                                {QStringLiteral("-q"), folder.filePath(QStringLiteral("page-1.png"))})
+                            .trimmed()
+                            .split(QLatin1Char('\n'));
+  decoded.sort();
+  QStringList expected;
+  for (const QString& barCode : barCodes) expected.append(QStringLiteral("CODE-128:") + barCode);
+  expected.sort();
+  QCOMPARE(decoded, expected);
+}
+
+void BookArchiveWindowTest::queryWindowReadsOnlyUnderItsOwnTitles() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  QueryWindow window(fixture.database());
+  QCOMPARE(window.window->windowTitle(), QStringLiteral("图书档案查询"));
+  QVERIFY(window.window->toolBar->AppendBtn->isHidden());
+  window.clickClass(QStringLiteral("0002"));
+  const platform::DataGrid* grid = window.window->TSDADBGridEh;
+  QCOMPARE(grid->columnTitle(grid->positionOf(QStringLiteral("KCZL"))), QStringLiteral("库存总量"));
+  QCOMPARE(grid->columnTitle(grid->positionOf(QStringLiteral("typeName"))), QStringLiteral("分类名称"));
+  auto* name = window.window->findChild<QLineEdit*>(QStringLiteral("NameDBEdit"));
+  QCOMPARE(name->text(), QStringLiteral("史记"));
+  QVERIFY(name->isReadOnly());
+  QCOMPARE(window.window->findChild<QLineEdit*>(QStringLiteral("TypeIdDBEdit"))->text(),
+           QStringLiteral("[K]历史"));
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] like '%记%'")));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+}
+
+QTEST_MAIN(BookArchiveWindowTest)
+#include "tst_bookarchivewindow.moc"
