@@ -30,6 +30,7 @@
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
+#include "shell/PendingRowsQuestion.h"
 
 namespace books {
 
@@ -283,16 +284,7 @@ bool BookArchiveWindow::saveRows() {
 }
 
 bool BookArchiveWindow::askToSaveFirst() {
-  if (!archive_.hasPendingChanges()) return true;
-  switch (Prompt::ask(QStringLiteral("数据已经修改，需要保存吗？"), QStringLiteral("提示信息"),
-                      platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question, this)) {
-    case PromptAnswer::Yes:
-      return saveRows();
-    case PromptAnswer::No:
-      return true;
-    default:
-      return false;
-  }
+  return shell::MayCloseWithPendingRows(this, archive_.hasPendingChanges(), [this] { return saveRows(); });
 }
 
 void BookArchiveWindow::SerchBtnClick() {

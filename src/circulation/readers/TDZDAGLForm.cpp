@@ -33,6 +33,7 @@
 #include "platform/sheet/ExportGridToXls.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
+#include "shell/PendingRowsQuestion.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -441,16 +442,7 @@ bool TDZDAGLForm::saveRows() {
 }
 
 bool TDZDAGLForm::askToSaveFirst() {
-  if (!archive_.hasPendingChanges()) return true;
-  switch (Prompt::ask(QStringLiteral("数据已经修改，需要保存吗？"), QStringLiteral("提示信息"),
-                      platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question, this)) {
-    case PromptAnswer::Yes:
-      return saveRows();
-    case PromptAnswer::No:
-      return true;
-    default:
-      return false;
-  }
+  return shell::MayCloseWithPendingRows(this, archive_.hasPendingChanges(), [this] { return saveRows(); });
 }
 
 void TDZDAGLForm::reloadReaders() {
