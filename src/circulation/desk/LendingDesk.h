@@ -62,6 +62,8 @@ class LendingDesk {
   void findItemByCode(const QString& typed) { identification_.findItemByCode(typed); }
   void chooseItem(int itemId) { identification_.chooseItem(itemId); }
   const ItemPanel& item() const { return identification_.item(); }
+  // The reader and item identified, for a window that looks them up itself.
+  DeskIdentification& identification() { return identification_; }
 
   // --- proposals, from the due date of the current loan (invalid: the list has no row) ---
   void proposeFromCurrentLoan(const QDate& due);

@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include "circulation/pickers/PickerForm.h"
+#include "platform/db/DbError.h"
+#include "platform/prompt/Prompt.h"
+
 namespace circulation::deskWidgets {
 
 QToolBar* titleToolBar(QWidget* window, const QString& caption, QAction** closeAction) {
@@ -73,6 +77,23 @@ QLabel* panelTitle(const QString& text) {
   title->setFrameStyle(QFrame::Panel | QFrame::Raised);
   title->setMargin(3);
   return title;
+}
+
+std::optional<int> chosenId(PickerForm& picker) {
+  picker.Chosen = 0;
+  picker.exec();
+  if (!picker.hasChosenRow()) return std::nullopt;
+  return picker.chosenValue(QStringLiteral("id")).toInt();
+}
+
+bool runShowingFailure(QWidget* window, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const db::DbError& error) {
+    platform::Prompt::message(error.text(), window);
+    return false;
+  }
 }
 
 }  // namespace circulation::deskWidgets

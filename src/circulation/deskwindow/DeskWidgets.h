@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QAction;
 class QGridLayout;
@@ -9,6 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QWidget;
+
+namespace circulation {
+class PickerForm;
+}
 
 // The parts the desk windows are built of, alike on every desk.
 namespace circulation::deskWidgets {
@@ -24,5 +30,9 @@ QLineEdit* addBox(QGridLayout* form, int row, int pair, const QString& caption, 
 QPushButton* operationButton(const QString& name, const QString& caption);
 // A raised bold title over a part of a desk.
 QLabel* panelTitle(const QString& text);
+// Shows `picker` afresh; the id of the row the operator chose, none when nothing was chosen.
+std::optional<int> chosenId(PickerForm& picker);
+// Runs a step of a desk; a database failure is shown over `window`. False when it failed.
+bool runShowingFailure(QWidget* window, const std::function<void()>& step);
 
 }  // namespace circulation::deskWidgets

@@ -1,12 +1,11 @@
 #include "circulation/deskwindow/LendingDeskForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,14 +16,12 @@
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "platform/Clock.h"
 #include "platform/batch/BatchTable.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DisplayFormat.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/EnterMovesFocus.h"
-#include "platform/widgets/FocusExitFilter.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "shell/ProgramValues.h"
 
@@ -98,7 +95,8 @@ LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const Lendi
       look_(look),
       desk_(values.database, *look.kind, this),
       currentLoans_(new platform::BatchTable(values.database, this)),
-      lostItems_(new platform::BatchTable(values.database, this)) {
+      lostItems_(new platform::BatchTable(values.database, this)),
+      lookups_(this) {
   setObjectName(look_.objectName);
   setWindowTitle(look_.caption);
   currentLoans_->setReadOnly(true);
@@ -131,16 +129,15 @@ LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const Lendi
 
 LendingDeskForm::~LendingDeskForm() {
   // The boxes lose the focus while they are destroyed, after the desk: no look-up then.
-  for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  lookups_.setEnabled(false);
   // Nor do the grids, whose lists go before them, reach back into this window.
   for (platform::DataGrid* grid : {ZJTSDBGridEh, TSDSDBGridEh}) disconnect(grid, nullptr, this, nullptr);
 }
 
 void LendingDeskForm::closeEvent(QCloseEvent* event) {
-  for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  lookups_.setEnabled(false);
   ChildWindow::closeEvent(event);
-  if (!event->isAccepted())
-    for (FocusExitFilter* filter : exitFilters_) filter->setEnabled(true);
+  if (!event->isAccepted()) lookups_.setEnabled(true);
 }
 
 // What the desk says goes through the prompt service, over this window.
@@ -154,22 +151,11 @@ bool LendingDeskForm::askYesNo(const QString& text, const QString& title) {
 
 // ---------------------------------------------------------------- building
 
-void LendingDeskForm::watchExit(QLineEdit* box, void (LendingDeskForm::*handler)()) {
-  exitFilters_.append(FocusExitFilter::watch(box, this, [this, handler] { (this->*handler)(); }));
-  lookups_.insert(box, handler);
-}
-
 QWidget* LendingDeskForm::buildReaderSide() {
   auto* identify = new QGroupBox(QStringLiteral("确定读者"));
-  auto* identifyForm = new QGridLayout(identify);
-  BarCodeTextEdit = new QLineEdit;
-  CodeButtonEdit = new ButtonLineEdit;
-  addBox(identifyForm, 0, 0, QStringLiteral("读者条码"), BarCodeTextEdit, QStringLiteral("BarCodeTextEdit"));
-  addBox(identifyForm, 1, 0, QStringLiteral("读者编号"), CodeButtonEdit, QStringLiteral("CodeButtonEdit"));
-  watchExit(BarCodeTextEdit, &LendingDeskForm::BarCodeTextEditExit);
-  watchExit(CodeButtonEdit, &LendingDeskForm::CodeButtonEditExit);
-  connect(CodeButtonEdit, &ButtonLineEdit::buttonClicked, this,
-          &LendingDeskForm::CodeButtonEditPropertiesButtonClick);
+  addReaderBoxes(new QGridLayout(identify), false, lookups_,
+                 {[this] { BarCodeTextEditExit(); }, [this] { CodeButtonEditExit(); },
+                  [this] { CodeButtonEditPropertiesButtonClick(); }});
 
   auto* info = new QGroupBox(QStringLiteral("读者信息"));
   auto* infoForm = new QGridLayout(info);
@@ -259,41 +245,14 @@ QWidget* LendingDeskForm::buildLostItemTab() {
 
 QWidget* LendingDeskForm::buildLendPanel() {
   auto* form = new QGridLayout;
-  TSBarCodeTextEdit = addBox(form, 0, 0, itemCaption(QStringLiteral("条码")), new QLineEdit,
-                             QStringLiteral("TSBarCodeTextEdit"));
-  TSCodeTextEdit = addBox(form, 0, 1, itemCaption(QStringLiteral("编号")), new QLineEdit,
-                          QStringLiteral("TSCodeTextEdit"));
-  TsNameButtonEdit = new ButtonLineEdit;
-  TsNameButtonEdit->setReadOnly(true);
-  TsNameButtonEdit->setFocusPolicy(Qt::ClickFocus);
-  TsNameButtonEdit->setObjectName(QStringLiteral("TsNameButtonEdit"));
-  form->addWidget(new QLabel(itemCaption(QStringLiteral("名称"))), 1, 0, Qt::AlignRight);
-  form->addWidget(TsNameButtonEdit, 1, 1, 1, 3);
-  int row = 2;
-  if (look_.kind->hasIssueColumns) {
-    QKNDTextEdit =
-        addBox(form, row, 0, QStringLiteral("期刊年度"), readOnlyBox(), QStringLiteral("QKNDTextEdit"));
-    QKQHTextEdit =
-        addBox(form, row, 1, QStringLiteral("期刊期号"), readOnlyBox(), QStringLiteral("QKQHTextEdit"));
-    ++row;
-  }
-  TSKCZLTextEdit =
-      addBox(form, row, 0, QStringLiteral("馆藏总量"), readOnlyBox(), QStringLiteral("TSKCZLTextEdit"));
-  TSJYSLTextEdit =
-      addBox(form, row, 1, QStringLiteral("借出数量"), readOnlyBox(), QStringLiteral("TSJYSLTextEdit"));
-  ++row;
-  TSYYSLTextEdit =
-      addBox(form, row, 0, QStringLiteral("预约数量"), readOnlyBox(), QStringLiteral("TSYYSLTextEdit"));
+  int row = addItemBoxes(form, look_.itemWord, look_.kind->hasIssueColumns,
+                         {this, values_.database, &desk_.identification(), look_.itemPicker, &lookups_});
   JYYJTextEdit =
       addBox(form, row, 1, QStringLiteral("借阅押金"), new QLineEdit, QStringLiteral("JYYJTextEdit"));
   ++row;
   YHRQDateEdit = new NullableDateEdit;
   addBox(form, row, 0, QStringLiteral("应还日期"), YHRQDateEdit, QStringLiteral("YHRQDateEdit"));
 
-  watchExit(TSBarCodeTextEdit, &LendingDeskForm::TSBarCodeTextEditExit);
-  watchExit(TSCodeTextEdit, &LendingDeskForm::TSCodeTextEditExit);
-  connect(TsNameButtonEdit, &ButtonLineEdit::buttonClicked, this,
-          &LendingDeskForm::TsNameButtonEditPropertiesButtonClick);
   JYQRBtn = operationButton(QStringLiteral("JYQRBtn"), QStringLiteral("借阅确认"));
   connect(JYQRBtn, &QPushButton::clicked, this, &LendingDeskForm::JYQRBtnClick);
   return panelWith(form, JYQRBtn);
@@ -397,23 +356,12 @@ void LendingDeskForm::refreshContext() {
 }
 
 bool LendingDeskForm::run(const std::function<void()>& step) {
-  try {
-    step();
-    return true;
-  } catch (const db::DbError& error) {
-    platform::Prompt::message(error.text(), this);
-    return false;
-  }
-}
-
-void LendingDeskForm::setLookupText(QLineEdit* box, const QString& text) {
-  box->setText(text);
-  lookedUpText_.insert(box, text);
+  return deskWidgets::runShowingFailure(this, step);
 }
 
 void LendingDeskForm::showIdentifiedReader() {
-  setLookupText(BarCodeTextEdit, desk_.readerBarCodeBox());
-  setLookupText(CodeButtonEdit, desk_.readerCodeBox());
+  lookups_.showFound(BarCodeTextEdit, desk_.readerBarCodeBox());
+  lookups_.showFound(CodeButtonEdit, desk_.readerCodeBox());
   YHRQDateEdit->setDate(desk_.dueDateBox());
   showReaderPanel();
   run([this] { reloadLists({true, true}); });
@@ -423,23 +371,6 @@ void LendingDeskForm::showReaderPanel() {
   const bool shown = desk_.hasReader();
   for (const auto& [column, box] : readerBoxes_)
     box->setText(shown ? readerValueText(column, desk_.reader().value(column)) : QString());
-}
-
-void LendingDeskForm::showItemCounts() {
-  const ItemPanel& item = desk_.item();
-  TSKCZLTextEdit->setText(item.countsShown ? QString::number(item.copiesHeld) : QString());
-  TSJYSLTextEdit->setText(item.countsShown ? QString::number(item.copiesLent) : QString());
-  TSYYSLTextEdit->setText(item.countsShown ? QString::number(item.copiesReserved) : QString());
-}
-
-void LendingDeskForm::showItem() {
-  const ItemPanel& item = desk_.item();
-  setLookupText(TSBarCodeTextEdit, item.barCode);
-  setLookupText(TSCodeTextEdit, item.code);
-  TsNameButtonEdit->setText(item.name);
-  if (QKNDTextEdit) QKNDTextEdit->setText(item.issueYear);
-  if (QKQHTextEdit) QKQHTextEdit->setText(item.issueNumber);
-  showItemCounts();
 }
 
 void LendingDeskForm::reloadLists(const ListsToReload& lists) {
@@ -467,12 +398,6 @@ int LendingDeskForm::currentRowId(const platform::DataGrid* grid, const platform
   return row >= 0 && row < list->rowCount() ? list->value(row, QStringLiteral("Id")).toInt() : 0;
 }
 
-void LendingDeskForm::runPendingLookup() {
-  auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  if (!focused || !lookups_.contains(focused)) return;
-  if (focused->text() != lookedUpText_.value(focused)) (this->*lookups_.value(focused))();
-}
-
 // ---------------------------------------------------------------- handlers
 
 void LendingDeskForm::BarCodeTextEditExit() {
@@ -487,11 +412,10 @@ void LendingDeskForm::CodeButtonEditExit() {
 }
 
 void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
-  PickerForm& picker = TChooseReaderForm::instance(values_.database, this);
-  picker.Chosen = 0;
-  picker.exec();
-  if (!picker.hasChosenRow()) return;
-  const int readerId = picker.chosenValue(QStringLiteral("id")).toInt();
+  const std::optional<int> chosen =
+      deskWidgets::chosenId(TChooseReaderForm::instance(values_.database, this));
+  if (!chosen) return;
+  const int readerId = *chosen;
   const auto snapshot = [this] {
     return std::make_tuple(desk_.hasReader(), desk_.hasReader() ? desk_.reader().id : 0,
                            desk_.readerBarCodeBox(), desk_.readerCodeBox(), desk_.dueDateBox());
@@ -501,26 +425,6 @@ void LendingDeskForm::CodeButtonEditPropertiesButtonClick() {
   if (!run([&] { desk_.chooseReader(readerId); })) return;
   // A reader refused for its state leaves everything as it was, typed text included.
   if (snapshot() != before || (desk_.hasReader() && desk_.reader().id == readerId)) showIdentifiedReader();
-}
-
-void LendingDeskForm::TSBarCodeTextEditExit() {
-  run([this] { desk_.findItemByBarCode(TSBarCodeTextEdit->text()); });
-  showItem();
-}
-
-void LendingDeskForm::TSCodeTextEditExit() {
-  run([this] { desk_.findItemByCode(TSCodeTextEdit->text()); });
-  showItem();
-}
-
-void LendingDeskForm::TsNameButtonEditPropertiesButtonClick() {
-  PickerForm& picker = look_.itemPicker(values_.database, this);
-  picker.Chosen = 0;
-  picker.exec();
-  if (!picker.hasChosenRow()) return;
-  const int itemId = picker.chosenValue(QStringLiteral("id")).toInt();
-  run([&] { desk_.chooseItem(itemId); });
-  if (desk_.item().selectedId == itemId) showItem();
 }
 
 void LendingDeskForm::ZJTSADOQueryAfterScroll() {
@@ -535,20 +439,20 @@ void LendingDeskForm::ZJTSADOQueryAfterScroll() {
 }
 
 void LendingDeskForm::JYQRBtnClick() {
-  runPendingLookup();
+  lookups_.runPending();
   refreshContext();
   run([this] { desk_.lend(JYYJTextEdit->text(), YHRQDateEdit->date()); });
   showItemCounts();
 }
 
 void LendingDeskForm::TSXJBtnClick() {
-  runPendingLookup();
+  lookups_.runPending();
   refreshContext();
   run([this] { desk_.renew(currentRowId(ZJTSDBGridEh, currentLoans_), XJYHRQDateEdit->date()); });
 }
 
 void LendingDeskForm::TSGHBtnClick() {
-  runPendingLookup();
+  lookups_.runPending();
   refreshContext();
   run([this] {
     desk_.returnLoan(currentRowId(ZJTSDBGridEh, currentLoans_), CQFKTextEdit->text(), SHPCTextEdit->text());
@@ -556,13 +460,13 @@ void LendingDeskForm::TSGHBtnClick() {
 }
 
 void LendingDeskForm::DSPCBtnClick() {
-  runPendingLookup();
+  lookups_.runPending();
   refreshContext();
   run([this] { desk_.reportLost(currentRowId(ZJTSDBGridEh, currentLoans_), dspcTextEdit->text()); });
 }
 
 void LendingDeskForm::ZHQRBtnClick() {
-  runPendingLookup();
+  lookups_.runPending();
   refreshContext();
   run([this] {
     desk_.recordFound(currentRowId(TSDSDBGridEh, lostItems_), ZHCQFKTextEdit->text(), ZHSHPCTextEdit->text());

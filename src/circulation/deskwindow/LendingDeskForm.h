@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
 
 #include "circulation/desk/LendingDesk.h"
+#include "circulation/deskwindow/DeskItemBoxes.h"
+#include "circulation/deskwindow/DeskLookups.h"
+#include "circulation/deskwindow/DeskReaderBoxes.h"
 #include "circulation/deskwindow/LendingDeskLook.h"
 #include "shell/ChildWindow.h"
 #include "shell/ProgramValues.h"
@@ -18,16 +20,12 @@ class QTabWidget;
 
 namespace platform {
 class BatchTable;
-class ButtonLineEdit;
 class DataGrid;
-class FocusExitFilter;
 class NullableDateEdit;
 }  // namespace platform
 
 namespace circulation {
 
-using platform::ButtonLineEdit;
-using platform::FocusExitFilter;
 using platform::NullableDateEdit;
 
 // The window of a lending desk, books or periodicals as its look says: the reader on the
@@ -35,7 +33,10 @@ using platform::NullableDateEdit;
 // operations. Every look-up and operation is the desk's; the window hands in what the
 // operator typed and shows what the desk holds; what the desk has to say it says through the
 // window's prompts.
-class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
+class LendingDeskForm : public shell::ChildWindow,
+                        private DeskPrompts,
+                        public DeskReaderBoxes,
+                        public DeskItemBoxes {
   Q_OBJECT
 
  public:
@@ -52,21 +53,11 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   QLineEdit* readerBox(const QString& column) const;
 
   QAction* CloseBtn;
-  QLineEdit* BarCodeTextEdit;
-  ButtonLineEdit* CodeButtonEdit;
   QTabWidget* PageControl;       // "…借还业务处理" and "丢失找回业务处理"
   QTabWidget* InnerPageControl;  // the four operation panels of current loans
   platform::DataGrid* ZJTSDBGridEh;
   platform::DataGrid* TSDSDBGridEh;
 
-  QLineEdit* TSBarCodeTextEdit;
-  QLineEdit* TSCodeTextEdit;
-  ButtonLineEdit* TsNameButtonEdit;
-  QLineEdit* TSKCZLTextEdit;
-  QLineEdit* TSJYSLTextEdit;
-  QLineEdit* TSYYSLTextEdit;
-  QLineEdit* QKNDTextEdit = nullptr;  // periodical issues only
-  QLineEdit* QKQHTextEdit = nullptr;
   QLineEdit* JYYJTextEdit;
   NullableDateEdit* YHRQDateEdit;
   QPushButton* JYQRBtn;
@@ -115,16 +106,12 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   // when asked, "应还日期"), as the panel of `list` shows them.
   void addRowBoxes(QGridLayout* form, int& row, platform::BatchTable* list, const QString& prefix,
                    bool withDueDate, bool dueDateSecond = false);
-  void watchExit(QLineEdit* box, void (LendingDeskForm::*handler)());
   QString itemCaption(const QString& rest) const { return look_.itemWord + rest; }
 
   // --- handlers ---
   void BarCodeTextEditExit();
   void CodeButtonEditExit();
   void CodeButtonEditPropertiesButtonClick();
-  void TSBarCodeTextEditExit();
-  void TSCodeTextEditExit();
-  void TsNameButtonEditPropertiesButtonClick();
   void ZJTSADOQueryAfterScroll();
   void JYQRBtnClick();
   void TSXJBtnClick();
@@ -138,15 +125,9 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   bool run(const std::function<void()>& step);
   void showIdentifiedReader();
   void showReaderPanel();
-  void showItem();
-  void showItemCounts();
-  void setLookupText(QLineEdit* box, const QString& text);
   void reloadLists(const ListsToReload& lists);
   void showRowBoxes(const platform::BatchTable* list, int row);
   int currentRowId(const platform::DataGrid* grid, const platform::BatchTable* list) const;
-  // A look-up box that still has the focus and was changed since its look-up (a button
-  // pressed without taking the focus): its look-up runs first.
-  void runPendingLookup();
 
   const shell::ProgramValues& values_;
   const LendingDeskLook& look_;
@@ -155,9 +136,7 @@ class LendingDeskForm : public shell::ChildWindow, private DeskPrompts {
   platform::BatchTable* lostItems_;
   QList<std::pair<QString, QLineEdit*>> readerBoxes_;
   QList<RowBox> rowBoxes_;
-  QList<FocusExitFilter*> exitFilters_;
-  QHash<QLineEdit*, void (LendingDeskForm::*)()> lookups_;
-  QHash<QLineEdit*, QString> lookedUpText_;
+  DeskLookups lookups_;
 };
 
 }  // namespace circulation
