@@ -69,9 +69,7 @@ const LendingDeskLook& LendingDeskLook::books() {
     l.lostRowsAlternate = true;
     l.firstInnerTab = LendTab;
     l.finePerDay = &shell::SystemParameters::BookFinePerDay;
-    l.itemPicker = [](const db::Database& database, QWidget* caller) -> PickerForm& {
-      return TChooseBookForm::instance(database, caller);
-    };
+    l.itemPicker = &TChooseBookForm::instance;
     return l;
   }();
   return look;
@@ -92,9 +90,7 @@ const LendingDeskLook& LendingDeskLook::periodicals() {
     l.lostRowsAlternate = false;
     l.firstInnerTab = LossTab;
     l.finePerDay = &shell::SystemParameters::PeriodicalFinePerDay;
-    l.itemPicker = [](const db::Database& database, QWidget* caller) -> PickerForm& {
-      return TChooseQKForm::instance(database, caller);
-    };
+    l.itemPicker = &TChooseQKForm::instance;
     return l;
   }();
   return look;

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -13,17 +12,14 @@
 #include <QVBoxLayout>
 
 #include "circulation/deskwindow/DeskWidgets.h"
-#include "circulation/pickers/PickerForm.h"
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "platform/Clock.h"
 #include "platform/batch/BatchTable.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/EnterMovesFocus.h"
-#include "platform/widgets/FocusExitFilter.h"
 #include "platform/widgets/NullableDateEdit.h"
 
 namespace circulation {
@@ -31,7 +27,6 @@ namespace circulation {
 using deskWidgets::addBox;
 using deskWidgets::operationButton;
 using deskWidgets::readOnlyBox;
-using platform::ButtonLineEdit;
 using platform::NullableDateEdit;
 
 namespace {
@@ -64,7 +59,8 @@ ReservationDeskForm::ReservationDeskForm(const shell::ProgramValues& values, con
       values_(values),
       look_(look),
       desk_(values.database, *look.kind, this),
-      reservations_(new platform::BatchTable(values.database, this)) {
+      reservations_(new platform::BatchTable(values.database, this)),
+      lookups_(this) {
   setObjectName(look_.objectName);
   setWindowTitle(look_.caption);
   reservations_->setReadOnly(true);
@@ -114,16 +110,15 @@ ReservationDeskForm::ReservationDeskForm(const shell::ProgramValues& values, con
 
 ReservationDeskForm::~ReservationDeskForm() {
   // The boxes lose the focus while they are destroyed, after the desk: no look-up then.
-  for (platform::FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  lookups_.setEnabled(false);
   // Nor does the grid, whose list goes before it, reach back into this window.
   disconnect(TSYYDBGridEh, nullptr, this, nullptr);
 }
 
 void ReservationDeskForm::closeEvent(QCloseEvent* event) {
-  for (platform::FocusExitFilter* filter : exitFilters_) filter->setEnabled(false);
+  lookups_.setEnabled(false);
   ChildWindow::closeEvent(event);
-  if (!event->isAccepted())
-    for (platform::FocusExitFilter* filter : exitFilters_) filter->setEnabled(true);
+  if (!event->isAccepted()) lookups_.setEnabled(true);
 }
 
 void ReservationDeskForm::message(const QString& text) {
@@ -135,10 +130,6 @@ bool ReservationDeskForm::askYesNo(const QString& text, const QString& title) {
 }
 
 // ---------------------------------------------------------------- building
-
-void ReservationDeskForm::watchExit(QLineEdit* box, void (ReservationDeskForm::*handler)()) {
-  exitFilters_.append(platform::FocusExitFilter::watch(box, this, [this, handler] { (this->*handler)(); }));
-}
 
 QWidget* ReservationDeskForm::buildTakingTab() {
   auto* planned = new QGridLayout;
@@ -162,10 +153,9 @@ QWidget* ReservationDeskForm::buildTakingTab() {
 QGroupBox* ReservationDeskForm::buildReaderPanel() {
   auto* group = new QGroupBox(QStringLiteral("读者信息"));
   QGridLayout* form = twoColumnForm(group);
-  BarCodeTextEdit =
-      addBox(form, 0, 0, QStringLiteral("读者条码"), new QLineEdit, QStringLiteral("BarCodeTextEdit"));
-  CodeButtonEdit = new ButtonLineEdit;
-  addBox(form, 0, 1, QStringLiteral("读者编号"), CodeButtonEdit, QStringLiteral("CodeButtonEdit"));
+  addReaderBoxes(form, true, lookups_,
+                 {[this] { BarCodeTextEditExit(); }, [this] { CodeButtonEditExit(); },
+                  [this] { CodeButtonEditPropertiesButtonClick(); }});
   dzNameTextEdit =
       addBox(form, 1, 0, QStringLiteral("读者姓名"), readOnlyBox(), QStringLiteral("dzNameTextEdit"));
   DzsexTextEdit = addBox(form, 1, 1, QStringLiteral("性别"), readOnlyBox(), QStringLiteral("DzsexTextEdit"));
@@ -174,47 +164,17 @@ QGroupBox* ReservationDeskForm::buildReaderPanel() {
   dznlTextEdit = addBox(form, 2, 1, QStringLiteral("年龄"), readOnlyBox(), QStringLiteral("dznlTextEdit"));
   dzgzdwTextEdit =
       addBox(form, 3, 0, QStringLiteral("工作单位"), readOnlyBox(), QStringLiteral("dzgzdwTextEdit"));
-  watchExit(BarCodeTextEdit, &ReservationDeskForm::BarCodeTextEditExit);
-  watchExit(CodeButtonEdit, &ReservationDeskForm::CodeButtonEditExit);
-  connect(CodeButtonEdit, &ButtonLineEdit::buttonClicked, this,
-          &ReservationDeskForm::CodeButtonEditPropertiesButtonClick);
   return group;
 }
 
 QGroupBox* ReservationDeskForm::buildItemPanel() {
   auto* group = new QGroupBox(itemCaption(QStringLiteral("信息")));
   QGridLayout* form = twoColumnForm(group);
-  TSBarCodeTextEdit = addBox(form, 0, 0, itemCaption(QStringLiteral("条码")), new QLineEdit,
-                             QStringLiteral("TSBarCodeTextEdit"));
-  TSCodeTextEdit = addBox(form, 0, 1, itemCaption(QStringLiteral("编号")), new QLineEdit,
-                          QStringLiteral("TSCodeTextEdit"));
-  TsNameButtonEdit = new ButtonLineEdit;
-  TsNameButtonEdit->setReadOnly(true);
-  TsNameButtonEdit->setFocusPolicy(Qt::ClickFocus);
-  TsNameButtonEdit->setObjectName(QStringLiteral("TsNameButtonEdit"));
-  form->addWidget(new QLabel(itemCaption(QStringLiteral("名称"))), 1, 0, Qt::AlignRight);
-  form->addWidget(TsNameButtonEdit, 1, 1, 1, 3);
-  int row = 2;
-  if (look_.kind->lending->hasIssueColumns) {
-    QKNDTextEdit =
-        addBox(form, row, 0, QStringLiteral("期刊年度"), readOnlyBox(), QStringLiteral("QKNDTextEdit"));
-    QKQHTextEdit =
-        addBox(form, row, 1, QStringLiteral("期刊期号"), readOnlyBox(), QStringLiteral("QKQHTextEdit"));
-    ++row;
-  }
-  TSKCZLTextEdit =
-      addBox(form, row, 0, QStringLiteral("馆藏总量"), readOnlyBox(), QStringLiteral("TSKCZLTextEdit"));
-  TSJYSLTextEdit =
-      addBox(form, row, 1, QStringLiteral("借出数量"), readOnlyBox(), QStringLiteral("TSJYSLTextEdit"));
-  ++row;
-  TSYYSLTextEdit =
-      addBox(form, row, 0, QStringLiteral("预约数量"), readOnlyBox(), QStringLiteral("TSYYSLTextEdit"));
+  const int row =
+      addItemBoxes(form, look_.itemWord, look_.kind->lending->hasIssueColumns,
+                   {this, values_.database, &desk_.identification(), look_.itemPicker, &lookups_});
   TSSYSLTextEdit =
       addBox(form, row, 1, QStringLiteral("剩余数量"), readOnlyBox(), QStringLiteral("TSSYSLTextEdit"));
-  watchExit(TSBarCodeTextEdit, &ReservationDeskForm::TSBarCodeTextEditExit);
-  watchExit(TSCodeTextEdit, &ReservationDeskForm::TSCodeTextEditExit);
-  connect(TsNameButtonEdit, &ButtonLineEdit::buttonClicked, this,
-          &ReservationDeskForm::TsNameButtonEditPropertiesButtonClick);
   return group;
 }
 
@@ -289,11 +249,7 @@ void ReservationDeskForm::refreshContext() {
 }
 
 void ReservationDeskForm::run(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const db::DbError& error) {
-    platform::Prompt::message(error.text(), this);
-  }
+  deskWidgets::runShowingFailure(this, step);
 }
 
 void ReservationDeskForm::showReader() {
@@ -309,20 +265,6 @@ void ReservationDeskForm::showReader() {
   dzcsrqTextEdit->setText(NullableDateEdit::dateText(db::dateFromValue(born)));
   dznlTextEdit->setText(desk_.ageText(born));
   dzgzdwTextEdit->setText(text(QStringLiteral("GZDW")));
-}
-
-void ReservationDeskForm::showItem() {
-  const ItemPanel& item = desk_.identification().item();
-  TSBarCodeTextEdit->setText(item.barCode);
-  TSCodeTextEdit->setText(item.code);
-  TsNameButtonEdit->setText(item.name);
-  if (QKNDTextEdit) QKNDTextEdit->setText(item.issueYear);
-  if (QKQHTextEdit) QKQHTextEdit->setText(item.issueNumber);
-  const auto count = [&](int value) { return item.countsShown ? QString::number(value) : QString(); };
-  TSKCZLTextEdit->setText(count(item.copiesHeld));
-  TSJYSLTextEdit->setText(count(item.copiesLent));
-  TSYYSLTextEdit->setText(count(item.copiesReserved));
-  TSSYSLTextEdit->setText(count(item.copiesHeld - item.copiesLent));
 }
 
 void ReservationDeskForm::reloadList() {
@@ -352,36 +294,14 @@ void ReservationDeskForm::CodeButtonEditExit() {
 }
 
 void ReservationDeskForm::CodeButtonEditPropertiesButtonClick() {
-  PickerForm& picker = TChooseReaderForm::instance(values_.database, this);
-  picker.Chosen = 0;
-  picker.exec();
-  if (!picker.hasChosenRow()) return;
-  const int readerId = picker.chosenValue(QStringLiteral("id")).toInt();
+  const std::optional<int> readerId =
+      deskWidgets::chosenId(TChooseReaderForm::instance(values_.database, this));
+  if (!readerId) return;
   refreshContext();
-  run([&] { desk_.identification().chooseReader(readerId); });
+  run([&] { desk_.identification().chooseReader(*readerId); });
   // A reader refused or gone leaves everything as it was, typed text included.
   const DeskIdentification& found = desk_.identification();
-  if (found.hasReader() && found.reader().id == readerId) showReader();
-}
-
-void ReservationDeskForm::TSBarCodeTextEditExit() {
-  run([this] { desk_.identification().findItemByBarCode(TSBarCodeTextEdit->text()); });
-  showItem();
-}
-
-void ReservationDeskForm::TSCodeTextEditExit() {
-  run([this] { desk_.identification().findItemByCode(TSCodeTextEdit->text()); });
-  showItem();
-}
-
-void ReservationDeskForm::TsNameButtonEditPropertiesButtonClick() {
-  PickerForm& picker = look_.itemPicker(values_.database, this);
-  picker.Chosen = 0;
-  picker.exec();
-  if (!picker.hasChosenRow()) return;
-  const int itemId = picker.chosenValue(QStringLiteral("id")).toInt();
-  run([&] { desk_.identification().chooseItem(itemId); });
-  if (desk_.identification().item().selectedId == itemId) showItem();
+  if (found.hasReader() && found.reader().id == *readerId) showReader();
 }
 
 void ReservationDeskForm::TSYYADOQueryAfterScroll(int row) {

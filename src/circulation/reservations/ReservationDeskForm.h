@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "circulation/desk/DeskPrompts.h"
+#include "circulation/deskwindow/DeskItemBoxes.h"
+#include "circulation/deskwindow/DeskLookups.h"
+#include "circulation/deskwindow/DeskReaderBoxes.h"
 #include "circulation/reservations/ReservationDesk.h"
 #include "circulation/reservations/ReservationDeskLook.h"
 #include "shell/ChildWindow.h"
@@ -20,9 +23,7 @@ class QTabWidget;
 
 namespace platform {
 class BatchTable;
-class ButtonLineEdit;
 class DataGrid;
-class FocusExitFilter;
 class NullableDateEdit;
 }  // namespace platform
 
@@ -33,7 +34,10 @@ namespace circulation {
 // identified as at the lending desk) and the tab that cancels the current one or turns it into
 // a loan. The work is the desk's; the window hands in what the operator typed and shows what
 // the desk holds.
-class ReservationDeskForm : public shell::ChildWindow, private DeskPrompts {
+class ReservationDeskForm : public shell::ChildWindow,
+                            private DeskPrompts,
+                            public DeskReaderBoxes,
+                            public DeskItemBoxes {
   Q_OBJECT
 
  public:
@@ -51,22 +55,11 @@ class ReservationDeskForm : public shell::ChildWindow, private DeskPrompts {
   QSplitter* Splitter;
   QTabWidget* PageControl;  // "受理预约" and "预约处理"
 
-  QLineEdit* BarCodeTextEdit;
-  platform::ButtonLineEdit* CodeButtonEdit;
   QLineEdit* dzNameTextEdit;
   QLineEdit* DzsexTextEdit;
   QLineEdit* dzcsrqTextEdit;
   QLineEdit* dznlTextEdit;
   QLineEdit* dzgzdwTextEdit;
-  QLineEdit* TSBarCodeTextEdit;
-  QLineEdit* TSCodeTextEdit;
-  platform::ButtonLineEdit* TsNameButtonEdit;
-  QLineEdit* QKNDTextEdit = nullptr;  // periodical issues only
-  QLineEdit* QKQHTextEdit = nullptr;
-  QLineEdit* TSKCZLTextEdit;
-  QLineEdit* TSJYSLTextEdit;
-  QLineEdit* TSYYSLTextEdit;
-  QLineEdit* TSSYSLTextEdit;
   platform::NullableDateEdit* YJJYRQDateEdit;
   QPushButton* YYQRBtn;
 
@@ -95,15 +88,11 @@ class ReservationDeskForm : public shell::ChildWindow, private DeskPrompts {
   QWidget* buildHandlingTab();
   QGroupBox* buildRowPanel(const QString& title, const QList<std::pair<QString, QString>>& fields);
   QString itemCaption(const QString& rest) const { return look_.itemWord + rest; }
-  void watchExit(QLineEdit* box, void (ReservationDeskForm::*handler)());
 
   // --- handlers ---
   void BarCodeTextEditExit();
   void CodeButtonEditExit();
   void CodeButtonEditPropertiesButtonClick();
-  void TSBarCodeTextEditExit();
-  void TSCodeTextEditExit();
-  void TsNameButtonEditPropertiesButtonClick();
   void TSYYADOQueryAfterScroll(int row);
   void YYQRBtnClick();
   void YYQXBtnClick();
@@ -114,7 +103,6 @@ class ReservationDeskForm : public shell::ChildWindow, private DeskPrompts {
   // Runs a step of the desk; a database failure is shown.
   void run(const std::function<void()>& step);
   void showReader();
-  void showItem();
   void reloadList();
   ReservationRow currentRow() const;
 
@@ -123,7 +111,7 @@ class ReservationDeskForm : public shell::ChildWindow, private DeskPrompts {
   ReservationDesk desk_;
   platform::BatchTable* reservations_;
   QList<RowBox> rowBoxes_;
-  QList<platform::FocusExitFilter*> exitFilters_;
+  DeskLookups lookups_;
 };
 
 }  // namespace circulation

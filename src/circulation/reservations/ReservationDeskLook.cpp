@@ -37,9 +37,7 @@ const ReservationDeskLook& ReservationDeskLook::books() {
         {column("TsName", QStringLiteral("图书名称"))},
         {column("TSCode", QStringLiteral("图书编号")), column("TsBarCode", QStringLiteral("图书条码"))});
     l.frozenColumns = 2;
-    l.itemPicker = [](const db::Database& database, QWidget* caller) -> PickerForm& {
-      return TChooseBookForm::instance(database, caller);
-    };
+    l.itemPicker = &TChooseBookForm::instance;
     return l;
   }();
   return look;
@@ -57,9 +55,7 @@ const ReservationDeskLook& ReservationDeskLook::periodicals() {
          column("QKQH", QStringLiteral("期号")), column("QKZQH", QStringLiteral("总期号"))},
         {column("QKCode", QStringLiteral("期刊编号")), column("QKBarCode", QStringLiteral("期刊条码"))});
     l.frozenColumns = 4;
-    l.itemPicker = [](const db::Database& database, QWidget* caller) -> PickerForm& {
-      return TChooseQKForm::instance(database, caller);
-    };
+    l.itemPicker = &TChooseQKForm::instance;
     return l;
   }();
   return look;
