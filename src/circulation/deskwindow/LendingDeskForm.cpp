@@ -1,11 +1,10 @@
 #include "circulation/deskwindow/LendingDeskForm.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,7 +18,6 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DisplayFormat.h"
-#include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
@@ -90,13 +88,12 @@ QWidget* panelWith(QGridLayout* form, QPushButton* button) {
 
 LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const LendingDeskLook& look,
                                  QWidget* parent)
-    : ChildWindow(parent),
+    : DeskWindow(parent),
       values_(values),
       look_(look),
       desk_(values.database, *look.kind, this),
       currentLoans_(new platform::BatchTable(values.database, this)),
-      lostItems_(new platform::BatchTable(values.database, this)),
-      lookups_(this) {
+      lostItems_(new platform::BatchTable(values.database, this)) {
   setObjectName(look_.objectName);
   setWindowTitle(look_.caption);
   currentLoans_->setReadOnly(true);
@@ -128,25 +125,8 @@ LendingDeskForm::LendingDeskForm(const shell::ProgramValues& values, const Lendi
 }
 
 LendingDeskForm::~LendingDeskForm() {
-  // The boxes lose the focus while they are destroyed, after the desk: no look-up then.
-  lookups_.setEnabled(false);
-  // Nor do the grids, whose lists go before them, reach back into this window.
+  // The grids, whose lists go before them, no longer reach back into this window.
   for (platform::DataGrid* grid : {ZJTSDBGridEh, TSDSDBGridEh}) disconnect(grid, nullptr, this, nullptr);
-}
-
-void LendingDeskForm::closeEvent(QCloseEvent* event) {
-  lookups_.setEnabled(false);
-  ChildWindow::closeEvent(event);
-  if (!event->isAccepted()) lookups_.setEnabled(true);
-}
-
-// What the desk says goes through the prompt service, over this window.
-void LendingDeskForm::message(const QString& text) {
-  platform::Prompt::message(text, this);
-}
-
-bool LendingDeskForm::askYesNo(const QString& text, const QString& title) {
-  return platform::Prompt::askYesNo(text, title, this);
 }
 
 // ---------------------------------------------------------------- building

@@ -5,11 +5,8 @@
 #include <functional>
 
 #include "circulation/desk/LendingDesk.h"
-#include "circulation/deskwindow/DeskItemBoxes.h"
-#include "circulation/deskwindow/DeskLookups.h"
-#include "circulation/deskwindow/DeskReaderBoxes.h"
+#include "circulation/deskwindow/DeskWindow.h"
 #include "circulation/deskwindow/LendingDeskLook.h"
-#include "shell/ChildWindow.h"
 #include "shell/ProgramValues.h"
 
 class QAction;
@@ -33,10 +30,7 @@ using platform::NullableDateEdit;
 // operations. Every look-up and operation is the desk's; the window hands in what the
 // operator typed and shows what the desk holds; what the desk has to say it says through the
 // window's prompts.
-class LendingDeskForm : public shell::ChildWindow,
-                        private DeskPrompts,
-                        public DeskReaderBoxes,
-                        public DeskItemBoxes {
+class LendingDeskForm : public DeskWindow {
   Q_OBJECT
 
  public:
@@ -76,13 +70,7 @@ class LendingDeskForm : public shell::ChildWindow,
   QLineEdit* ZHSHPCTextEdit;
   QPushButton* ZHQRBtn;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  void message(const QString& text) override;
-  bool askYesNo(const QString& text, const QString& title) override;
-
   // A read-only box that shows a field of the current row of one of the two lists.
   struct RowBox {
     platform::BatchTable* list;
@@ -136,7 +124,6 @@ class LendingDeskForm : public shell::ChildWindow,
   platform::BatchTable* lostItems_;
   QList<std::pair<QString, QLineEdit*>> readerBoxes_;
   QList<RowBox> rowBoxes_;
-  DeskLookups lookups_;
 };
 
 }  // namespace circulation

@@ -1,6 +1,5 @@
 #include "circulation/reservations/ReservationDeskForm.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +16,6 @@
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
@@ -55,12 +53,11 @@ QWidget* buttonRow(const QList<QPushButton*>& buttons) {
 
 ReservationDeskForm::ReservationDeskForm(const shell::ProgramValues& values, const ReservationDeskLook& look,
                                          QWidget* parent)
-    : ChildWindow(parent),
+    : DeskWindow(parent),
       values_(values),
       look_(look),
       desk_(values.database, *look.kind, this),
-      reservations_(new platform::BatchTable(values.database, this)),
-      lookups_(this) {
+      reservations_(new platform::BatchTable(values.database, this)) {
   setObjectName(look_.objectName);
   setWindowTitle(look_.caption);
   reservations_->setReadOnly(true);
@@ -109,24 +106,8 @@ ReservationDeskForm::ReservationDeskForm(const shell::ProgramValues& values, con
 }
 
 ReservationDeskForm::~ReservationDeskForm() {
-  // The boxes lose the focus while they are destroyed, after the desk: no look-up then.
-  lookups_.setEnabled(false);
-  // Nor does the grid, whose list goes before it, reach back into this window.
+  // The grid, whose list goes before it, no longer reaches back into this window.
   disconnect(TSYYDBGridEh, nullptr, this, nullptr);
-}
-
-void ReservationDeskForm::closeEvent(QCloseEvent* event) {
-  lookups_.setEnabled(false);
-  ChildWindow::closeEvent(event);
-  if (!event->isAccepted()) lookups_.setEnabled(true);
-}
-
-void ReservationDeskForm::message(const QString& text) {
-  platform::Prompt::message(text, this);
-}
-
-bool ReservationDeskForm::askYesNo(const QString& text, const QString& title) {
-  return platform::Prompt::askYesNo(text, title, this);
 }
 
 // ---------------------------------------------------------------- building

@@ -4,13 +4,9 @@
 #include <QString>
 #include <functional>
 
-#include "circulation/desk/DeskPrompts.h"
-#include "circulation/deskwindow/DeskItemBoxes.h"
-#include "circulation/deskwindow/DeskLookups.h"
-#include "circulation/deskwindow/DeskReaderBoxes.h"
+#include "circulation/deskwindow/DeskWindow.h"
 #include "circulation/reservations/ReservationDesk.h"
 #include "circulation/reservations/ReservationDeskLook.h"
-#include "shell/ChildWindow.h"
 #include "shell/ProgramValues.h"
 
 class QAction;
@@ -34,10 +30,7 @@ namespace circulation {
 // identified as at the lending desk) and the tab that cancels the current one or turns it into
 // a loan. The work is the desk's; the window hands in what the operator typed and shows what
 // the desk holds.
-class ReservationDeskForm : public shell::ChildWindow,
-                            private DeskPrompts,
-                            public DeskReaderBoxes,
-                            public DeskItemBoxes {
+class ReservationDeskForm : public DeskWindow {
   Q_OBJECT
 
  public:
@@ -68,13 +61,7 @@ class ReservationDeskForm : public shell::ChildWindow,
   QPushButton* YYZJYBtn;
   QPushButton* YYQXBtn;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  void message(const QString& text) override;
-  bool askYesNo(const QString& text, const QString& title) override;
-
   // A read-only box of the second tab bound to a field of the current reservation.
   struct RowBox {
     QString field;
@@ -111,7 +98,6 @@ class ReservationDeskForm : public shell::ChildWindow,
   ReservationDesk desk_;
   platform::BatchTable* reservations_;
   QList<RowBox> rowBoxes_;
-  DeskLookups lookups_;
 };
 
 }  // namespace circulation
