@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <new>
 
