@@ -60,6 +60,9 @@ void createTable(db::Database& database) {
   for (int i = 1; i <= 6; ++i) columns.append(QStringLiteral("M%1 %2").arg(i).arg(real));
   for (int i = 1; i <= 5; ++i) columns.append(QStringLiteral("D%1 %2").arg(i).arg(date));
   database.execute(QStringLiteral("CREATE TABLE BenchBook (%1)").arg(columns.join(QStringLiteral(", "))));
+  // A register lists its rows in the order of an index, as the book register does by type code
+  // and barcode: SQLite then reads them in that order instead of sorting them all first.
+  database.execute(QStringLiteral("CREATE INDEX BenchBookT1 ON BenchBook (T1)"));
 }
 
 void fill(db::Database& database, int rows) {

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/batch/BatchTable.h"
+#include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -189,6 +190,28 @@ class TestBatchTable : public QObject {
 
   // Texts beyond what one buffer block holds, one text longer than a block, and Latin-1 texts
   // met by a Chinese one later, read whole; an edit to a Chinese text widens them too.
+  // Every stored day of a year, and the days that do not exist, read as QDate makes them.
+  void storedDatesAreTheDaysQDateMakes_data() {
+    QTest::addColumn<int>("year");
+    for (int year : {0, 1, 4, 100, 1600, 1900, 2000, 2023, 2024, 9999})
+      QTest::newRow(qPrintable(QString::number(year))) << year;
+  }
+  void storedDatesAreTheDaysQDateMakes() {
+    QFETCH(int, year);
+    for (int month = 0; month <= 13; ++month)
+      for (int day = 0; day <= 32; ++day) {
+        const QByteArray text = QStringLiteral("%1-%2-%3 08:00:00")
+                                    .arg(year, 4, 10, QLatin1Char('0'))
+                                    .arg(month, 2, 10, QLatin1Char('0'))
+                                    .arg(day, 2, 10, QLatin1Char('0'))
+                                    .toLatin1();
+        const std::optional<QDate> stored = platform::storedDate(text.constData(), text.size());
+        QVERIFY2(stored, text.constData());
+        QCOMPARE(*stored, QDate(year, month, day));
+        QCOMPARE(stored->isValid(), QDate(year, month, day).isValid());
+      }
+  }
+
   void manyAndLongTextsReadWhole_data() { testsupport::addEngineRows(); }
   void manyAndLongTextsReadWhole() {
     LIBRARY_TEST_DATABASE(fixture);

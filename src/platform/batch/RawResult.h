@@ -13,6 +13,20 @@ struct pg_result;
 
 namespace platform {
 
+// The day of the Gregorian calendar as QDate(year, month, day) gives it, worked out here at a
+// fraction of its cost: an invalid QDate when there is no such day.
+inline QDate gregorianDate(int year, int month, int day) {
+  static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] + (month == 2 && leap))
+    return QDate();
+  // Counted from March, so that the leap day ends a year.
+  const int fromMarch = month < 3 ? month + 9 : month - 3;
+  const qint64 years = qint64(year) + 4800 - (month < 3);
+  return QDate::fromJulianDay(day + (153 * fromMarch + 2) / 5 + 365 * years + years / 4 - years / 100 +
+                              years / 400 - 32045);
+}
+
 // The stored form of a date ("2024-03-05", maybe with a time after it) read without a format
 // parser, as registers read a hundred thousand of them; nothing when the text has another
 // form. The date may be invalid ("2024-02-30").
@@ -32,7 +46,7 @@ std::optional<QDate> storedDate(const Char* text, qsizetype size) {
   const int month = digitsAt(5, 2);
   const int day = digitsAt(8, 2);
   if (year < 0 || month < 0 || day < 0) return std::nullopt;
-  return QDate(year, month, day);
+  return gregorianDate(year, month, day);
 }
 
 // One cell as the engine holds it.

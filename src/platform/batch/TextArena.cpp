@@ -2,8 +2,9 @@
 
 #include <QStringDecoder>
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "platform/db/DbError.h"
 
@@ -70,15 +71,26 @@ bool isLatin1(QStringView text) {
 
 }  // namespace
 
+void TextArena::FreeBlock::operator()(char* block) const {
+  std::free(block);
+}
+
+TextArena::Block TextArena::allocate(qsizetype bytes) {
+  auto* block = static_cast<char*>(std::malloc(size_t(bytes)));
+  if (!block) throw std::bad_alloc();
+  return Block(block);
+}
+
 void TextArena::resizeLast(qsizetype capacity) {
-  auto resized = std::make_unique_for_overwrite<char[]>(size_t(capacity * characterSize()));
-  if (used_ > 0) std::memcpy(resized.get(), blocks_[size_t(last_)].get(), size_t(used_ * characterSize()));
-  blocks_[size_t(last_)] = std::move(resized);
+  Block& block = blocks_[size_t(last_)];
+  auto* resized = static_cast<char*>(std::realloc(block.get(), size_t(capacity * characterSize())));
+  if (!resized) throw std::bad_alloc();
+  (void)block.release();
+  block.reset(resized);
   capacity_ = capacity;
 }
 
-void TextArena::makeRoom(qsizetype size) {
-  if (last_ >= 0 && used_ + size <= capacity_) return;
+void TextArena::addRoom(qsizetype size) {
   // The first block grows, so that a few texts take little room.
   if (last_ == 0 && used_ + size <= blockSize) {
     resizeLast(std::min(blockSize, std::max(used_ + size, capacity_ * 2)));
@@ -90,7 +102,7 @@ void TextArena::makeRoom(qsizetype size) {
     throw db::DbError(QStringLiteral("一列中的文字太多，无法全部读入"));
   if (last_ >= 0) filled_[size_t(last_)] = used_;
   const qsizetype capacity = next == 0 ? std::max(size, qsizetype(256)) : std::max(size, blockSize);
-  blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(capacity * characterSize())));
+  blocks_.push_back(allocate(capacity * characterSize()));
   blocks_.resize(size_t(next + numbers));
   filled_.resize(size_t(next + numbers));
   last_ = next;
@@ -103,7 +115,7 @@ void TextArena::widen() {
   for (size_t block = 0; block < blocks_.size(); ++block) {
     if (!blocks_[block]) continue;
     const qsizetype capacity = qsizetype(block) == last_ ? capacity_ : std::max(filled_[block], blockSize);
-    auto wide = std::make_unique_for_overwrite<char[]>(size_t(capacity * 2));
+    Block wide = allocate(capacity * 2);
     const auto* narrow = reinterpret_cast<const uchar*>(blocks_[block].get());
     std::copy(narrow, narrow + filled_[block], reinterpret_cast<char16_t*>(wide.get()));
     blocks_[block] = std::move(wide);

@@ -65,13 +65,24 @@ class TextArena {
   quint32 endNumber() const { return (quint32(last_) << blockBits) | quint32(used_); }
 
   // Room for `size` more characters in the last block, in a new block when they do not fit.
-  void makeRoom(qsizetype size);
+  void makeRoom(qsizetype size) {
+    if (last_ < 0 || used_ + size > capacity_) addRoom(size);
+  }
+  void addRoom(qsizetype size);  // makeRoom() when the last block is full
   void resizeLast(qsizetype capacity);
   void widen();
   void write(char* narrow, char16_t* wide, QStringView text);
 
+  // Blocks come from malloc, so that the growing first block can be resized in place (realloc)
+  // rather than copied.
+  struct FreeBlock {
+    void operator()(char* block) const;
+  };
+  using Block = std::unique_ptr<char[], FreeBlock>;
+  static Block allocate(qsizetype bytes);
+
   // A long text's block is followed by empty entries for the numbers its length takes.
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Block> blocks_;
   std::vector<qsizetype> filled_;  // characters held by each block
   bool wide_ = false;
   qsizetype last_ = -1;  // the block being filled
