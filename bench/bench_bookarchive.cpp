@@ -113,10 +113,13 @@ void run(const db::Database& database) {
   report("open the register (the second class)", timer.restart(),
          QStringLiteral("%1 books; %2").arg(books.rowCount()).arg(memory()));
 
-  // The list shows its first rows when every row is read: both times are this one.
+  // On PostgreSQL the rest of the rows follow the first ones; SQLite shows them all at once.
   const qint64 root = chooseClass(window, QStringLiteral("00"));
   report("choose the root: first rows shown", root, QStringLiteral("%1 books").arg(books.rowCount()));
-  report("choose the root: every row read", root, memory());
+  timer.restart();
+  books.readRemainingRows();
+  report("choose the root: every row read", root + timer.restart(),
+         QStringLiteral("%1 books; %2").arg(books.rowCount()).arg(memory()));
 
   timer.restart();
   books.setSortKeys({platform::SortKey{books.columnOf(QStringLiteral("Name")), Qt::DescendingOrder}});

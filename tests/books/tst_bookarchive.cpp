@@ -2,6 +2,7 @@
 
 #include "books/archive/BookArchive.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 using books::BookArchive;
@@ -64,6 +65,27 @@ BookArchive::ClassChange choose(BookArchive& archive, const QString& lvCode) {
   return archive.chooseClass(row);
 }
 
+// More books than a long list shows at first, in two classes, their keys in the reverse order
+// of their barcodes. Returns the barcodes in the list's order: by class, then barcode.
+QStringList addManyBooks(const db::Database& database, int count) {
+  const QStringList lvCodes{QStringLiteral("0002"), QStringLiteral("000101")};
+  db::Transaction transaction(database);
+  for (int i = 0; i < count; ++i)
+    Query(database, QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeId, TypeCode) "
+                                   "SELECT ?, ?, '书', Id, LvCode FROM BookTypeDetail WHERE LvCode = ?"))
+        .add(QString::number(i))
+        .add(QStringLiteral("B%1").arg(count - i, 4, 10, QLatin1Char('0')))
+        .add(lvCodes.at(i % 2))
+        .exec();
+  transaction.commit();
+  QStringList listed;
+  for (const QString& lvCode : {lvCodes.at(1), lvCodes.at(0)})
+    for (int i = count - 1; i >= 0; --i)
+      if (lvCodes.at(i % 2) == lvCode)
+        listed.append(QStringLiteral("B%1").arg(count - i, 4, 10, QLatin1Char('0')));
+  return listed;
+}
+
 QStringList barCodes(const BookArchive& archive) {
   QStringList codes;
   const platform::BatchTable& books = archive.books();
@@ -99,6 +121,8 @@ class BookArchiveTest : public QObject {
   void loanMadeAfterDeletionFailsTheSave_data() { testsupport::addEngineRows(); }
   void loanMadeAfterDeletionFailsTheSave();
   void queryWindowJoinsTheClassAndReadsOnly_data() { testsupport::addEngineRows(); }
+  void rootListsEveryBookByClassAndBarcode_data();
+  void rootListsEveryBookByClassAndBarcode();
   void queryWindowJoinsTheClassAndReadsOnly();
 };
 
@@ -316,3 +340,35 @@ void BookArchiveTest::queryWindowJoinsTheClassAndReadsOnly() {
 
 QTEST_GUILESS_MAIN(BookArchiveTest)
 #include "tst_bookarchive.moc"
+
+void BookArchiveTest::rootListsEveryBookByClassAndBarcode_data() {
+  QTest::addColumn<bool>("editable");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:register", engine) << true;
+    QTest::addRow("%s:query window", engine) << false;
+  }
+}
+
+// The root needs no class to be looked up: PostgreSQL shows its first rows while the rest
+// come, SQLite reads the books by key and orders them as the list's index does.
+void BookArchiveTest::rootListsEveryBookByClassAndBarcode() {
+  QFETCH(bool, editable);
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const QStringList listed = addManyBooks(fixture.database(), 700);
+  BookArchive archive(fixture.database(),
+                      editable ? BookArchiveKind::archiveRegister() : BookArchiveKind::archiveQuery());
+  archive.open();
+  QCOMPARE(choose(archive, QStringLiteral("00")), BookArchive::ClassChange::Listed);
+  platform::BatchTable& books = archive.books();
+  QCOMPARE(books.isReading(), fixture.database().isPostgres());
+  QCOMPARE(barCodes(archive), listed.mid(0, books.rowCount()));
+  // A sort reads the rest first.
+  books.setSortKeys({platform::SortKey{books.columnOf(QStringLiteral("Code")), Qt::AscendingOrder}});
+  QCOMPARE(books.rowCount(), listed.size());
+  books.setSortKeys({});
+  QCOMPARE(barCodes(archive), listed);
+  // A class below the root is still looked up by its level code.
+  choose(archive, QStringLiteral("0001"));
+  QCOMPARE(barCodes(archive), listed.mid(0, listed.size() / 2));
+}

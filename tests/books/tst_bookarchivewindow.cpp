@@ -20,6 +20,7 @@
 #include "books/archive/TTSDACXForm.h"
 #include "circulation/pickers/TChooseCBSForm.h"
 #include "circulation/readers/ArchiveToolBar.h"
+#include "common/lookup/TLookupForm.h"
 #include "platform/PdfText.h"
 #include "platform/SheetXlsxReader.h"
 #include "platform/db/Query.h"
@@ -68,6 +69,18 @@ int addBook(const db::Database& database, const QString& barCode, const QString&
 
 QVariant bookValue(const db::Database& database, int id, const QString& field) {
   return Query(database, QStringLiteral("SELECT %1 FROM TSDA WHERE ID = ?").arg(field)).add(id).scalar();
+}
+
+// `count` books of the class, more than a long list shows at first.
+void addManyBooks(const db::Database& database, int count, const QString& lvCode) {
+  Query(database,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "INSERT INTO TSDA (Code, BarCode, Name, TypeId, TypeCode) "
+                       "SELECT 'C' || i, 'B' || i, '红楼梦', b.Id, b.LvCode "
+                       "FROM n, BookTypeDetail b WHERE b.LvCode = ?"))
+      .add(count)
+      .add(lvCode)
+      .exec();
 }
 
 QStringList shownPrompts() {
@@ -191,6 +204,13 @@ class BookArchiveWindowTest : public QObject {
   void labelsOfThreeBooksScanToTheirBarcodes_data() { testsupport::addEngineRows(); }
   void labelsOfThreeBooksScanToTheirBarcodes();
   void queryWindowReadsOnlyUnderItsOwnTitles_data() { testsupport::addEngineRows(); }
+  void findSearchesBooksNotShownYet_data() { testsupport::addEngineRows(); }
+  void findSearchesBooksNotShownYet();
+  void lostServerWhileTheRootIsReadIsTold_data() {
+    QTest::addColumn<int>("engine");
+    QTest::newRow("postgres") << int(db::Dialect::Postgres);
+  }
+  void lostServerWhileTheRootIsReadIsTold();
   void queryWindowReadsOnlyUnderItsOwnTitles();
 };
 
@@ -484,4 +504,49 @@ void BookArchiveWindowTest::queryWindowReadsOnlyUnderItsOwnTitles() {
 }
 
 QTEST_MAIN(BookArchiveWindowTest)
+// The root's rows still to come on PostgreSQL are read before 查找 searches.
+void BookArchiveWindowTest::findSearchesBooksNotShownYet() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  addClasses(database);
+  addManyBooks(database, 20000, QStringLiteral("000101"));
+  const int last = addBook(database, QStringLiteral("Z1"), QStringLiteral("孤本"), QStringLiteral("0002"));
+  Register window(database);
+  window.clickClass(QStringLiteral("00"));
+  platform::BatchTable& books = window.window->archive().books();
+  QCOMPARE(books.isReading(), database.isPostgres());
+  QVERIFY(whileShown<common::TLookupForm>(window.window->toolBar->LookUpBtn, [](common::TLookupForm& form) {
+    form.findChild<QComboBox*>(QStringLiteral("xmComboBox"))->setCurrentText(QStringLiteral("图书名称"));
+    testsupport::typeText(form.findChild<QLineEdit*>(QStringLiteral("NRTextEdit")), QStringLiteral("GB"));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("CencelBtn")), Qt::LeftButton);
+  }));
+  QCOMPARE(books.rowCount(), 20001);
+  QCOMPARE(books.value(books.currentRow(), QStringLiteral("ID")).toInt(), last);
+}
+
+// The server goes away after the root's first rows: the operator is told, the list is closed
+// rather than left half read, and a click on the root reads it afresh.
+void BookArchiveWindowTest::lostServerWhileTheRootIsReadIsTold() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  addClasses(database);
+  // More than the server can have sent before it goes.
+  addManyBooks(database, 200000, QStringLiteral("0002"));
+  // Any statement on the connection would read the rest of the rows first.
+  const int session = Query(database, QStringLiteral("SELECT pg_backend_pid()")).scalar().toInt();
+  Register window(database);
+  window.clickClass(QStringLiteral("00"));
+  platform::BatchTable& books = window.window->archive().books();
+  QVERIFY(books.isReading());
+  Query(fixture.openAnother(), QStringLiteral("SELECT pg_terminate_backend(?, 10000)")).add(session).exec();
+  QStringList told;
+  QTRY_VERIFY((told += shownPrompts(), !told.isEmpty()));
+  QCOMPARE(told, QStringList{QStringLiteral("无法连接数据库服务器，请稍后再试！")});
+  QVERIFY(!books.isOpen());
+  window.clickClass(QStringLiteral("00"));
+  QTRY_COMPARE(books.rowCount(), 200000);
+  QCOMPARE(shownPrompts(), QStringList());
+}
+
 #include "tst_bookarchivewindow.moc"

@@ -1,5 +1,7 @@
 #include "books/archive/BookArchive.h"
 
+#include <QScopeGuard>
+
 #include "admin/classes/ClassRows.h"
 #include "archivetools/query/ConditionQuery.h"
 #include "platform/db/DbError.h"
@@ -16,6 +18,9 @@ const QString idField = QStringLiteral("ID");
 const QString typeIdField = QStringLiteral("TypeId");
 const QString typeCodeField = QStringLiteral("TypeCode");
 
+// Enough to fill the window at once; the rest follows while the operator looks.
+constexpr int firstRowsShown = 500;
+
 // As wide as the columns: a longer text is refused when typed, on either engine.
 const QList<QPair<QString, int>> bookTextLengths = {
     {"Code", 20}, {"BarCode", 20}, {"ISBN", 20},   {"Name", 50}, {"YWMC", 50}, {"ZZMC", 50},
@@ -31,6 +36,8 @@ BookArchive::BookArchive(const db::Database& database, BookArchiveKind kind)
   admin::addClassText(classes_);
   books_.setObjectName(QStringLiteral("TSDAADOQuery"));
   books_.setDateColumns({QStringLiteral("CBRQ"), QStringLiteral("RKRQ")});
+  // SQLite reads every book in key order, which shows them only once all are read.
+  if (database_.isPostgres()) books_.setFirstRows(firstRowsShown);
   if (kind_.editable) {
     books_.setTable(QStringLiteral("TSDA"), idField);
     for (const auto& [name, length] : bookTextLengths) books_.setMaxTextLength(name, length);
@@ -97,13 +104,15 @@ bool BookArchive::relist() {
 
 bool BookArchive::listBooks(const QString& condition) {
   lastError_.clear();
-  const QVariantHash parameters{{QStringLiteral(":typeCode"), currentTypeCode_},
-                                {QStringLiteral(":typePrefix"), currentTypeCode_ + QLatin1Char('%')},
-                                {QStringLiteral(":typeCodeEnd"), currentTypeCode_ + QLatin1Char('~')}};
+  // The root holds every book: no class to look up, so PostgreSQL can stream the rows.
+  const bool everyBook = holdsEveryClass(currentTypeCode_);
+  const QString where = everyBook ? QString() : kind_.classCondition();
+  const QVariantHash parameters = everyBook ? QVariantHash() : classParameters();
   if (!condition.trimmed().isEmpty()) {
     archivetools::ConditionQuery query(books_);
-    if (!query.open(kind_.select + QStringLiteral(" AND ("), condition, QStringLiteral(") ") + kind_.order,
-                    parameters)) {
+    const QString before = kind_.rows + QStringLiteral(" WHERE ") +
+                           (where.isEmpty() ? QString() : where + QStringLiteral(" AND ")) + QLatin1Char('(');
+    if (!query.open(before, condition, QStringLiteral(") ") + kind_.order(), parameters)) {
       lastError_ = query.lastError();
       return false;
     }
@@ -111,7 +120,10 @@ bool BookArchive::listBooks(const QString& condition) {
     return true;
   }
   try {
-    books_.open(kind_.select + kind_.order, parameters);
+    if (everyBook)
+      readEveryBook();
+    else
+      books_.open(kind_.rows + QStringLiteral(" WHERE ") + where + kind_.order(), parameters);
     showTitles();
     return true;
   } catch (const db::DbError& error) {
@@ -119,6 +131,32 @@ bool BookArchive::listBooks(const QString& condition) {
     lastError_ = error.text();
     return false;
   }
+}
+
+QVariantHash BookArchive::classParameters() const {
+  return {{QStringLiteral(":typeCode"), currentTypeCode_},
+          {QStringLiteral(":typePrefix"), currentTypeCode_ + QLatin1Char('%')},
+          {QStringLiteral(":typeCodeEnd"), currentTypeCode_ + QLatin1Char('~')}};
+}
+
+bool BookArchive::holdsEveryClass(const QString& lvCode) const {
+  const int column = classes_.columnOf(QStringLiteral("LvCode"));
+  for (int row = 0; row < classes_.rowCount(); ++row)
+    if (!classes_.value(row, column).toString().trimmed().startsWith(lvCode)) return false;
+  return true;
+}
+
+void BookArchive::readEveryBook() {
+  if (database_.isPostgres()) {
+    books_.open(kind_.rows + kind_.order());  // the first rows show while the rest come
+    return;
+  }
+  // SQLite reads the whole table many times faster in key order than through the class index;
+  // the keys in the list's order come from that index alone. Every page is read once.
+  database_.setLargePageCache(false);
+  const auto restore = qScopeGuard([this] { database_.setLargePageCache(true); });
+  books_.open(kind_.rows + kind_.keyOrder());
+  books_.showInKeyOrder(idField, BookArchiveKind::everyKeyInListOrder());
 }
 
 void BookArchive::showTitles() {

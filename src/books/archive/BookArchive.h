@@ -17,7 +17,9 @@ namespace books {
 // class and every class below it, narrowed by the query condition last accepted, which stays
 // in force for every class chosen afterwards. In the register every change stays pending
 // until save(), which writes only the columns changed here and fails as a whole when another
-// workstation (a lending desk) changed one of them meanwhile.
+// workstation (a lending desk) changed one of them meanwhile. On PostgreSQL a long list shows
+// its first rows at once and reads the rest while the operator looks; whatever walks every
+// row reads the rest first (BatchTable::readRemainingRows()).
 class BookArchive {
  public:
   BookArchive(const db::Database& database, BookArchiveKind kind);
@@ -82,6 +84,11 @@ class BookArchive {
   void readClasses();
   void addLookUpColumns();
   bool listBooks(const QString& condition);
+  QVariantHash classParameters() const;
+  // Whether every class is the one of `lvCode` or below it: its books are every book.
+  bool holdsEveryClass(const QString& lvCode) const;
+  // Every book, in the list's order. Throws db::DbError.
+  void readEveryBook();
   void showTitles();
   void followClassChoice(int row, int column);
   // False when copies of the saved book are lent or reserved; otherwise its loan and

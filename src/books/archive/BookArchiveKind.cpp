@@ -26,33 +26,41 @@ QList<QPair<QString, QString>> titlesWith(const QString& copiesTitle,
   return titles;
 }
 
+}  // namespace
+
 // The class and its subtree: the level codes that begin with the class's. Level codes are
 // digits, so the range selects the same rows and lets either engine find them by the index on
 // (TypeCode, BarCode) instead of reading every book.
-QString classCondition(const QString& prefix) {
+QString BookArchiveKind::classCondition() const {
   return QStringLiteral(
              "%1TypeCode LIKE :typePrefix AND %1TypeCode >= :typeCode AND %1TypeCode < :typeCodeEnd")
-      .arg(prefix);
+      .arg(conditionPrefix);
 }
 
-}  // namespace
+QString BookArchiveKind::order() const {
+  return QStringLiteral(" ORDER BY %1TypeCode, %1BarCode").arg(conditionPrefix);
+}
+
+QString BookArchiveKind::keyOrder() const {
+  return QStringLiteral(" ORDER BY %1ID").arg(conditionPrefix);
+}
+
+QString BookArchiveKind::everyKeyInListOrder() {
+  return QStringLiteral("SELECT ID FROM TSDA ORDER BY TypeCode, BarCode");
+}
 
 BookArchiveKind BookArchiveKind::archiveRegister() {
   return {
       .editable = true,
-      .select = QStringLiteral("SELECT * FROM TSDA WHERE ") + classCondition(QString()),
-      .order = QStringLiteral(" ORDER BY TypeCode, BarCode"),
+      .rows = QStringLiteral("SELECT * FROM TSDA"),
       .conditionPrefix = QString(),
       .titles = titlesWith(QStringLiteral("馆藏总量"), {{"TypeBM", "分类编码"}, {"TypeName", "图书分类"}})};
 }
 
 BookArchiveKind BookArchiveKind::archiveQuery() {
   return {.editable = false,
-          .select = QStringLiteral("SELECT a.*, '[' || b.Code || ']' || b.Name AS typeName FROM TSDA a "
-                                   "LEFT JOIN BookTypeDetail b ON a.TypeId = b.Id "
-                                   "WHERE ") +
-                    classCondition(QStringLiteral("a.")),
-          .order = QStringLiteral(" ORDER BY a.TypeCode, a.BarCode"),
+          .rows = QStringLiteral("SELECT a.*, '[' || b.Code || ']' || b.Name AS typeName FROM TSDA a "
+                                 "LEFT JOIN BookTypeDetail b ON a.TypeId = b.Id"),
           .conditionPrefix = QStringLiteral("a."),
           .titles = titlesWith(QStringLiteral("库存总量"), {{"typeName", "分类名称"}})};
 }

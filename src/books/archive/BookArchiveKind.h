@@ -10,14 +10,21 @@ namespace books {
 // class's books, how a query condition names columns, and the titles of the list's fields.
 struct BookArchiveKind {
   bool editable = false;
-  // The books of a class: `select` up to the class's condition, then `order`. The parameters
-  // are the class's level code ":typeCode", with "%" appended ":typePrefix", and with "~"
-  // appended ":typeCodeEnd".
-  QString select;
-  QString order;
-  // What the column names of a query condition are prefixed with.
+  // The books' columns and tables: a SELECT up to its WHERE.
+  QString rows;
+  // What the book table's columns are prefixed with in `rows`, and so in a query condition.
   QString conditionPrefix;
   QList<QPair<QString, QString>> titles;  // field → title
+
+  // A class and its subtree. The parameters are the class's level code ":typeCode", with "%"
+  // appended ":typePrefix", and with "~" appended ":typeCodeEnd".
+  QString classCondition() const;
+  // The list's order: by class, then barcode.
+  QString order() const;
+  // The order of the book table's key, in which SQLite reads the whole table fastest.
+  QString keyOrder() const;
+  // Every book's key in the list's order, from the index on (TypeCode, BarCode) alone.
+  static QString everyKeyInListOrder();
 
   static BookArchiveKind archiveRegister();
   static BookArchiveKind archiveQuery();

@@ -21,6 +21,7 @@
 #include "circulation/readers/ArchiveToolBar.h"
 #include "circulation/readers/CurrentRowEditors.h"
 #include "common/lookup/TLookupForm.h"
+#include "platform/WaitCursor.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -237,6 +238,9 @@ void BookArchiveWindow::FormCreate() {
           &BookArchiveWindow::typedxDBTreeViewChange);
   connect(typedxDBTreeView, &QAbstractItemView::clicked, this, &BookArchiveWindow::typedxDBTreeViewClick);
   connect(&archive_.books(), &QAbstractItemModel::modelReset, this, &BookArchiveWindow::UpdateEditState);
+  // The rest of a long list follows its first rows; a failure on the way closes the list.
+  connect(&archive_.books(), &platform::BatchTable::readFailed, this, &BookArchiveWindow::readFailed,
+          Qt::QueuedConnection);
   if (classes.rowCount() > 0) classes.setCurrentRow(0);
   typedxDBTreeView->expandAll();
   treeReady_ = true;
@@ -266,6 +270,16 @@ void BookArchiveWindow::typedxDBTreeViewChange() {
 
 void BookArchiveWindow::typedxDBTreeViewClick() {
   if (!archive_.books().isOpen() && !listFailed_) typedxDBTreeViewChange();
+}
+
+void BookArchiveWindow::readEveryRow() {
+  const platform::WaitCursor busy;
+  archive_.books().readRemainingRows();
+}
+
+void BookArchiveWindow::readFailed(const QString& message) {
+  UpdateEditState();
+  if (isVisible()) Prompt::message(message, this);
 }
 
 void BookArchiveWindow::UpdateEditState() {
@@ -323,6 +337,7 @@ void BookArchiveWindow::DelBtnClick() {
 }
 
 void BookArchiveWindow::ChangBtnClick() {
+  readEveryRow();
   if (archive_.books().rowCount() > 0) archivetools::TDABatchModifForm::Execute(archive_.books(), this);
 }
 
@@ -339,6 +354,7 @@ void BookArchiveWindow::FromExcelbtnClick() {
 
 void BookArchiveWindow::ToExcelBtnClick() {
   // Every row of the class and condition, by class and book number; the filter row comes back.
+  readEveryRow();
   const bool filtered = TSDADBGridEh->filterRowVisible();
   TSDADBGridEh->setFilterRowVisible(false);
   archive_.sortByClassAndCode();
@@ -347,6 +363,7 @@ void BookArchiveWindow::ToExcelBtnClick() {
 }
 
 void BookArchiveWindow::LookUpBtnClick() {
+  readEveryRow();
   if (archive_.books().rowCount() > 0)
     common::TLookupForm::Execute(this, &archive_.books(), common::LookupCursor::of(TSDADBGridEh->view()));
 }
@@ -359,6 +376,7 @@ void BookArchiveWindow::CBSMCDBButtonEditPropertiesButtonClick() {
 }
 
 void BookArchiveWindow::runLabels(report::ReportAction action) {
+  readEveryRow();
   report::ReportRun run;
   run.programFolder = platform::programFolder();
   run.fileName = QStringLiteral("TSTM.rmf");

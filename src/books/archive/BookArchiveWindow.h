@@ -60,6 +60,10 @@ class BookArchiveWindow : public shell::ChildWindow {
   // A click on the class already chosen lists it when nothing is listed yet (the root alone).
   void typedxDBTreeViewClick();
   void UpdateEditState();
+  // Whatever walks every row of the list (find, export, labels, batch modification) reads the
+  // rows still to come first.
+  void readEveryRow();
+  void readFailed(const QString& message);
   void SerchBtnClick();
   void AppendBtnClick();
   void DelBtnClick();
