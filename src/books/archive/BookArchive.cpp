@@ -1,7 +1,5 @@
 #include "books/archive/BookArchive.h"
 
-#include <QScopeGuard>
-
 #include "admin/classes/ClassRows.h"
 #include "archivetools/query/ConditionQuery.h"
 #include "platform/db/DbError.h"
@@ -152,11 +150,9 @@ void BookArchive::readEveryBook() {
     return;
   }
   // SQLite reads the whole table many times faster in key order than through the class index;
-  // the keys in the list's order come from that index alone. Every page is read once.
-  database_.setLargePageCache(false);
-  const auto restore = qScopeGuard([this] { database_.setLargePageCache(true); });
-  books_.open(kind_.rows + kind_.keyOrder());
-  books_.showInKeyOrder(idField, BookArchiveKind::everyKeyInListOrder());
+  // the keys in the list's order come from that index alone.
+  books_.openInKeyOrder(kind_.rows + kind_.keyOrder(), idField, BookArchiveKind::everyKeyInListOrder(), {},
+                        platform::BatchTable::Extent::WholeTable);
 }
 
 void BookArchive::showTitles() {

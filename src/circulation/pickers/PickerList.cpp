@@ -1,7 +1,5 @@
 #include "circulation/pickers/PickerList.h"
 
-#include <QScopeGuard>
-
 namespace circulation {
 
 namespace {
@@ -43,16 +41,8 @@ void PickerList::read() {
     table_.open(listing_.statement);
     return;
   }
-  // Every page of the table and its index is read once.
-  table_.database().setLargePageCache(false);
-  const auto restore = qScopeGuard([this] { table_.database().setLargePageCache(true); });
-  table_.open(listing_.rowsByKey);
-  try {
-    table_.showInKeyOrder(QStringLiteral("ID"), listing_.keyOrder);
-  } catch (...) {
-    table_.close();  // read again, in order, next time
-    throw;
-  }
+  table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, {},
+                        platform::BatchTable::Extent::WholeTable);
 }
 
 QVariant PickerList::currentValue(const QString& field) const {

@@ -22,8 +22,7 @@ void QueryList::open(const QVariantHash& parameters) {
     if (listing_.keyOrder.isEmpty() || table_.database().dialect() != db::Dialect::Sqlite) {
       table_.open(listing_.statement, named);
     } else {
-      table_.open(listing_.rowsByKey, named);
-      table_.showInKeyOrder(QStringLiteral("ID"), listing_.keyOrder, named);
+      table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, named);
     }
   } catch (const db::DbError&) {
     table_.close();

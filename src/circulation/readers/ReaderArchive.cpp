@@ -110,13 +110,8 @@ void ReaderArchive::readAllReaders() {
   }
   // SQLite reads a large table in key order many times faster than in the order of another
   // index: read by key, then show in the order of the codes.
-  readers_.open(readerColumns + QStringLiteral(" ORDER BY ID"));
-  try {
-    readers_.showInKeyOrder(QStringLiteral("ID"), QStringLiteral("SELECT ID FROM Readers ORDER BY Code"));
-  } catch (...) {
-    readers_.close();
-    throw;
-  }
+  readers_.openInKeyOrder(readerColumns + QStringLiteral(" ORDER BY ID"), QStringLiteral("ID"),
+                          QStringLiteral("SELECT ID FROM Readers ORDER BY Code"));
 }
 
 void ReaderArchive::dropPendingLogRows() {

@@ -1,5 +1,7 @@
 #include "platform/batch/BatchTable.h"
 
+#include <QScopeGuard>
+
 #include <QElapsedTimer>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -214,6 +216,22 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
   currentId_ = slot;
   endResetModel();
   emit currentRowChanged(currentRow());
+}
+
+void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
+                                const QVariantHash& parameters, Extent extent) {
+  const bool wholeTable = extent == Extent::WholeTable;
+  if (wholeTable) database().setLargePageCache(false);
+  const auto restore = qScopeGuard([this, wholeTable] {
+    if (wholeTable) database().setLargePageCache(true);
+  });
+  open(rowsByKey, parameters);
+  try {
+    showInKeyOrder(keyColumn, keyOrder, parameters);
+  } catch (...) {
+    close();
+    throw;
+  }
 }
 
 void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,

@@ -89,6 +89,12 @@ class BatchTable : public DataSetModel {
   // read. Until the rows are read again. Throws db::DbError; the rows then stay as read.
   void showInKeyOrder(const QString& keyColumn, const QString& statement,
                       const QVariantHash& parameters = {});
+  // open() by `rowsByKey` and then showInKeyOrder() by `keyOrder`, both with `parameters`; a
+  // failure leaves the rows closed, so the next open reads them in order. Over a whole table
+  // every page is read once: SQLite's large page cache is set aside while it reads.
+  enum class Extent { Part, WholeTable };
+  void openInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
+                      const QVariantHash& parameters = {}, Extent extent = Extent::Part);
   void close();
   bool isOpen() const { return open_; }
   // Whether rows of the last open() are still to be read (see setFirstRows()).
