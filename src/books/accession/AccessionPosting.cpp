@@ -1,5 +1,7 @@
 #include "books/accession/AccessionPosting.h"
 
+#include <QStringList>
+
 #include "books/documents/DocumentList.h"
 #include "common/NumberRoutines.h"
 #include "platform/db/Query.h"
@@ -39,18 +41,33 @@ bool wouldLendMoreThanHeld(const db::Database& database, const QString& barcode,
              .toInt() > 0;
 }
 
-int integerOrZero(const QVariant& value) {
+QVariant asItIs(const QVariant& value) {
+  return value;
+}
+
+QVariant integerOrZero(const QVariant& value) {
   const QString text = value.toString();
   return common::IsIntegerText(text) ? text.trimmed().toInt() : 0;
 }
 
-double numberOrZero(const QVariant& value) {
+QVariant numberOrZero(const QVariant& value) {
   return common::FloatTextValue(value.toString());
 }
 
 QVariant dateOrNull(const QVariant& value) {
   const QDate date = value.toDate();
   return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// The columns a new book takes from the voucher, and how; the counters and the state take
+// their defaults.
+QList<std::pair<const char*, QVariant (*)(const QVariant&)>> newBookColumns() {
+  return {{"Code", asItIs},       {"BarCode", asItIs},    {"TypeId", asItIs},   {"TypeCode", asItIs},
+          {"ISBN", asItIs},       {"Name", asItIs},       {"YWMC", asItIs},     {"ZZMC", asItIs},
+          {"YZMC", asItIs},       {"CBSMC", asItIs},      {"CBRQ", dateOrNull}, {"TSYS", integerOrZero},
+          {"TSKB", asItIs},       {"TSBC", asItIs},       {"TSYZ", asItIs},     {"TSZD", asItIs},
+          {"TSFJ", asItIs},       {"TSDJ", asItIs},       {"CFWZ", asItIs},     {"TSZY", asItIs},
+          {"TSJG", numberOrZero}, {"TSCB", numberOrZero}, {"RKRQ", dateOrNull}};
 }
 
 }  // namespace
@@ -87,8 +104,7 @@ QList<PostingStatement> AccessionPosting::postingStatements(const DocumentList& 
 
 QList<PostingStatement> AccessionPosting::newBookStatements(const DocumentList& list, int row,
                                                             int quantity) const {
-  const auto value = [&list, row](const char* field) { return list.value(row, QLatin1String(field)); };
-  const QVariant barcode = value("BarCode");
+  const QVariant barcode = list.value(row, QStringLiteral("BarCode"));
   QList<PostingStatement> statements;
   // Another workstation posting the same new barcode waits here until it has committed (the
   // write lock of a SQLite transaction does the same), so the check below sees its book.
@@ -97,35 +113,18 @@ QList<PostingStatement> AccessionPosting::newBookStatements(const DocumentList& 
         {QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(hashtext('TSDA:'||?))) AS l"),
          {barcode},
          false});
+  QStringList columns;
+  QVariantList values;
+  for (const auto& [column, conversion] : newBookColumns()) {
+    columns.append(QLatin1String(column));
+    values.append(conversion(list.value(row, QLatin1String(column))));
+  }
+  columns.append(QStringLiteral("KCZL"));
+  values.append(quantity);
   statements.append(
-      {QStringLiteral(
-           "INSERT INTO TSDA (Code,BarCode,TypeId,TypeCode,ISBN,Name,YWMC,ZZMC,YZMC,CBSMC,CBRQ,TSYS,"
-           "TSKB,TSBC,TSYZ,TSZD,TSFJ,TSDJ,CFWZ,TSZY,TSJG,TSCB,RKRQ,KCZL) "
-           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-       {value("Code"),
-        value("BarCode"),
-        value("TypeId"),
-        value("TypeCode"),
-        value("ISBN"),
-        value("Name"),
-        value("YWMC"),
-        value("ZZMC"),
-        value("YZMC"),
-        value("CBSMC"),
-        dateOrNull(value("CBRQ")),
-        integerOrZero(value("TSYS")),
-        value("TSKB"),
-        value("TSBC"),
-        value("TSYZ"),
-        value("TSZD"),
-        value("TSFJ"),
-        value("TSDJ"),
-        value("CFWZ"),
-        value("TSZY"),
-        numberOrZero(value("TSJG")),
-        numberOrZero(value("TSCB")),
-        dateOrNull(value("RKRQ")),
-        quantity}});
+      {QStringLiteral("INSERT INTO TSDA (%1) VALUES (%2)")
+           .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+       values});
   // Changes no row, and so fails the posting, when the barcode is no longer new: another
   // workstation made the book between the look-up and this transaction.
   statements.append(
