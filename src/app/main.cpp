@@ -8,6 +8,8 @@
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
 #include "admin/reflists/TQKFLWHForm.h"
+#include "books/accession/TTSRKCXForm.h"
+#include "books/accession/TTSRKGLForm.h"
 #include "books/archive/TTSDACSHForm.h"
 #include "books/archive/TTSDACXForm.h"
 #include "books/orders/TTSDGCXForm.h"
@@ -73,6 +75,8 @@ int main(int argc, char* argv[]) {
   circulation::OverdueLoansForm::registerWith(mainForm);
   books::TTSDGGLForm::registerWith(mainForm);
   books::TTSDGCXForm::registerWith(mainForm);
+  books::TTSRKGLForm::registerWith(mainForm);
+  books::TTSRKCXForm::registerWith(mainForm);
   books::TTSDACSHForm::registerWith(mainForm);
   books::TTSDACXForm::registerWith(mainForm);
   mainForm.showMaximized();

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include "platform/widgets/ButtonLineEdit.h"
 
+#include "OpenDocumentWindow.h"
 #include "archivetools/WhileShown.h"
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/TChooseCGDDForm.h"
@@ -24,6 +25,8 @@
 using books::DocumentWindow;
 using books::TTSDGCXForm;
 using books::TTSDGGLForm;
+using bookstest::OpenWindow;
+using bookstest::promptsShown;
 using db::Query;
 using platform::Prompt;
 using platform::PromptAnswer;
@@ -52,63 +55,6 @@ int orderCount(const db::Database& database) {
   return Query(database, QStringLiteral("SELECT count(*) FROM TSDG")).scalar().toInt();
 }
 
-// A document window as the operator has it: today fixed, an operator signed in. Closing it
-// frees it, as in the main window.
-template <class Window>
-class OpenWindow {
- public:
-  explicit OpenWindow(const db::Database& database) {
-    platform::setWorkstationTodayForTesting(today);
-    values_.database = database;
-    values_.OperatorName = QStringLiteral("张三");
-    window = new Window(values_);
-    window->resize(1400, 800);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.data())) qWarning("the window was not shown");
-  }
-  ~OpenWindow() { delete window.data(); }
-
-  void click(QAction* action) const {
-    QWidget* button = window->ActionBar->widgetForAction(action);
-    if (!button) button = window->QueryBar->widgetForAction(action);
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-  // As drawn once the toolbar has laid itself out again.
-  bool shows(QAction* action) const {
-    QCoreApplication::processEvents();
-    QWidget* button = window->ActionBar->widgetForAction(action);
-    return button && button->isVisible();
-  }
-  QLineEdit* editor(const QString& field) const {
-    return qobject_cast<QLineEdit*>(window->Panel->editorOf(field));
-  }
-  void choose(const QString& number) const {
-    const platform::DataSetModel* model = window->Grid->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-      if (model->value(row, QStringLiteral("DGBH")).toString() == number) {
-        testsupport::GridUser(window->Grid).clickCell(row, QStringLiteral("DGBH"));
-        return;
-      }
-    qWarning("no order %s", qPrintable(number));
-  }
-  // Lets a window that closed go.
-  bool isClosed() const {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.isNull() || !window->isVisible();
-  }
-
-  QPointer<Window> window;
-
- private:
-  shell::ProgramValues values_;
-};
-
-QStringList promptsShown() {
-  QStringList texts;
-  for (const platform::ShownPrompt& prompt : Prompt::takeShown()) texts.append(prompt.text);
-  return texts;
-}
-
 const QString pendingQuestion = QStringLiteral("数据已经修改，需要保存吗？");
 
 }  // namespace
@@ -123,7 +69,7 @@ class OrderWindowTest : public QObject {
   void actionBarAsTheOperatorSeesIt_data() { testsupport::addEngineRows(); }
   void actionBarAsTheOperatorSeesIt() {
     LIBRARY_TEST_DATABASE(fixture);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
     QStringList captions;
     for (QAction* action : orders.window->ActionBar->actions())
       if (orders.shows(action) || action == orders.window->StopBtn) captions.append(action->text());
@@ -140,7 +86,7 @@ class OrderWindowTest : public QObject {
   void closingWithANewOrderAsks_data() { testsupport::addEngineRows(); }
   void closingWithANewOrderAsks() {
     LIBRARY_TEST_DATABASE(fixture);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
     orders.click(orders.window->AppendBtn);
     QCOMPARE(orders.editor(QStringLiteral("DGBH"))->text(), QStringLiteral("202603150001"));
     QCOMPARE(orders.editor(QStringLiteral("DGRY"))->text(), QStringLiteral("张三"));
@@ -165,7 +111,7 @@ class OrderWindowTest : public QObject {
   void ctrlKeysActInsideAnEditor() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
     QLineEdit* name = orders.editor(QStringLiteral("Name"));
     name->setFocus();
     name->selectAll();
@@ -190,7 +136,7 @@ class OrderWindowTest : public QObject {
     addOrder(fixture.database(), QStringLiteral("0"), 0);
     addOrder(fixture.database(), QStringLiteral("1"), 1);
     addOrder(fixture.database(), QStringLiteral("2"), 2);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
 
     orders.choose(QStringLiteral("0"));
     QVERIFY(!orders.shows(orders.window->StopBtn));
@@ -219,7 +165,7 @@ class OrderWindowTest : public QObject {
   void queryChecksDatesThenAsks_data() { testsupport::addEngineRows(); }
   void queryChecksDatesThenAsks() {
     LIBRARY_TEST_DATABASE(fixture);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
     orders.click(orders.window->AppendBtn);
 
     orders.window->minDateEdit->setText(QStringLiteral("2026-13-01"));
@@ -254,7 +200,7 @@ class OrderWindowTest : public QObject {
                                                  "'', 'A', '马列主义') RETURNING Id"))
             .scalar();
     addOrder(fixture.database(), QStringLiteral("1"), 0, typeId);
-    OpenWindow<TTSDGCXForm> twin(fixture.database());
+    OpenWindow<TTSDGCXForm> twin(fixture.database(), today);
     QStringList captions;
     for (QAction* action : twin.window->ActionBar->actions()) captions.append(action->text());
     QCOMPARE(captions, QStringList{"返回"});
@@ -276,7 +222,7 @@ class OrderWindowTest : public QObject {
           QStringLiteral("INSERT INTO CBSLB (ISBN, Name) VALUES ('7-04', '高等教育出版社')"))
         .exec();
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
     platform::ButtonLineEdit* publisher = orders.window->Panel->CBSMCDBButtonEdit;
     QWidget* ellipsis = publisher->findChildren<QToolButton*>().value(0);
     QVERIFY(ellipsis);
@@ -294,7 +240,7 @@ class OrderWindowTest : public QObject {
   void enterActsAsTab() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    OpenWindow<TTSDGGLForm> orders(fixture.database());
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
     orders.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(orders.window.data()));
     QLineEdit* number = orders.editor(QStringLiteral("DGBH"));

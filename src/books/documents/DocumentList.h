@@ -82,6 +82,8 @@ class DocumentList {
   PostingResult unpost(VoucherPosting& posting);
 
   static QString saveFailure() { return QStringLiteral("数据存储失败！"); }
+  // The quantity a posting moves for `row`: `column` as an integer, 0 when empty or no integer.
+  int quantityOf(int row, const QString& column) const;
 
  private:
   struct Direction {
@@ -92,7 +94,6 @@ class DocumentList {
     QString failure;
   };
   PostingResult runPosting(VoucherPosting& posting, const Direction& direction);
-  int quantityOf(int row, const QString& column) const;
   static void runStatements(const db::Database& database, const QList<PostingStatement>& statements);
 
   db::Database database_;

@@ -1,17 +1,12 @@
 #include "books/orders/BookOrderLook.h"
 
+#include "books/documents/DocumentLook.h"
 #include "books/orders/BookOrders.h"
 
 namespace books {
 
 DocumentWindowLook bookOrderLook(const QString& objectName, const QString& caption) {
-  DocumentWindowLook look{.objectName = objectName,
-                          .caption = caption,
-                          .listName = QStringLiteral("TSDGADOQuery"),
-                          .gridName = QStringLiteral("TSDGDBGridEh")};
-  for (const auto& [field, title] : BookOrders::listColumns())
-    look.columns.append(platform::GridColumn{.field = field, .title = title});
-  return look;
+  return documentLook(objectName, caption, QStringLiteral("TSDG"), BookOrders::listColumns());
 }
 
 }  // namespace books

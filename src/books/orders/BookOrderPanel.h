@@ -1,26 +1,12 @@
 #pragma once
 
-#include <QHash>
-#include <QStringList>
-#include <QWidget>
-
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-
-namespace circulation {
-class CurrentRowEditors;
-}
-
-namespace platform {
-class ButtonLineEdit;
-}
+#include "books/documents/BookDocumentPanel.h"
 
 namespace books {
 
 // The editors of a book order: "订单信息" above, "图书信息" below, bound to the current order.
-// The order window and its query twin show the same panel.
-class BookOrderPanel : public QWidget {
+// The order window, its query twin and the order picker show the same panel.
+class BookOrderPanel : public BookDocumentPanel {
   Q_OBJECT
 
  public:
@@ -28,24 +14,8 @@ class BookOrderPanel : public QWidget {
   BookOrderPanel(circulation::CurrentRowEditors& editors, const QHash<QString, QStringList>& choices,
                  QWidget* parent = nullptr);
 
-  // The editor of a field ("DGBH" → its text box).
-  QWidget* editorOf(const QString& field) const { return editors_.value(field.toUpper()); }
-
   platform::ButtonLineEdit* TypeNameDBButtonEdit;
   platform::ButtonLineEdit* CBSMCDBButtonEdit;
-  QPlainTextEdit* TSZYDBMemo;
-
- private:
-  QWidget* orderBox();
-  QWidget* bookBox(const QHash<QString, QStringList>& choices);
-  QLineEdit* text(const QString& field);
-  QLineEdit* date(const QString& field);
-  QComboBox* choice(const QString& field, const QStringList& items);
-  platform::ButtonLineEdit* withButton(const QString& field);
-  QWidget* remember(const QString& field, QWidget* editor);
-
-  circulation::CurrentRowEditors& bound_;
-  QHash<QString, QWidget*> editors_;
 };
 
 }  // namespace books

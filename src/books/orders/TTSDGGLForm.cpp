@@ -1,11 +1,10 @@
 #include "books/orders/TTSDGGLForm.h"
 
-#include "admin/classes/TChooseBookTypeForm.h"
 #include "books/BasicCodes.h"
+#include "books/documents/BookDescriptionPickers.h"
 #include "books/orders/BookOrderLook.h"
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/BookOrders.h"
-#include "circulation/pickers/TChooseCBSForm.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
@@ -40,33 +39,22 @@ void TTSDGGLForm::registerWith(shell::TBookMainForm& mainForm) {
 }
 
 QHash<QString, QStringList> TTSDGGLForm::FormCreate() {
-  const QList<QPair<QString, int>> groups = {{QStringLiteral("TSKB"), 0},
-                                             {QStringLiteral("TSDJ"), 1},
-                                             {QStringLiteral("TSYZ"), 2},
-                                             {QStringLiteral("TSZD"), 4},
-                                             {QStringLiteral("TSFJ"), 5}};
-  QHash<QString, QStringList> choices;
   try {
-    for (const auto& [field, group] : groups) choices.insert(field, basicCodeNames(values().database, group));
+    return bookDescriptionChoices(values().database);
   } catch (const db::DbError& error) {
     platform::Prompt::message(error.text(), this);
+    return {};
   }
-  return choices;
 }
 
 void TTSDGGLForm::TypeNameDBButtonEditPropertiesButtonClick() {
-  admin::TChooseBookTypeForm& picker = admin::TChooseBookTypeForm::instance(values().database, this);
-  picker.Chosen = 0;
-  picker.exec();
-  if (picker.Chosen != 1 || picker.chosenId().isNull()) return;
-  takeIntoCurrent(
-      {{QStringLiteral("TypeId"), picker.chosenId()}, {QStringLiteral("TypeCode"), picker.chosenLvCode()}});
+  if (const std::optional<QVariantHash> chosen = chooseBookClass(values().database, this))
+    takeIntoCurrent(*chosen);
 }
 
 void TTSDGGLForm::CBSMCDBButtonEditPropertiesButtonClick() {
-  const std::optional<QVariantHash> chosen = circulation::TChooseCBSForm::chooseFor(
-      circulation::TChooseCBSForm::Taker::Book, values().database, this);
-  if (chosen) takeIntoCurrent(*chosen);
+  if (const std::optional<QVariantHash> chosen = chooseBookPublisher(values().database, this))
+    takeIntoCurrent(*chosen);
 }
 
 }  // namespace books

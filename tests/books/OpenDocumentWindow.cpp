@@ -1,0 +1,11 @@
+#include "OpenDocumentWindow.h"
+
+namespace bookstest {
+
+QStringList promptsShown() {
+  QStringList texts;
+  for (const platform::ShownPrompt& prompt : platform::Prompt::takeShown()) texts.append(prompt.text);
+  return texts;
+}
+
+}  // namespace bookstest

@@ -1,0 +1,166 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AccessionFixture.h"
+#include "OpenDocumentWindow.h"
+#include "archivetools/WhileShown.h"
+#include "books/accession/AccessionPanel.h"
+#include "books/accession/TTSRKCXForm.h"
+#include "books/accession/TTSRKGLForm.h"
+#include "books/orders/TChooseCGDDForm.h"
+#include "platform/db/Query.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/widgets/ButtonLineEdit.h"
+#include "support/GridUser.h"
+#include "support/TestDatabase.h"
+
+using books::TTSRKCXForm;
+using books::TTSRKGLForm;
+using bookstest::accessionCopiesOf;
+using bookstest::OpenWindow;
+using bookstest::orderStateAndReceived;
+using bookstest::promptsShown;
+using db::Query;
+using platform::Prompt;
+using platform::PromptAnswer;
+
+namespace {
+
+const QDate today(2026, 3, 15);
+const QDate monthAgo(2026, 2, 15);
+
+int voucherCount(const db::Database& database) {
+  return Query(database, QStringLiteral("SELECT count(*) FROM TSRK")).scalar().toInt();
+}
+
+}  // namespace
+
+class AccessionWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Prompt::scriptAnswers({}); }
+  void cleanup() { Prompt::stopScripting(); }
+
+  // 添加, type, close: the question comes; Cancel keeps the window, No closes it and no
+  // voucher is written.
+  void closingWithANewVoucherAsks_data() { testsupport::addEngineRows(); }
+  void closingWithANewVoucherAsks() {
+    LIBRARY_TEST_DATABASE(fixture);
+    OpenWindow<TTSRKGLForm> vouchers(fixture.database(), today);
+    QCOMPARE(vouchers.window->windowTitle(), QStringLiteral("图书入库管理"));
+    vouchers.click(vouchers.window->AppendBtn);
+    QCOMPARE(vouchers.editor(QStringLiteral("DJBH"))->text(), QStringLiteral("202603150001"));
+    QCOMPARE(vouchers.editor(QStringLiteral("JSRM"))->text(), QStringLiteral("张三"));
+    QLineEdit* name = vouchers.editor(QStringLiteral("Name"));
+    name->setFocus();
+    testsupport::typeText(name, QStringLiteral("新书"));
+
+    Prompt::scriptAnswers({PromptAnswer::Cancel});
+    vouchers.click(vouchers.window->CloseBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("数据已经修改，需要保存吗？")});
+    QVERIFY(!vouchers.isClosed());
+
+    Prompt::scriptAnswers({PromptAnswer::No});
+    vouchers.click(vouchers.window->CloseBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("数据已经修改，需要保存吗？")});
+    QVERIFY(vouchers.isClosed());
+    QCOMPARE(voucherCount(fixture.database()), 0);
+  }
+
+  // A new voucher filled from an order of 10 with 4 received: 6 proposed; 登帐 makes the book
+  // and completes the order, 反登帐 takes it back to 部分执行.
+  void copyFromAnOrderPostAndReverse_data() { testsupport::addEngineRows(); }
+  void copyFromAnOrderPostAndReverse() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    bookstest::addOrder(database, QStringLiteral("D1"), 10, 4, 1, monthAgo,
+                        {{QStringLiteral("BarCode"), QStringLiteral("B7")},
+                         {QStringLiteral("TypeId"), bookstest::addClass(database)},
+                         {QStringLiteral("LXRM"), QStringLiteral("新华书店")}});
+    OpenWindow<TTSRKGLForm> vouchers(database, today);
+    vouchers.click(vouchers.window->AppendBtn);
+    QWidget* ellipsis = vouchers.window->Panel->DDBHDBButtonEdit->findChildren<QToolButton*>().value(0);
+    QVERIFY(ellipsis);
+    QVERIFY(whileShown<books::TChooseCGDDForm>(ellipsis, [](books::TChooseCGDDForm& picker) {
+      auto* bar = picker.findChild<QToolBar*>();
+      QTest::mouseClick(bar->widgetForAction(picker.OkBtn), Qt::LeftButton);
+    }));
+    QCOMPARE(vouchers.editor(QStringLiteral("DDBH"))->text(), QStringLiteral("D1"));
+    QCOMPARE(vouchers.editor(QStringLiteral("RKSL"))->text(), QStringLiteral("6"));
+    QCOMPARE(vouchers.editor(QStringLiteral("GYCS"))->text(), QStringLiteral("新华书店"));
+    QCOMPARE(vouchers.editor(QStringLiteral("TypeName"))->text(), QStringLiteral("马列主义"));
+    QCOMPARE(vouchers.editor(QStringLiteral("DJBH"))->text(), QStringLiteral("202603150001"));
+
+    vouchers.click(vouchers.window->TallyBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("登帐成功！")});
+    QCOMPARE(orderStateAndReceived(database, QStringLiteral("D1")), qMakePair(2, 10));
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B7")), 6);
+    QVERIFY(vouchers.shows(vouchers.window->StopBtn));
+    QVERIFY(!vouchers.editor(QStringLiteral("Name"))->isEnabled());
+
+    vouchers.click(vouchers.window->StopBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("反登帐成功！")});
+    QCOMPARE(orderStateAndReceived(database, QStringLiteral("D1")), qMakePair(1, 4));
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B7")), 0);
+    QCOMPARE(bookstest::bookCount(database), 1);
+    QVERIFY(!vouchers.shows(vouchers.window->StopBtn));
+    QVERIFY(vouchers.editor(QStringLiteral("Name"))->isEnabled());
+  }
+
+  // A barcode already in the archive: the question, titled "提示信息"; Yes adds the copies,
+  // No leaves everything as it was.
+  void existingBarcodeAsksByMouse_data() {
+    QTest::addColumn<bool>("yes");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":yes") << true;
+      QTest::newRow(QByteArray(engine) + ":no") << false;
+    }
+  }
+  void existingBarcodeAsksByMouse() {
+    QFETCH(bool, yes);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    bookstest::addBook(database, QStringLiteral("B1"), 2);
+    bookstest::addAccession(database, QStringLiteral("1"), bookstest::addClass(database), today);
+    OpenWindow<TTSRKGLForm> vouchers(database, today);
+    vouchers.choose(QStringLiteral("1"));
+    Prompt::scriptAnswers({yes ? PromptAnswer::Yes : PromptAnswer::No});
+    vouchers.click(vouchers.window->TallyBtn);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), yes ? 2 : 1);
+    QCOMPARE(shown.at(0).text,
+             QStringLiteral("该条形码的图书已经存在，是否将入库数量增加到原有图书的库存数量上？"));
+    QCOMPARE(shown.at(0).title, QStringLiteral("提示信息"));
+    QCOMPARE(shown.at(0).buttons, platform::PromptButtons::YesNo);
+    if (yes) QCOMPARE(shown.at(1).text, QStringLiteral("登帐成功！"));
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B1")), yes ? 6 : 2);
+    QCOMPARE(bookstest::accessionState(database, QStringLiteral("1")), yes ? 1 : 0);
+    QCOMPARE(vouchers.shows(vouchers.window->StopBtn), yes);
+  }
+
+  // The twin: 查询 and 返回 only, the class as "[A]马列主义", nothing editable.
+  void twinShowsTheVouchersReadOnly_data() { testsupport::addEngineRows(); }
+  void twinShowsTheVouchersReadOnly() {
+    LIBRARY_TEST_DATABASE(fixture);
+    bookstest::addAccession(fixture.database(), QStringLiteral("1"), bookstest::addClass(fixture.database()),
+                            today);
+    OpenWindow<TTSRKCXForm> twin(fixture.database(), today);
+    QCOMPARE(twin.window->windowTitle(), QStringLiteral("图书入库查询"));
+    QStringList captions;
+    for (QAction* action : twin.window->ActionBar->actions())
+      if (twin.shows(action)) captions.append(action->text());
+    QCOMPARE(captions, QStringList{"返回"});
+    QCOMPARE(twin.editor(QStringLiteral("TypeName"))->text(), QStringLiteral("[A]马列主义"));
+    QLineEdit* name = twin.editor(QStringLiteral("Name"));
+    QVERIFY(name->isReadOnly());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(twin.window->Grid->model()->rowCount(), 1);
+  }
+};
+
+QTEST_MAIN(AccessionWindowTest)
+#include "tst_accessionwindow.moc"
