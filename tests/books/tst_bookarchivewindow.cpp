@@ -19,7 +19,6 @@
 #include "books/archive/TTSDACSHForm.h"
 #include "books/archive/TTSDACXForm.h"
 #include "circulation/pickers/TChooseCBSForm.h"
-#include "circulation/readers/ArchiveToolBar.h"
 #include "common/lookup/TLookupForm.h"
 #include "platform/PdfText.h"
 #include "platform/SheetXlsxReader.h"
@@ -28,6 +27,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportWindows.h"
+#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
@@ -221,7 +221,7 @@ void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
   addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
   Register window(fixture.database());
   QCOMPARE(window.window->windowTitle(), QStringLiteral("图书档案初始化"));
-  const circulation::ArchiveToolBar* toolBar = window.window->toolBar;
+  const platform::ArchiveToolBar* toolBar = window.window->toolBar;
   QList<QWidget*> buttons{toolBar->SerchBtn,   toolBar->AppendBtn,    toolBar->DelBtn,     toolBar->ChangBtn,
                           toolBar->SaveBtn,    toolBar->FromExcelBtn, toolBar->ToExcelBtn, toolBar->PrintBtn,
                           toolBar->SetListBtn, toolBar->LookUpBtn,    toolBar->CloseBtn};

@@ -44,7 +44,7 @@ BookDocumentPanel::Box bookBox() {
 
 }  // namespace
 
-AccessionPanel::AccessionPanel(circulation::CurrentRowEditors& editors,
+AccessionPanel::AccessionPanel(platform::CurrentRowEditors& editors,
                                const QHash<QString, QStringList>& choices, QWidget* parent)
     : BookDocumentPanel(editors, voucherBox(), bookBox(), choices, parent),
       DDBHDBButtonEdit(pickerOf(QStringLiteral("DDBH"))),

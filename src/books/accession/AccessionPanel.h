@@ -11,7 +11,7 @@ class AccessionPanel : public BookDocumentPanel {
 
  public:
   // `choices`: the drop-down items of TSKB, TSDJ, TSYZ, TSZD, TSFJ and CFWZ.
-  AccessionPanel(circulation::CurrentRowEditors& editors, const QHash<QString, QStringList>& choices,
+  AccessionPanel(platform::CurrentRowEditors& editors, const QHash<QString, QStringList>& choices,
                  QWidget* parent = nullptr);
 
   // The order the voucher fulfils: chosen through its ellipsis, never typed.

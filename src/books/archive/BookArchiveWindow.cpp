@@ -18,8 +18,6 @@
 #include "archivetools/import/TFromExcelForm.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "circulation/pickers/TChooseCBSForm.h"
-#include "circulation/readers/ArchiveToolBar.h"
-#include "circulation/readers/CurrentRowEditors.h"
 #include "common/lookup/TLookupForm.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/DbError.h"
@@ -28,7 +26,9 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sheet/ExportGridToXls.h"
+#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/ButtonLineEdit.h"
+#include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "shell/PendingRowsQuestion.h"
@@ -68,12 +68,12 @@ BookArchiveWindow::BookArchiveWindow(const shell::ProgramValues& values, BookArc
                                      const QString& title, QWidget* parent)
     : ChildWindow(parent), values_(values), archive_(values.database, std::move(kind)) {
   setWindowTitle(title);
-  toolBar = new circulation::ArchiveToolBar(title, this);
+  toolBar = new platform::ArchiveToolBar(title, this);
   typedxDBTreeView = new admin::ClassTreeView(this);
   typedxDBTreeView->setObjectName(QStringLiteral("typedxDBTreeView"));
   TSDADBGridEh = new DataGrid(this);
   TSDADBGridEh->setObjectName(QStringLiteral("TSDADBGridEh"));
-  editors_ = new circulation::CurrentRowEditors(archive_.books(), this);
+  editors_ = new platform::CurrentRowEditors(archive_.books(), this);
 
   auto* right = new QSplitter(Qt::Vertical, this);
   right->addWidget(TSDADBGridEh);

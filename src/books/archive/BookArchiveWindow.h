@@ -13,14 +13,11 @@ class ClassTreeView;
 }
 
 namespace platform {
+class ArchiveToolBar;
+class CurrentRowEditors;
 class ButtonLineEdit;
 class DataGrid;
 }  // namespace platform
-
-namespace circulation {
-class ArchiveToolBar;
-class CurrentRowEditors;
-}  // namespace circulation
 
 namespace books {
 
@@ -40,7 +37,7 @@ class BookArchiveWindow : public shell::ChildWindow {
 
   BookArchive& archive() { return archive_; }
 
-  circulation::ArchiveToolBar* toolBar;
+  platform::ArchiveToolBar* toolBar;
   admin::ClassTreeView* typedxDBTreeView;
   platform::DataGrid* TSDADBGridEh;
   QComboBox* BookTypeDBLookupComboBox = nullptr;          // the register's class drop-down
@@ -78,7 +75,7 @@ class BookArchiveWindow : public shell::ChildWindow {
 
   const shell::ProgramValues& values_;
   BookArchive archive_;
-  circulation::CurrentRowEditors* editors_ = nullptr;
+  platform::CurrentRowEditors* editors_ = nullptr;
   bool treeReady_ = false;
   bool listFailed_ = false;  // the list is closed after a failed statement
 };

@@ -7,13 +7,13 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "circulation/readers/CurrentRowEditors.h"
 #include "platform/widgets/ButtonLineEdit.h"
+#include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/NullableDateEdit.h"
 
 namespace books {
 
-BookDocumentPanel::BookDocumentPanel(circulation::CurrentRowEditors& editors, const Box& document,
+BookDocumentPanel::BookDocumentPanel(platform::CurrentRowEditors& editors, const Box& document,
                                      const Box& book, const QHash<QString, QStringList>& choices,
                                      QWidget* parent)
     : QWidget(parent), bound_(editors) {

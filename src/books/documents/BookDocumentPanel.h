@@ -9,13 +9,10 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace circulation {
-class CurrentRowEditors;
-}
-
 namespace platform {
+class CurrentRowEditors;
 class ButtonLineEdit;
-}
+}  // namespace platform
 
 namespace books {
 
@@ -46,7 +43,7 @@ class BookDocumentPanel : public QWidget {
     int perRow = 2;
   };
   // `choices`: the drop-down items of each Choice field.
-  BookDocumentPanel(circulation::CurrentRowEditors& editors, const Box& document, const Box& book,
+  BookDocumentPanel(platform::CurrentRowEditors& editors, const Box& document, const Box& book,
                     const QHash<QString, QStringList>& choices, QWidget* parent = nullptr);
 
   // The editor of a field ("DGBH" → its text box).
@@ -65,7 +62,7 @@ class BookDocumentPanel : public QWidget {
   void addSummary(QWidget* bookBox);
   QWidget* remember(const QString& field, QWidget* editor);
 
-  circulation::CurrentRowEditors& bound_;
+  platform::CurrentRowEditors& bound_;
   QHash<QString, QWidget*> editors_;
 };
 

@@ -12,7 +12,6 @@
 #include "books/documents/CtrlLetterKeys.h"
 #include "books/documents/DocumentColours.h"
 #include "books/documents/ReadOnlyEditors.h"
-#include "circulation/readers/CurrentRowEditors.h"
 #include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
@@ -20,6 +19,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "shell/PendingRowsQuestion.h"
 
@@ -34,7 +34,7 @@ DocumentWindow::DocumentWindow(const shell::ProgramValues& values, DocumentKind 
   setWindowTitle(look.caption);
   documents_.rows().setObjectName(look.listName);
   documents_.setReadOnly(mode == Mode::Query);
-  editors_ = new circulation::CurrentRowEditors(documents_.rows(), this);
+  editors_ = new platform::CurrentRowEditors(documents_.rows(), this);
 
   buildQueryBar(look.caption);
   buildActionBar();

@@ -13,13 +13,10 @@ class QLabel;
 class QLineEdit;
 class QToolBar;
 
-namespace circulation {
-class CurrentRowEditors;
-}
-
 namespace platform {
+class CurrentRowEditors;
 class DataGrid;
-}
+}  // namespace platform
 
 namespace books {
 
@@ -51,7 +48,7 @@ class DocumentWindow : public shell::ChildWindow {
   bool saveRows() override;
 
   DocumentList& documents() { return documents_; }
-  circulation::CurrentRowEditors& editors() { return *editors_; }
+  platform::CurrentRowEditors& editors() { return *editors_; }
   Mode mode() const { return mode_; }
 
   QToolBar* QueryBar;
@@ -106,7 +103,7 @@ class DocumentWindow : public shell::ChildWindow {
   const shell::ProgramValues& values_;
   Mode mode_;
   DocumentList documents_;
-  circulation::CurrentRowEditors* editors_;
+  platform::CurrentRowEditors* editors_;
   QList<platform::GridColumn> columns_;
   QWidget* body_;
   VoucherPosting* posting_ = nullptr;

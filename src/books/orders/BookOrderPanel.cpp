@@ -42,7 +42,7 @@ BookDocumentPanel::Box bookBox() {
 
 }  // namespace
 
-BookOrderPanel::BookOrderPanel(circulation::CurrentRowEditors& editors,
+BookOrderPanel::BookOrderPanel(platform::CurrentRowEditors& editors,
                                const QHash<QString, QStringList>& choices, QWidget* parent)
     : BookDocumentPanel(editors, orderBox(), bookBox(), choices, parent),
       TypeNameDBButtonEdit(pickerOf(QStringLiteral("TypeName"))),

@@ -11,7 +11,7 @@ class BookOrderPanel : public BookDocumentPanel {
 
  public:
   // `choices`: the drop-down items of TSKB, TSDJ, TSYZ, TSZD and TSFJ.
-  BookOrderPanel(circulation::CurrentRowEditors& editors, const QHash<QString, QStringList>& choices,
+  BookOrderPanel(platform::CurrentRowEditors& editors, const QHash<QString, QStringList>& choices,
                  QWidget* parent = nullptr);
 
   platform::ButtonLineEdit* TypeNameDBButtonEdit;

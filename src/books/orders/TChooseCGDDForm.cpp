@@ -9,9 +9,9 @@
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/BookOrders.h"
 #include "circulation/pickers/PickerKeeper.h"
-#include "circulation/readers/CurrentRowEditors.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/widgets/CurrentRowEditors.h"
 
 namespace books {
 
@@ -49,7 +49,7 @@ TChooseCGDDForm::TChooseCGDDForm(const db::Database& database, QWidget* parent)
   auto* beside = new QSplitter(this);
   delete layout()->replaceWidget(grid(), beside);
   beside->addWidget(grid());
-  editors_ = new circulation::CurrentRowEditors(*list().model(), this);
+  editors_ = new platform::CurrentRowEditors(*list().model(), this);
   auto* panel = new BookOrderPanel(*editors_, {}, this);
   showEditorsReadOnly(panel);
   beside->addWidget(panel);

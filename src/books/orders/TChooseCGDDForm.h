@@ -2,9 +2,9 @@
 
 #include "circulation/pickers/PickerForm.h"
 
-namespace circulation {
+namespace platform {
 class CurrentRowEditors;
-}
+}  // namespace platform
 
 namespace books {
 
@@ -23,7 +23,7 @@ class TChooseCGDDForm : public circulation::PickerForm {
   static TChooseCGDDForm& instance(const db::Database& database, QWidget* caller);
 
  private:
-  circulation::CurrentRowEditors* editors_;
+  platform::CurrentRowEditors* editors_;
 };
 
 }  // namespace books

@@ -20,8 +20,6 @@
 #include "archivetools/import/TFromExcelForm.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "circulation/pickers/ReaderStates.h"
-#include "circulation/readers/ArchiveToolBar.h"
-#include "circulation/readers/CurrentRowEditors.h"
 #include "common/image/TMemoryImage.h"
 #include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
@@ -31,6 +29,8 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sheet/ExportGridToXls.h"
+#include "platform/widgets/ArchiveToolBar.h"
+#include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "shell/PendingRowsQuestion.h"
@@ -84,10 +84,10 @@ TDZDAGLForm::TDZDAGLForm(const shell::ProgramValues& values, QWidget* parent)
     : ChildWindow(parent), values_(values), archive_(values.database), cards_(archive_) {
   setObjectName(QStringLiteral("DZDAGLForm"));
   setWindowTitle(QStringLiteral("读者档案维护"));
-  toolBar = new ArchiveToolBar(QStringLiteral("读者档案维护"), this);
+  toolBar = new platform::ArchiveToolBar(QStringLiteral("读者档案维护"), this);
   dzdaDBGridEh = new DataGrid(this);
   dzdaDBGridEh->setObjectName(QStringLiteral("dzdaDBGridEh"));
-  editors_ = new CurrentRowEditors(archive_.readers(), this);
+  editors_ = new platform::CurrentRowEditors(archive_.readers(), this);
 
   auto* right = new QWidget(this);
   auto* rightLayout = new QVBoxLayout(right);

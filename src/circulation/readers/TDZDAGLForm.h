@@ -17,6 +17,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace platform {
+class ArchiveToolBar;
+class CurrentRowEditors;
 class DataGrid;
 class NullableDateEdit;
 }  // namespace platform
@@ -26,9 +28,6 @@ class TBookMainForm;
 }
 
 namespace circulation {
-
-class ArchiveToolBar;
-class CurrentRowEditors;
 
 // "读者档案维护": the readers on the left, the current reader's editors, photo and card logs on
 // the right, and the seven card operations. Every change stays pending until 保存.
@@ -51,7 +50,7 @@ class TDZDAGLForm : public shell::ChildWindow {
   // The button of a card operation.
   QPushButton* cardButton(CardButton button) const { return cardButtons_[size_t(button)]; }
 
-  ArchiveToolBar* toolBar;
+  platform::ArchiveToolBar* toolBar;
   platform::DataGrid* dzdaDBGridEh;
   QLineEdit* CodeDBTextEdit;
   QComboBox* ReadTypeDBLookupComboBox;
@@ -103,7 +102,7 @@ class TDZDAGLForm : public shell::ChildWindow {
   const shell::ProgramValues& values_;
   ReaderArchive archive_;
   CardOperations cards_;
-  CurrentRowEditors* editors_ = nullptr;
+  platform::CurrentRowEditors* editors_ = nullptr;
   std::array<QPushButton*, CardButtonCount> cardButtons_{};
   PathChooser choosePhotoToOpen_;
   PathChooser choosePhotoToSave_;

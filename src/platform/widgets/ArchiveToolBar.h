@@ -7,7 +7,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace circulation {
+namespace platform {
 
 // The toolbar of an archive register (readers, books, periodicals): its title, then 高级查询;
 // 添加, 删除, 批量修改, 保存; 导入, 导出; 设置, 查找; the drop-down 打印; 返回. The register
@@ -39,4 +39,4 @@ class ArchiveToolBar : public QWidget {
   QMenu* printMenu_;
 };
 
-}  // namespace circulation
+}  // namespace platform

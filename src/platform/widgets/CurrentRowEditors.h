@@ -13,7 +13,7 @@ namespace platform {
 class BatchTable;
 }
 
-namespace circulation {
+namespace platform {
 
 // Editors bound to the fields of a list's current row: they show its values whenever another
 // row becomes current or the row changes, and a finished edit goes into the list as a pending
@@ -60,4 +60,4 @@ class CurrentRowEditors : public QObject {
   int shownRowId_ = -1;
 };
 
-}  // namespace circulation
+}  // namespace platform

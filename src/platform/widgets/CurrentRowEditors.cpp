@@ -1,4 +1,4 @@
-#include "circulation/readers/CurrentRowEditors.h"
+#include "platform/widgets/CurrentRowEditors.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -8,7 +8,7 @@
 #include "platform/batch/BatchTable.h"
 #include "platform/prompt/Prompt.h"
 
-namespace circulation {
+namespace platform {
 
 CurrentRowEditors::CurrentRowEditors(platform::BatchTable& table, QWidget* owner)
     : QObject(owner), table_(table), owner_(owner) {
@@ -109,4 +109,4 @@ void CurrentRowEditors::write(const Binding& binding, const QVariant& value) {
   }
 }
 
-}  // namespace circulation
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "circulation/readers/ArchiveToolBar.h"
+#include "platform/widgets/ArchiveToolBar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace circulation {
+namespace platform {
 
 namespace {
 
@@ -74,4 +74,4 @@ QAction* ArchiveToolBar::addPrintItem(const QString& name, const QString& captio
   return action;
 }
 
-}  // namespace circulation
+}  // namespace platform
