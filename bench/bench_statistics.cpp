@@ -107,6 +107,7 @@ void run(const db::Database& database) {
     return static_cast<int>(counts.size());
   });
   const QString oneClass = counts.value(0).classKey;
+  printPlan(database, statement.statementText({}, oneClass), month, oneClass);
   measure(QStringLiteral("a month, one class (%1)").arg(oneClass), [&] {
     statement.run(month, {}, oneClass, table);
     return table.rowCount();
@@ -120,12 +121,11 @@ void run(const db::Database& database) {
           .arg(table.total(CompositeTable::Returns))
           .arg(table.total(CompositeTable::Losses))
           .arg(table.total(CompositeTable::ClosingStock)));
-  printPlan(database, statement.statementText({}, oneClass), month, oneClass);
+  printPlan(database, statement.statementText({}, {}), month, {});
   measure(QStringLiteral("a month, every class"), [&] {
     statement.run(month, {}, {}, table);
     return table.rowCount();
   });
-  printPlan(database, statement.statementText({}, {}), month, {});
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ QString movementSums(const QString& rows) {
 }
 
 // Counts the loans of each item by what happened in the period and after it. A loss closes a
-// loan as a return does, so it counts in the loan figures as well as in the stock.
+// loan as a return does, so it counts in the loan figures as well as in the stock. Grouped by
+// the item cast to itself: SQLite then reads the period's loans by their dates rather than
+// every loan in item order, and still indexes the sums for the join.
 QString loanCounts(const CompositeKind& kind) {
   return QStringLiteral(
-             "SELECT %2 AS itemKey, "
+             "SELECT CAST(%2 AS INTEGER) AS itemKey, "
              "SUM(CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END) AS lentIn, "
              "SUM(CASE WHEN JYRQ > :end THEN 1 ELSE 0 END) AS lentAfter, "
              "SUM(CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS lostIn, "
@@ -31,7 +33,7 @@ QString loanCounts(const CompositeKind& kind) {
              "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS "
              "returnedIn, "
              "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END) AS returnedAfter "
-             "FROM %1 WHERE JYRQ >= :firstDay OR GHRQ >= :firstDay GROUP BY %2")
+             "FROM %1 WHERE JYRQ >= :firstDay OR GHRQ >= :firstDay GROUP BY CAST(%2 AS INTEGER)")
       .arg(kind.loanTable, kind.loanItemColumn);
 }
 
