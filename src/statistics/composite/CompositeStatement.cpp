@@ -23,7 +23,9 @@ QString movementSums(const QString& rows) {
 // loan as a return does, so it counts in the loan figures as well as in the stock. Grouped by
 // the item cast to itself: SQLite then reads the period's loans by their dates rather than
 // every loan in item order, and still indexes the sums for the join.
-QString loanCounts(const CompositeKind& kind) {
+// `items` selects the ids of the listed items (empty: every item), so that a class sums only
+// its own loans.
+QString loanCounts(const CompositeKind& kind, const QString& items) {
   return QStringLiteral(
              "SELECT CAST(%2 AS INTEGER) AS itemKey, "
              "SUM(CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END) AS lentIn, "
@@ -33,8 +35,9 @@ QString loanCounts(const CompositeKind& kind) {
              "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS "
              "returnedIn, "
              "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END) AS returnedAfter "
-             "FROM %1 WHERE JYRQ >= :firstDay OR GHRQ >= :firstDay GROUP BY CAST(%2 AS INTEGER)")
-      .arg(kind.loanTable, kind.loanItemColumn);
+             "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3 GROUP BY CAST(%2 AS INTEGER)")
+      .arg(kind.loanTable, kind.loanItemColumn,
+           items.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(kind.loanItemColumn, items));
 }
 
 QString whereClause(const QStringList& conditions) {
@@ -52,6 +55,10 @@ CompositeStatement::CompositeStatement(const db::Database& database, const Compo
 QString CompositeStatement::statementText(const LocationChoice& location, const QString& classKey) const {
   const QString where =
       whereClause({location.condition(QStringLiteral("a.CFWZ")), kind_.classCondition(classKey).condition});
+  const QString listedIds =
+      where.isEmpty()
+          ? QString()
+          : QStringLiteral("SELECT a.Id FROM %1 a %2%3").arg(kind_.itemTable, kind_.classJoin, where);
   // The closing figures go back from the counters now over what happened after the period;
   // the opening ones go back further over the period itself.
   return QStringLiteral(
@@ -71,7 +78,7 @@ QString CompositeStatement::statementText(const LocationChoice& location, const 
              "LEFT JOIN withdrawals wd ON wd.itemKey = a.Id "
              "LEFT JOIN loans ln ON ln.itemKey = a.Id%8) i "
              "ORDER BY i.sortKey, i.BarCode, i.Id")
-      .arg(movementSums(kind_.additions), movementSums(kind_.withdrawals), loanCounts(kind_),
+      .arg(movementSums(kind_.additions), movementSums(kind_.withdrawals), loanCounts(kind_, listedIds),
            kind_.itemFields, kind_.sortKey, kind_.itemTable, kind_.classJoin, where);
 }
 
