@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/db/Database.h"
+#include "statistics/composite/CompositeKind.h"
+#include "statistics/composite/CompositeTable.h"
+#include "statistics/composite/LocationChoice.h"
+#include "statistics/composite/StatisticsPeriod.h"
+
+namespace statistics {
+
+// The composite statement of books or periodicals: item by item, the stock and the copies on
+// loan at the start and the end of a period and the movements within it, worked back from the
+// item's counters now. Each movement table is read once, from the period's first day on, and
+// summed per item; no statement runs per class or per item. Every row keeps
+//   closing stock - opening stock = additions - withdrawals - losses and
+//   closing loans - opening loans = loans - returns - losses.
+class CompositeStatement {
+ public:
+  // Hears how many rows have been read so far; returning false stops the reading.
+  using Progress = std::function<bool(int rowsRead)>;
+
+  CompositeStatement(const db::Database& database, const CompositeKind& kind);
+
+  // Reads the rows of the items in `location` and of the class `classKey` (a level code or a
+  // periodical class name; empty for all) for `period`. Throws db::DbError; the table is then
+  // empty. Stopped by `progress`, the table is empty too and false is returned.
+  bool run(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
+           CompositeTable& table, const Progress& progress = {}) const;
+
+  // The statement text for one location and class condition (for the benchmark's plans).
+  QString statementText(const LocationChoice& location, const QString& classKey) const;
+
+ private:
+  db::Database database_;
+  const CompositeKind& kind_;
+};
+
+}  // namespace statistics
