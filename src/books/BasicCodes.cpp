@@ -37,4 +37,12 @@ QStringList bookCaseNames(const db::Database& database) {
   return firstColumn(query);
 }
 
+QVariantHash newBookDescription() {
+  return {{QStringLiteral("TSKB"), QStringLiteral("16开")},
+          {QStringLiteral("TSBC"), QStringLiteral("第一版")},
+          {QStringLiteral("TSYZ"), QStringLiteral("中文")},
+          {QStringLiteral("TSZD"), QStringLiteral("平装")},
+          {QStringLiteral("TSDJ"), QStringLiteral("黑白")}};
+}
+
 }  // namespace books

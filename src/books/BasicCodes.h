@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVariantHash>
 
 #include "platform/db/Database.h"
 
@@ -13,6 +14,9 @@ QStringList basicCodeNames(const db::Database& database, int group);
 
 // The drop-down items of TSKB, TSDJ, TSYZ, TSZD and TSFJ, each from its group. Throws db::DbError.
 QHash<QString, QStringList> bookDescriptionChoices(const db::Database& database);
+
+// What a new order or accession voucher's description starts with: 16开, 第一版, 中文, 平装, 黑白.
+QVariantHash newBookDescription();
 
 // The shelf locations (BookCase) by name. Throws db::DbError.
 QStringList bookCaseNames(const db::Database& database);

@@ -1,5 +1,7 @@
 #include "books/accession/BookAccessions.h"
 
+#include "books/BasicCodes.h"
+
 #include <algorithm>
 
 namespace books {
@@ -30,11 +32,7 @@ DocumentKind BookAccessions::accessionWindow() {
   DocumentKind kind = accessions(
       QStringLiteral("SELECT * FROM TSRK WHERE State=0 OR (State>0 AND RKRQ>=:minDate AND RKRQ<=:maxDate) "
                      "ORDER BY DJBH"));
-  kind.defaults = {{QStringLiteral("TSKB"), QStringLiteral("16开")},
-                   {QStringLiteral("TSBC"), QStringLiteral("第一版")},
-                   {QStringLiteral("TSYZ"), QStringLiteral("中文")},
-                   {QStringLiteral("TSZD"), QStringLiteral("平装")},
-                   {QStringLiteral("TSDJ"), QStringLiteral("黑白")}};
+  kind.defaults = newBookDescription();
   return kind;
 }
 

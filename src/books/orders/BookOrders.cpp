@@ -1,5 +1,7 @@
 #include "books/orders/BookOrders.h"
 
+#include "books/BasicCodes.h"
+
 namespace books {
 
 namespace {
@@ -24,11 +26,7 @@ DocumentKind BookOrders::orderWindow() {
   DocumentKind kind = orders(
       QStringLiteral("SELECT * FROM TSDG WHERE State<2 OR (State>=2 AND DGRQ>=:minDate AND DGRQ<=:maxDate) "
                      "ORDER BY DGBH"));
-  kind.defaults = {{QStringLiteral("TSKB"), QStringLiteral("16开")},
-                   {QStringLiteral("TSBC"), QStringLiteral("第一版")},
-                   {QStringLiteral("TSYZ"), QStringLiteral("中文")},
-                   {QStringLiteral("TSZD"), QStringLiteral("平装")},
-                   {QStringLiteral("TSDJ"), QStringLiteral("黑白")}};
+  kind.defaults = newBookDescription();
   return kind;
 }
 
