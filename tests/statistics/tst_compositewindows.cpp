@@ -1,9 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
@@ -37,22 +41,73 @@ QVariant day(const db::Database& database, const QDate& date) {
   return db::dateParameter(database.dialect(), date);
 }
 
-// A book with 5 copies, none on loan now: 2 accessioned on the 10th, a loan on the 12th lost on
-// the 25th, a loan on the 15th returned on the 20th.
-void addAcceptanceBook(const db::Database& database) {
-  execute(database,
-          QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) VALUES (?, ?, ?, ?)"),
+// The tables a kind of item lives in and the window that shows it.
+struct Kind {
+  const statistics::CompositeFormKind& form;
+  QString archive;
+  QString classColumn;
+  QString classText;
+  QString accessions;
+  QString loans;
+  QString loanedItem;
+};
+
+const Kind& kindOf(bool periodical) {
+  static const Kind books{statistics::bookCompositeForm(), QStringLiteral("TSDA"), QStringLiteral("TypeCode"),
+                          QStringLiteral("0001"),          QStringLiteral("TSRK"), QStringLiteral("TSJYJL"),
+                          QStringLiteral("TSID")};
+  static const Kind periodicals{statistics::periodicalCompositeForm(),
+                                QStringLiteral("QKDA"),
+                                QStringLiteral("TypeName"),
+                                QStringLiteral("[01]文学"),
+                                QStringLiteral("QKRK"),
+                                QStringLiteral("QKJYJL"),
+                                QStringLiteral("QKID")};
+  return periodical ? periodicals : books;
+}
+
+void addClasses(const db::Database& database) {
+  const QString detail =
+      QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) VALUES (?, ?, ?, ?)");
+  execute(database, detail,
           {QStringLiteral("0001"), QString(), QStringLiteral("01"), QStringLiteral("文学")});
-  db::Query book(database,
-                 QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeCode, CFWZ, KCZL, JYSL) "
-                                "VALUES ('B1', 'B1', '书', '0001', '一楼', 5, 0) RETURNING ID"));
-  const int id = book.scalar().toInt();
-  execute(database, QStringLiteral("INSERT INTO TSRK (BarCode, RKSL, RKRQ, STATE) VALUES ('B1', 2, ?, 1)"),
+  execute(database, detail,
+          {QStringLiteral("000101"), QStringLiteral("0001"), QStringLiteral("0101"), QStringLiteral("诗歌")});
+  execute(database, QStringLiteral("INSERT INTO BookType (Code, Name) VALUES (?, ?)"),
+          {QStringLiteral("01"), QStringLiteral("文学")});
+}
+
+int addItem(const db::Database& database, const Kind& kind, const QString& barCode, const QString& classText,
+            int held) {
+  db::Query item(database, QStringLiteral("INSERT INTO %1 (Code, BarCode, Name, %2, CFWZ, KCZL, JYSL) "
+                                          "VALUES (?, ?, '名', ?, '一楼', ?, 0) RETURNING ID")
+                               .arg(kind.archive, kind.classColumn));
+  item.add(barCode).add(barCode).add(classText).add(held);
+  return item.scalar().toInt();
+}
+
+// An item with 5 copies, none on loan now: 2 accessioned on the 10th, a loan on the 12th lost
+// on the 25th, a loan on the 15th returned on the 20th.
+void addAcceptanceItem(const db::Database& database, const Kind& kind) {
+  addClasses(database);
+  const int id = addItem(database, kind, QStringLiteral("B1"), kind.classText, 5);
+  execute(database,
+          QStringLiteral("INSERT INTO %1 (BarCode, RKSL, RKRQ, STATE) VALUES ('B1', 2, ?, 1)")
+              .arg(kind.accessions),
           {day(database, may(10))});
-  const QString loan = QStringLiteral(
-      "INSERT INTO TSJYJL (Code, TSID, ReaderId, JYRQ, GHRQ, STATE) VALUES ('L', ?, 1, ?, ?, ?)");
+  const QString loan =
+      QStringLiteral("INSERT INTO %1 (Code, %2, ReaderId, JYRQ, GHRQ, STATE) VALUES ('L', ?, 1, ?, ?, ?)")
+          .arg(kind.loans, kind.loanedItem);
   execute(database, loan, {id, day(database, may(12)), day(database, may(25)), 3});
   execute(database, loan, {id, day(database, may(15)), day(database, may(20)), 2});
+}
+
+void addKindRows() {
+  QTest::addColumn<bool>("periodical");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:book", engine) << false;
+    QTest::addRow("%s:periodical", engine) << true;
+  }
 }
 
 void clickCommand(QWidget* window, QAction* command) {
@@ -73,6 +128,7 @@ class TestCompositeWindows : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { programFolder_ = qgetenv("LIBRARY_PROGRAM_DIR"); }
   void init() {
     Prompt::scriptAnswers({});
     platform::setWorkstationTodayForTesting(kToday);
@@ -80,18 +136,21 @@ class TestCompositeWindows : public QObject {
   void cleanup() {
     Prompt::stopScripting();
     platform::setWorkstationTodayForTesting(QDate());
+    qputenv("LIBRARY_PROGRAM_DIR", programFolder_);
     report::setReportWindowHandlerForTesting({});
   }
 
   // 查询 on the window's own period shows the month's row and footers equal to it; 打印 after
   // the end box changed prints under the period the figures are of.
-  void bookFiguresOfTheMonth_data() { testsupport::addEngineRows(); }
-  void bookFiguresOfTheMonth() {
+  void figuresOfTheMonth_data() { addKindRows(); }
+  void figuresOfTheMonth() {
+    QFETCH(bool, periodical);
     LIBRARY_TEST_DATABASE(fixture);
-    addAcceptanceBook(fixture.database());
+    const Kind& kind = kindOf(periodical);
+    addAcceptanceItem(fixture.database(), kind);
     shell::ProgramValues values;
     values.database = fixture.database();
-    CompositeForm window(values, statistics::bookCompositeForm());
+    CompositeForm window(values, kind.form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     clickCommand(&window, window.refreshCommand());
@@ -109,13 +168,45 @@ class TestCompositeWindows : public QObject {
     }
     QCOMPARE(grid->footerText(grid->positionOf(QStringLiteral("Name"))), QStringLiteral("合        计"));
 
+    // The program folder holds the shipped template.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Reports")));
+    const QString file = kind.form.look.templateFile;
+    QVERIFY(QFile::copy(QFINDTESTDATA("../../Reports/" + file), folder.filePath("Reports/" + file)));
+    qputenv("LIBRARY_PROGRAM_DIR", folder.path().toLocal8Bit());
     auto* end = window.findChild<QLineEdit*>(QStringLiteral("MaxDateEdit"));
     retype(end, QStringLiteral("2024-05-20"));
     int previews = 0;
     report::setReportWindowHandlerForTesting([&previews](QDialog&) { ++previews; });
     QTest::keyClick(end, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(window.printedPeriodText(), QStringLiteral("所有馆藏地2024年05月01日 至 2024年05月31日"));
-    QCOMPARE(previews + Prompt::takeShown().size(), 1);
+    QCOMPARE(Prompt::lastText(), QString());
+    QCOMPARE(previews, 1);
+  }
+
+  // A click on a class in the tree lists the books of that class and its subclasses only.
+  void treeChoosesTheClass_data() { testsupport::addEngineRows(); }
+  void treeChoosesTheClass() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const Kind& kind = kindOf(false);
+    addClasses(fixture.database());
+    addItem(fixture.database(), kind, QStringLiteral("A1"), QStringLiteral("0001"), 1);
+    addItem(fixture.database(), kind, QStringLiteral("P1"), QStringLiteral("000101"), 3);
+    shell::ProgramValues values;
+    values.database = fixture.database();
+    CompositeForm window(values, kind.form);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.detail().rowCount(), 2);
+
+    QTreeWidget* tree = window.classTree();
+    QTreeWidgetItem* poetry = tree->topLevelItem(0)->child(0);
+    QCOMPARE(poetry->text(0), QStringLiteral("[0101]诗歌 [种类:1] [数量:3]"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(poetry).center());
+    QCOMPARE(window.detail().rowCount(), 1);
+    QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("P1"));
+    QCOMPARE(window.classList()->currentItem()->text(1), QStringLiteral("诗歌"));
+    QCOMPARE(Prompt::takeShown().size(), 0);
   }
 
   // A start that is no date stops 查询 and 打印, each with its own words.
@@ -131,7 +222,7 @@ class TestCompositeWindows : public QObject {
     QFETCH(int, key);
     QFETCH(QString, message);
     LIBRARY_TEST_DATABASE(fixture);
-    addAcceptanceBook(fixture.database());
+    addAcceptanceItem(fixture.database(), kindOf(false));
     shell::ProgramValues values;
     values.database = fixture.database();
     CompositeForm window(values, statistics::bookCompositeForm());
@@ -148,6 +239,9 @@ class TestCompositeWindows : public QObject {
     QCOMPARE(shown.first().text, message);
     QCOMPARE(window.detail().rowCount(), 1);  // the rows stay as they were
   }
+
+ private:
+  QByteArray programFolder_;
 };
 
 QTEST_MAIN(TestCompositeWindows)
