@@ -240,6 +240,26 @@ class TestCompositeWindows : public QObject {
     QCOMPARE(window.detail().rowCount(), 1);  // the rows stay as they were
   }
 
+  // 设计 checks no date: the designer opens on the window's template whatever the boxes hold.
+  void designChecksNoDate_data() { testsupport::addEngineRows(); }
+  void designChecksNoDate() {
+    LIBRARY_TEST_DATABASE(fixture);
+    shell::ProgramValues values;
+    values.database = fixture.database();
+    CompositeForm window(values, statistics::periodicalCompositeForm());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir folder;
+    qputenv("LIBRARY_PROGRAM_DIR", folder.path().toLocal8Bit());
+    int designers = 0;
+    report::setReportWindowHandlerForTesting([&designers](QDialog&) { ++designers; });
+
+    retype(window.findChild<QLineEdit*>(QStringLiteral("minDateEdit")), QStringLiteral("2024/13/01"));
+    clickCommand(&window, window.designCommand());
+    QCOMPARE(designers, 1);
+    QCOMPARE(Prompt::takeShown().size(), 0);
+  }
+
  private:
   QByteArray programFolder_;
 };
