@@ -209,6 +209,30 @@ class TestCompositeWindows : public QObject {
     QCOMPARE(Prompt::takeShown().size(), 0);
   }
 
+  // A click on a periodical class lists that class's periodicals; "所有期刊" lists them all.
+  void classListChoosesTheClass_data() { testsupport::addEngineRows(); }
+  void classListChoosesTheClass() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const Kind& kind = kindOf(true);
+    addClasses(fixture.database());
+    addItem(fixture.database(), kind, QStringLiteral("W1"), QStringLiteral("[01]文学"), 1);
+    addItem(fixture.database(), kind, QStringLiteral("H1"), QStringLiteral("[02]历史"), 1);
+    shell::ProgramValues values;
+    values.database = fixture.database();
+    CompositeForm window(values, kind.form);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.detail().rowCount(), 2);
+
+    QTreeWidget* list = window.classList();
+    QTreeWidgetItem* literature = list->topLevelItem(1);
+    QCOMPARE(literature->text(1), QStringLiteral("文学"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(literature).center());
+    QCOMPARE(window.detail().rowCount(), 1);
+    QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("W1"));
+    QCOMPARE(Prompt::takeShown().size(), 0);
+  }
+
   // A start that is no date stops 查询 and 打印, each with its own words.
   void badStartDate_data() {
     QTest::addColumn<int>("key");
