@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +16,8 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportWindows.h"
 #include "shell/ProgramValues.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
 #include "statistics/windows/CompositeForm.h"
 #include "support/TestDatabase.h"
 
@@ -231,6 +234,35 @@ class TestCompositeWindows : public QObject {
     QCOMPARE(window.detail().rowCount(), 1);
     QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("W1"));
     QCOMPARE(Prompt::takeShown().size(), 0);
+  }
+
+  // The menu entries open their windows; Ctrl+Q closes one.
+  void menuEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("caption");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:book", engine) << QStringLiteral("M_TSZHQKTJ") << QStringLiteral("图书综合统计表");
+      QTest::addRow("%s:periodical", engine)
+          << QStringLiteral("M_QKZHTJ") << QStringLiteral("期刊综合统计表");
+    }
+  }
+  void menuEntries() {
+    QFETCH(QString, entry);
+    QFETCH(QString, caption);
+    LIBRARY_TEST_DATABASE(fixture);
+    shell::ProgramValues values;
+    shell::TBookMainForm main(values, fixture.database(), shell::Edition::Standalone, QString());
+    CompositeForm::registerWith(main);
+    main.loadStartValues();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.runEntry(entry);
+    QPointer<shell::ChildWindow> window = main.windows().openChild(entry);
+    QVERIFY(qobject_cast<CompositeForm*>(window.data()));
+    QCOMPARE(window->windowTitle(), caption);
+    QTest::keyClick(window->findChild<QLineEdit*>(QStringLiteral("minDateEdit")), Qt::Key_Q,
+                    Qt::ControlModifier);
+    QTRY_VERIFY(!window || !main.windows().openChild(entry));
   }
 
   // A start that is no date stops 查询 and 打印, each with its own words.
