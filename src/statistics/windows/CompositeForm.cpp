@@ -1,10 +1,7 @@
 #include "statistics/windows/CompositeForm.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
-#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -18,6 +15,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
+#include "statistics/windows/ReadingProgress.h"
 
 namespace statistics {
 
@@ -57,32 +55,6 @@ platform::GridColumn gridColumn(const CompositeColumn& column) {
   shown.titleButton = column.text != CompositeTable::Year && column.text != CompositeTable::Issue;
   return shown;
 }
-
-// Reads the rows with the busy cursor; a dialog with the rows read so far, which can stop the
-// reading, shows when it takes longer than a moment.
-class DetailProgress {
- public:
-  explicit DetailProgress(QWidget* window)
-      : dialog_(QStringLiteral("正在统计……"), QStringLiteral("停止"), 0, 0, window) {
-    dialog_.setWindowModality(Qt::WindowModal);
-    dialog_.setMinimumDuration(0);
-    dialog_.reset();
-    clock_.start();
-  }
-
-  bool operator()(int rowsRead) {
-    if (clock_.elapsed() < 500) return true;
-    dialog_.setLabelText(QStringLiteral("正在统计，已读 %1 行……").arg(rowsRead));
-    if (!dialog_.isVisible()) dialog_.show();
-    QCoreApplication::processEvents();
-    return !dialog_.wasCanceled();
-  }
-
- private:
-  QProgressDialog dialog_;
-  QElapsedTimer clock_;
-  platform::WaitCursor busy_;
-};
 
 }  // namespace
 
@@ -255,7 +227,7 @@ void CompositeForm::runDetail() {
   CompositeTable table;
   bool complete = false;
   try {
-    DetailProgress progress(this);
+    ReadingProgress progress(this);
     complete = statement_.run(*period, location(), chosenClassKey(), table, std::ref(progress));
   } catch (const db::DbError& error) {
     detail_.clear();
