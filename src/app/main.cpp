@@ -31,6 +31,7 @@
 #include "shell/startup/Startup.h"
 #include "shell/startup/TFrmDBLinkSet.h"
 #include "shell/startup/TSplashForm.h"
+#include "statistics/windows/CompositeForm.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char* argv[]) {
   books::TTSRKCXForm::registerWith(mainForm);
   books::TTSDACSHForm::registerWith(mainForm);
   books::TTSDACXForm::registerWith(mainForm);
+  statistics::CompositeForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+#include "statistics/composite/ClassCounts.h"
+#include "statistics/composite/CompositeStatement.h"
+#include "statistics/windows/CompositeTableModel.h"
+#include "statistics/windows/StatisticsWindow.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform {
+class DataGrid;
+}
+
+namespace shell {
+class TBookMainForm;
+}
+
+namespace statistics {
+
+// What tells the book composite statement window from the periodical one.
+struct CompositeFormKind {
+  StatisticsWindowLook look;
+  const CompositeKind& statement;
+  std::function<QList<ClassCount>(const db::Database&, const LocationChoice&)> classCounts;
+  QList<CompositeColumn> columns;
+  int frozenColumns = 3;
+  QStringList classTitles;  // code, name, titles, copies
+  bool classTree = false;   // books: the class tree beside tabs of the class list and the detail
+};
+
+const CompositeFormKind& bookCompositeForm();
+const CompositeFormKind& periodicalCompositeForm();
+
+// The composite statement of a period: the classes with what each holds in the chosen location,
+// and for the chosen class, item by item, the stock and the loans at the start and the end of
+// the period and the movements within it, with their totals.
+class CompositeForm : public StatisticsWindow {
+  Q_OBJECT
+
+ public:
+  CompositeForm(const shell::ProgramValues& values, const CompositeFormKind& kind, QWidget* parent = nullptr);
+
+  static void registerWith(shell::TBookMainForm& mainForm);
+
+  QTreeWidget* classTree() const { return classTree_; }
+  QTreeWidget* classList() const { return classList_; }
+  platform::DataGrid* detailGrid() const { return detailGrid_; }
+  const CompositeTableModel& detail() const { return detail_; }
+
+ protected:
+  void refresh() override;
+  const platform::DataSetModel* printedRows() const override { return &detail_; }
+
+ private:
+  void buildBody();
+  QTreeWidget* newClassList();
+  void fillClassViews();
+  void chooseClass(QTreeWidgetItem* item);
+  void showChosenClass();
+  void runDetail();
+  QString chosenClassKey() const;
+
+  const CompositeFormKind& kind_;
+  CompositeStatement statement_;
+  CompositeTableModel detail_;
+  QList<ClassCount> classes_;
+  int chosenClass_ = 0;
+  QTreeWidget* classTree_ = nullptr;  // books only
+  QTreeWidget* classList_ = nullptr;
+  platform::DataGrid* detailGrid_ = nullptr;
+};
+
+}  // namespace statistics
