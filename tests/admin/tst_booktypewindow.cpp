@@ -256,9 +256,8 @@ class TestBookTypeWindow : public QObject {
     const GridUser grid(window->DBGridEh);
     grid.clickCell(3, QStringLiteral("Name"));
     QCOMPARE(currentText(tree), QStringLiteral("[02]乙"));
-    grid.clickCell(2, QStringLiteral("Name"));
-    QCOMPARE(currentText(tree), QStringLiteral("[0101]甲一"));
     grid.doubleClickCell(2, QStringLiteral("Name"));
+    QCOMPARE(currentText(tree), QStringLiteral("[0101]甲一"));
     QVERIFY(grid.editor());
     grid.pressKey(Qt::Key_A, Qt::ControlModifier);
     grid.type(QStringLiteral("甲之一"));

@@ -79,7 +79,12 @@ void GridUser::clickCell(int row, const QString& field) const {
 
 void GridUser::doubleClickCell(int row, const QString& field) const {
   const QPoint centre = cellCentre(row, field);
-  QTest::mouseDClick(rowsOf(grid_->positionOf(field))->viewport(), Qt::LeftButton, {}, centre);
+  // QTest's double click on a widget sends the double-click event alone; a hand's double click
+  // presses and releases first, which is what makes the row current.
+  QWidget* viewport = rowsOf(grid_->positionOf(field))->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre);
 }
 
 void GridUser::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) const {
