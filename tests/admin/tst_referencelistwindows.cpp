@@ -190,25 +190,59 @@ class TestReferenceListWindows : public QObject {
     QCOMPARE(grid->currentRow(), 2);
   }
 
-  // A location longer than a book's location column holds is refused while it is typed.
-  void tooLongLocationRefusedAtEntry_data() { testsupport::addEngineRows(); }
-  void tooLongLocationRefusedAtEntry() {
+  // A value the database or a later copy could not hold is refused while it is typed: a
+  // location longer than a book's location column, a category limit beyond its column.
+  void valueThatCannotBeHeldRefusedAtEntry_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("taken");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString e = QString::fromLatin1(engine);
+      QTest::addRow("%s:location", engine) << e << "M_GCSJSZ"
+                                           << "Name" << QString(31, QLatin1Char('A'))
+                                           << "馆藏位置不能超过30个字符！" << QString(30, QLatin1Char('A'));
+      QTest::addRow("%s:categoryLimit", engine) << e << "M_DZLBWH"
+                                                << "TSSL"
+                                                << "32768"
+                                                << "可借阅图书数量必须在0到32767之间！"
+                                                << "32767";
+      QTest::addRow("%s:negativeDays", engine) << e << "M_DZLBWH"
+                                               << "QKTS"
+                                               << "-1"
+                                               << "可借阅期刊天数必须在0到32767之间！"
+                                               << "0";
+    }
+  }
+  void valueThatCannotBeHeldRefusedAtEntry() {
+    QFETCH(QString, entry);
+    QFETCH(QString, field);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    QFETCH(QString, taken);
     LIBRARY_TEST_DATABASE(fixture);
     MainWindow main(fixture.database());
-    admin::ReferenceListForm* window = main.open(QStringLiteral("M_GCSJSZ"));
+    admin::ReferenceListForm* window = main.open(entry);
     ReferenceListEditor* editor = window->editor();
+    DataGrid* grid = editor->grid();
     click(editor->AppendBtn);
-    const GridUser user(editor->grid());
-    user.doubleClickCell(0, QStringLiteral("Name"));
-    user.type(QString(31, QLatin1Char('A')));
+    const GridUser user(grid);
+    const int column = grid->positionOf(field);
+    const QString before = grid->cellText(0, column);
+    user.doubleClickCell(0, field);
+    user.type(refused);
     user.pressKey(Qt::Key_Return);
-    QCOMPARE(shownMessages(), QStringList{QStringLiteral("馆藏位置不能超过30个字符！")});
-    QCOMPARE(editor->grid()->cellText(0, 0), QString());
+    QCOMPARE(shownMessages(), QStringList{message});
+    QCOMPARE(grid->cellText(0, column), before);
 
-    user.doubleClickCell(0, QStringLiteral("Name"));
-    user.type(QString(30, QLatin1Char('A')));
+    user.doubleClickCell(0, field);
+    user.type(taken);
     user.pressKey(Qt::Key_Return);
-    QCOMPARE(editor->grid()->cellText(0, 0), QString(30, QLatin1Char('A')));
+    QCOMPARE(grid->cellText(0, column), taken);
+    QCOMPARE(shownMessages(), QStringList());
+    click(editor->SaveBtn);
     QCOMPARE(shownMessages(), QStringList());
   }
 
@@ -223,7 +257,9 @@ class TestReferenceListWindows : public QObject {
     click(editor->AppendBtn);
     const GridUser user(editor->grid());
     user.doubleClickCell(1, QStringLiteral("Name"));
-    user.typeAcross({QStringLiteral("教师"), QStringLiteral("99999")});  // more than a smallint holds
+    user.typeAcross({QStringLiteral("教师"), QStringLiteral("5")});
+    // The save is bound to fail: the table is gone meanwhile.
+    database.execute(QStringLiteral("ALTER TABLE ReaderType RENAME TO ReaderTypeGone"));
 
     Prompt::scriptAnswers({PromptAnswer::Yes});
     click(editor->CloseBtn);
@@ -235,7 +271,7 @@ class TestReferenceListWindows : public QObject {
     Prompt::scriptAnswers({PromptAnswer::No});
     click(editor->CloseBtn);
     QTRY_VERIFY(!main.isOpen(QStringLiteral("M_DZLBWH")));
-    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM ReaderType")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM ReaderTypeGone")), 1);
   }
 
   // The menu entry shows the dialog modally, over the classes in code order, and frees it

@@ -5,8 +5,10 @@ namespace admin {
 ReferenceList::ReferenceList(const db::Database& database, ReferenceListKind kind)
     : kind_(std::move(kind)), rows_(database) {
   rows_.setTable(kind_.table, kind_.keyColumn);
-  for (const ReferenceListColumn& column : std::as_const(kind_.columns))
+  for (const ReferenceListColumn& column : std::as_const(kind_.columns)) {
     if (column.maxLength > 0) rows_.setMaxTextLength(column.field, column.maxLength);
+    if (column.maxCount > 0) rows_.setIntegerRange(column.field, 0, column.maxCount);
+  }
 }
 
 void ReferenceList::open() {

@@ -14,6 +14,8 @@ constexpr int nameLength = 50;
 constexpr int locationLength = 30;
 constexpr int classCodeLength = 50;
 constexpr int classNameLength = 40;
+// The limits of a reader category are smallint columns.
+constexpr int categoryLimit = 32767;
 
 }  // namespace
 
@@ -31,12 +33,12 @@ ReferenceListKind ReferenceListKind::readerCategories() {
           .keyColumn = QStringLiteral("ID"),
           .statement = QStringLiteral("select * from ReaderType order by Id"),
           .columns = {{QStringLiteral("Name"), QStringLiteral("读者类别名称"), nameLength},
-                      {QStringLiteral("TSSL"), QStringLiteral("可借阅图书数量")},
-                      {QStringLiteral("TSTS"), QStringLiteral("可借阅图书天数")},
-                      {QStringLiteral("TSXJCS"), QStringLiteral("图书可续借次数")},
-                      {QStringLiteral("QKSL"), QStringLiteral("可借阅期刊数量")},
-                      {QStringLiteral("QKTS"), QStringLiteral("可借阅期刊天数")},
-                      {QStringLiteral("QKXJCS"), QStringLiteral("期刊可续借次数")}},
+                      {QStringLiteral("TSSL"), QStringLiteral("可借阅图书数量"), 0, categoryLimit},
+                      {QStringLiteral("TSTS"), QStringLiteral("可借阅图书天数"), 0, categoryLimit},
+                      {QStringLiteral("TSXJCS"), QStringLiteral("图书可续借次数"), 0, categoryLimit},
+                      {QStringLiteral("QKSL"), QStringLiteral("可借阅期刊数量"), 0, categoryLimit},
+                      {QStringLiteral("QKTS"), QStringLiteral("可借阅期刊天数"), 0, categoryLimit},
+                      {QStringLiteral("QKXJCS"), QStringLiteral("期刊可续借次数"), 0, categoryLimit}},
           .newRow = {}};
 }
 

@@ -8,11 +8,12 @@
 namespace admin {
 
 // A column an editor shows, with its caption; a text column may take fewer characters than
-// its table holds (0: as many as the table holds).
+// its table holds (0: as many as the table holds); a count column takes 0 up to maxCount.
 struct ReferenceListColumn {
   QString field;
   QString caption;
   int maxLength = 0;
+  int maxCount = 0;
 };
 
 // What one reference list edits: its table, the statement that reads it, the columns shown

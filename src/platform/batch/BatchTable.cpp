@@ -73,6 +73,10 @@ void BatchTable::setMaxTextLength(const QString& field, int length) {
   maxTextLengths_.insert(field.toLower(), length);
 }
 
+void BatchTable::setIntegerRange(const QString& field, int lowest, int highest) {
+  integerRanges_.insert(field.toLower(), {lowest, highest});
+}
+
 // --- loading ---------------------------------------------------------------------------------
 
 void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) const {
@@ -363,15 +367,29 @@ RowState BatchTable::rowState(int row) const {
 bool BatchTable::convert(int column, const QVariant& input, QVariant* output) {
   const std::optional<QVariant> converted =
       valueForColumn(columns_.kind(column), displayLabel(column), input, &lastError_);
-  if (!converted) return false;
-  if (!maxTextLengths_.isEmpty() && !converted->isNull()) {
-    const auto limit = maxTextLengths_.constFind(fieldName(column).toLower());
-    if (limit != maxTextLengths_.cend() && converted->toString().size() > *limit) {
-      lastError_ = QStringLiteral("%1不能超过%2个字符！").arg(displayLabel(column)).arg(*limit);
+  if (!converted || !withinLimits(column, *converted)) return false;
+  *output = *converted;
+  return true;
+}
+
+bool BatchTable::withinLimits(int column, const QVariant& value) {
+  if (value.isNull()) return true;
+  const QString field = fieldName(column).toLower();
+  if (const auto limit = maxTextLengths_.constFind(field);
+      limit != maxTextLengths_.cend() && value.toString().size() > *limit) {
+    lastError_ = QStringLiteral("%1不能超过%2个字符！").arg(displayLabel(column)).arg(*limit);
+    return false;
+  }
+  if (const auto range = integerRanges_.constFind(field); range != integerRanges_.cend()) {
+    const qlonglong number = value.toLongLong();
+    if (number < range->first || number > range->second) {
+      lastError_ = QStringLiteral("%1必须在%2到%3之间！")
+                       .arg(displayLabel(column))
+                       .arg(range->first)
+                       .arg(range->second);
       return false;
     }
   }
-  *output = *converted;
   return true;
 }
 

@@ -64,6 +64,9 @@ class BatchTable : public DataSetModel {
   // A text column that takes at most `length` characters, narrower than the database's column
   // where other tables copy its values into narrower ones. A longer value is refused.
   void setMaxTextLength(const QString& field, int length);
+  // An integer column that takes only values from `lowest` to `highest`, so a value its
+  // database column cannot hold is refused when typed, not at the save.
+  void setIntegerRange(const QString& field, int lowest, int highest);
   // Long lists: open() shows the first `rows` rows as soon as they are read and reads the
   // others a batch at a time whenever the program waits for the operator, adding them at the
   // end in the statement's order. Whatever needs every row (sort, filters, edits, key order,
@@ -210,6 +213,7 @@ class BatchTable : public DataSetModel {
   struct UnfinishedRead;
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
+  bool withinLimits(int column, const QVariant& value);
   bool convert(int column, const QVariant& input, QVariant* output);
   bool requireWritable();
   // Runs a SELECT with parameters bound by name. Throws db::DbError.
@@ -237,7 +241,8 @@ class BatchTable : public DataSetModel {
   QStringList dateColumns_;
   QStringList dateTimeColumns_;
   QStringList blobColumns_;
-  QHash<QString, int> maxTextLengths_;  // by lower-case field name
+  QHash<QString, int> maxTextLengths_;                 // by lower-case field name
+  QHash<QString, std::pair<int, int>> integerRanges_;  // by lower-case field name
   QString statement_;
   QVariantHash parameters_;
   bool open_ = false;
