@@ -29,6 +29,7 @@
 #include "platform/report/ReportWindows.h"
 #include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/ButtonLineEdit.h"
+#include "support/FileDialogUser.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
@@ -427,17 +428,11 @@ void BookArchiveWindowTest::exportWritesEveryRowByClassAndNumber() {
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B2")});
 
   QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("TSDA"));
-  QTimer::singleShot(0, this, [path] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  testsupport::chooseFileLater(this, folder.path(), QStringLiteral("TSDA"));
   window.click(window.window->toolBar->ToExcelBtn);
   QCOMPARE(shownPrompts(), QStringList{QStringLiteral("导出成功！")});
   SheetXlsxReader sheet;
-  QVERIFY(sheet.read(path + QStringLiteral(".xlsx")));
+  QVERIFY(sheet.read(folder.filePath(QStringLiteral("TSDA.xlsx"))));
   QStringList codes;
   const int codeColumn = grid->positionOf(QStringLiteral("Code"));
   QCOMPARE(sheet.rows().first().at(codeColumn).text, QStringLiteral("图书编号"));

@@ -20,6 +20,7 @@
 #include "circulation/queries/OverdueLoansForm.h"
 #include "circulation/queries/TDZJYQKCXForm.h"
 #include "platform/Clock.h"
+#include "platform/SheetXlsxReader.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -28,6 +29,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
+#include "support/FileDialogUser.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
@@ -139,14 +141,20 @@ class TestLoanQueryWindows : public QObject {
     QTemporaryDir folder;
     const QString proposed =
         kind == 0 ? QStringLiteral("超期借阅图书列表") : QStringLiteral("超期借阅期刊列表");
-    answerLater<QFileDialog>(this, [&](QFileDialog* dialog) {
-      QVERIFY(dialog->selectedFiles().value(0).endsWith(proposed));
-      dialog->selectFile(folder.filePath(QStringLiteral("overdue")));
-      QMetaObject::invokeMethod(dialog, "accept");
+    QString shownName;
+    testsupport::chooseFileLater(this, folder.path(), QStringLiteral("overdue"), [&](QFileDialog* dialog) {
+      shownName = testsupport::fileNameBoxText(dialog);
     });
     clickCommand(window, window->ToExcelBtn);
+    QCOMPARE(shownName, proposed);
     QCOMPARE(Prompt::lastText(), QStringLiteral("导出成功！"));
-    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("overdue.xlsx"))));
+    SheetXlsxReader sheet;
+    QVERIFY(sheet.read(folder.filePath(QStringLiteral("overdue.xlsx"))));
+    QCOMPARE(sheet.rows().size(), 3);
+    const int nameColumn = window->ZJTSDBGridEh->positionOf(QStringLiteral("DzName"));
+    QCOMPARE(sheet.rows().at(0).at(nameColumn).text, QStringLiteral("读者姓名"));
+    QCOMPARE(sheet.rows().at(1).at(nameColumn).text, QStringLiteral("张一"));
+    QCOMPARE(sheet.rows().at(2).at(nameColumn).text, QStringLiteral("李二"));
   }
 
   // Clicking a reader shows that reader's loans; Ctrl+P on the periodical reservations tab
