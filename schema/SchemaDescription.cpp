@@ -27,6 +27,7 @@ ColumnKind kindNamed(const QString& word, int lineNumber) {
       {QStringLiteral("float"), ColumnKind::Real},
       {QStringLiteral("datetime"), ColumnKind::DateTime},
       {QStringLiteral("text"), ColumnKind::Text},
+      {QStringLiteral("digits"), ColumnKind::Digits},
       {QStringLiteral("blob"), ColumnKind::Blob}};
   for (const auto& [name, kind] : kinds)
     if (name == word) return kind;
@@ -39,8 +40,8 @@ Column parseColumn(const QStringList& words, int lineNumber) {
   column.name = words[0];
   column.kind = kindNamed(words[1], lineNumber);
   int next = 2;
-  if (column.kind == ColumnKind::Text && next < words.size() && words[next].front().isDigit())
-    column.width = words[next++].toInt();
+  const bool hasWidth = column.kind == ColumnKind::Text || column.kind == ColumnKind::Digits;
+  if (hasWidth && next < words.size() && words[next].front().isDigit()) column.width = words[next++].toInt();
   while (next < words.size()) {
     const QString& word = words[next++];
     if (word == QLatin1String("key")) {

@@ -15,6 +15,7 @@ enum class ColumnKind {
   Real,          // money, fines, prices
   DateTime,      // a calendar date (with a time of day only where the column needs one)
   Text,          // width in characters; 0: no fixed width
+  Digits,        // text of digits compared as written (level codes); width in characters
   Blob,          // pictures
 };
 

@@ -26,6 +26,8 @@ QString sqliteColumn(const Column& column) {
         return name +
                QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) <= %2)").arg(name).arg(column.width);
       return name + QStringLiteral(" TEXT COLLATE NOCASE");
+    case ColumnKind::Digits:
+      return name + QStringLiteral(" TEXT CHECK (length(%1) <= %2)").arg(name).arg(column.width);
     case ColumnKind::Blob:
       return name + QStringLiteral(" BLOB");
   }
@@ -55,6 +57,11 @@ QString postgresColumn(const Column& column) {
                           .arg(name)
                           .arg(column.width);
       return name + QStringLiteral(" citext COLLATE \"C\"");
+    case ColumnKind::Digits:
+      // Digits have no letter case: as citext, every comparison in their indexes would fold
+      // case for nothing (a renumbering re-indexes each book it moves).
+      return name +
+             QStringLiteral(" text COLLATE \"C\" CHECK (char_length(%1) <= %2)").arg(name).arg(column.width);
     case ColumnKind::Blob:
       return name + QStringLiteral(" bytea");
   }

@@ -1,6 +1,9 @@
 #include "common/ClassTree.h"
 
-#include "common/LevelCodeTree.h"
+#include <QStringList>
+#include <algorithm>
+#include <bit>
+
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -20,6 +23,17 @@ LevelCodeTree loadTree(const db::Database& database) {
   return LevelCodeTree(std::move(nodes));
 }
 
+constexpr qsizetype kMostClassesPerStatement = 256;
+
+// Gives the rows of `table` filed under `classes` classes their new level codes; the values
+// are (class Id, level code) pairs.
+QString moveStatement(QLatin1String table, int classes) {
+  const QStringList pairs(classes, QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT))"));
+  return QStringLiteral(
+             "UPDATE %1 AS a SET TypeCode = v.column2 FROM (VALUES %2) AS v WHERE a.TypeId = v.column1")
+      .arg(table, pairs.join(QLatin1Char(',')));
+}
+
 // Another workstation must not change the tree between our reading and writing it.
 void lockTree(const db::Database& database) {
   if (database.isPostgres()) database.execute(QStringLiteral("LOCK TABLE BookTypeDetail IN EXCLUSIVE MODE"));
@@ -35,8 +49,8 @@ void writeChanges(const db::Database& database, const QList<ClassNode>& changed)
         .add(node.code)
         .add(node.id)
         .execExpecting(1);
-    MoveFiledRows(database, node.id, node.lvCode);
   }
+  MoveFiledRows(database, changed);
 }
 
 template <typename Change>
@@ -53,14 +67,21 @@ int changeTree(const db::Database& database, Change change) {
 
 }  // namespace
 
-void MoveFiledRows(const db::Database& database, int classId, const QString& lvCode) {
-  // The rows filed under the class carry its level code for subtree selection.
-  for (const char* table : {"TSDA", "TSDG", "TSRK"})
-    db::Query(database,
-              QStringLiteral("UPDATE %1 SET TypeCode = ? WHERE TypeId = ?").arg(QLatin1String(table)))
-        .add(lvCode)
-        .add(classId)
-        .exec();
+void MoveFiledRows(const db::Database& database, const QList<ClassNode>& classes) {
+  // The rows filed under a class carry its level code for subtree selection. Classes go in
+  // groups of 1, 2, 4 ... up to kMostClassesPerStatement, so that few statement texts serve
+  // every renumbering and each table is walked once per group, not once per class.
+  for (qsizetype first = 0; first < classes.size();) {
+    const qsizetype count = std::bit_floor(
+        static_cast<size_t>(std::min<qsizetype>(classes.size() - first, kMostClassesPerStatement)));
+    for (const char* table : {"TSDA", "TSDG", "TSRK"}) {
+      db::Query query(database, moveStatement(QLatin1String(table), static_cast<int>(count)));
+      for (qsizetype index = first; index < first + count; ++index)
+        query.add(classes.at(index).id).add(classes.at(index).lvCode);
+      query.exec();
+    }
+    first += count;
+  }
 }
 
 bool HasChildNodes(const db::Database& database, const QString& lvCode) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include "common/LevelCodeTree.h"
 #include "platform/db/Database.h"
 
 // The level codes of the book class tree (BookTypeDetail), read and written in the database.
@@ -11,9 +13,10 @@
 // A ClassTreeError or db::DbError leaves the database as it was.
 namespace common {
 
-// Gives the books, order lines and accession lines filed under the class (by TypeId) its
-// level code as their TypeCode. Throws db::DbError.
-void MoveFiledRows(const db::Database& database, int classId, const QString& lvCode);
+// Gives the books, order lines and accession lines filed under each class (by TypeId, its
+// `id`) the class's `lvCode` as their TypeCode, a few statements per table however many classes
+// moved. Throws db::DbError.
+void MoveFiledRows(const db::Database& database, const QList<ClassNode>& classes);
 
 // Whether some class has `lvCode` as its parent code.
 bool HasChildNodes(const db::Database& database, const QString& lvCode);

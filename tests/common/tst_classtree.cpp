@@ -4,6 +4,7 @@
 #include "common/ClassTreeError.h"
 #include "common/LevelCodeTree.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 using common::ClassNode;
@@ -179,6 +180,50 @@ class TestClassTree : public QObject {
             QStringList{"", "00", "0001", "000101", "00010101", "0002"}.at(query.integer("TypeId"));
         QCOMPARE(query.text("TypeCode"), expected);
       }
+    }
+  }
+
+  // However many classes move at once, each class's rows take its own code and no other
+  // class's rows change: the classes reach the database in groups of several sizes.
+  void everyMovedClassTakesItsOwnRows_data() {
+    QTest::addColumn<int>("moved");
+    forEachEngine([&](const char* engine) {
+      for (const int moved : {1, 3, 300}) QTest::addRow("%s:%d classes", engine, moved) << moved;
+    });
+  }
+  void everyMovedClassTakesItsOwnRows() {
+    QFETCH(int, moved);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto newCode = [](int classId) {
+      return QStringLiteral("00%1").arg(classId, 4, 10, QLatin1Char('0'));
+    };
+    const int unmoved = moved + 1;
+    {
+      db::Transaction transaction(database);
+      for (const char* table : {"TSDA", "TSDG", "TSRK"})
+        for (int classId = 1; classId <= unmoved; ++classId)
+          Query(database, QStringLiteral("INSERT INTO %1 (Name, TypeId, TypeCode) VALUES ('书', ?, '99')")
+                              .arg(QLatin1String(table)))
+              .add(classId)
+              .exec();
+      transaction.commit();
+    }
+    QList<ClassNode> classes;
+    for (int classId = 1; classId <= moved; ++classId) classes.append({classId, newCode(classId), {}, {}});
+
+    common::MoveFiledRows(database, classes);
+
+    for (const char* table : {"TSDA", "TSDG", "TSRK"}) {
+      Query query(database, QStringLiteral("SELECT TypeId, TypeCode FROM %1").arg(QLatin1String(table)));
+      query.exec();
+      int rows = 0;
+      while (query.next()) {
+        const int classId = query.integer("TypeId");
+        QCOMPARE(query.text("TypeCode"), classId == unmoved ? QStringLiteral("99") : newCode(classId));
+        ++rows;
+      }
+      QCOMPARE(rows, unmoved);
     }
   }
 

@@ -165,6 +165,7 @@ QString expectedType(ColumnKind kind, db::Dialect dialect) {
         return QStringLiteral("REAL");
       case ColumnKind::DateTime:
       case ColumnKind::Text:
+      case ColumnKind::Digits:
         return QStringLiteral("TEXT");
       case ColumnKind::Blob:
         return QStringLiteral("BLOB");
@@ -185,6 +186,8 @@ QString expectedType(ColumnKind kind, db::Dialect dialect) {
       return QStringLiteral("timestamp without time zone");
     case ColumnKind::Text:
       return QStringLiteral("citext");
+    case ColumnKind::Digits:
+      return QStringLiteral("text");
     case ColumnKind::Blob:
       return QStringLiteral("bytea");
   }
@@ -240,6 +243,8 @@ Limits limitsOf(const schema::Column& column) {
   switch (column.kind) {
     case ColumnKind::Text:
       return {{QString(column.width, han)}, {QString(column.width + 1, han)}};
+    case ColumnKind::Digits:
+      return {{QString(column.width, QLatin1Char('9'))}, {QString(column.width + 1, QLatin1Char('9'))}};
     case ColumnKind::TinyInteger:
       return {{0, 255}, {-1, 256}};
     case ColumnKind::SmallInteger:
@@ -408,7 +413,8 @@ class TestSchema : public QObject {
         QVERIFY2(found.identity == (wanted.kind == ColumnKind::Identity), qPrintable(where));
         QVERIFY2(found.defaultValue == wanted.defaultValue,
                  qPrintable(where + QStringLiteral(": ") + found.defaultValue));
-        if (fixture.dialect() == db::Dialect::Postgres && wanted.kind == ColumnKind::Text)
+        const bool text = wanted.kind == ColumnKind::Text || wanted.kind == ColumnKind::Digits;
+        if (fixture.dialect() == db::Dialect::Postgres && text)
           QVERIFY2(found.collation == QLatin1String("C"), qPrintable(where));
       }
     }

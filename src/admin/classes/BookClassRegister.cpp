@@ -130,13 +130,15 @@ void BookClassRegister::renumber() {
 }
 
 void BookClassRegister::moveFiledRows() const {
+  QList<common::ClassNode> moved;
   for (int row = 0; row < classes_.rowCount(); ++row) {
     const QVariant id = classes_.value(row, QStringLiteral("Id"));
     if (id.isNull()) continue;  // written just now: nothing is filed under it yet
     const auto saved = savedCodes_.constFind(id.toInt());
     const QString lvCode = text(row, QStringLiteral("LvCode"));
-    if (saved != savedCodes_.cend() && *saved != lvCode) common::MoveFiledRows(database_, id.toInt(), lvCode);
+    if (saved != savedCodes_.cend() && *saved != lvCode) moved.append({id.toInt(), lvCode, {}, {}});
   }
+  common::MoveFiledRows(database_, moved);
 }
 
 bool BookClassRegister::save(QString* error) {
