@@ -504,7 +504,7 @@ void BookArchiveWindowTest::queryWindowReadsOnlyUnderItsOwnTitles() {
 }
 
 QTEST_MAIN(BookArchiveWindowTest)
-// The root's rows still to come on PostgreSQL are read before 查找 searches.
+// The root's rows still to come are read before 查找 searches.
 void BookArchiveWindowTest::findSearchesBooksNotShownYet() {
   LIBRARY_TEST_DATABASE(fixture);
   const db::Database& database = fixture.database();
@@ -514,7 +514,7 @@ void BookArchiveWindowTest::findSearchesBooksNotShownYet() {
   Register window(database);
   window.clickClass(QStringLiteral("00"));
   platform::BatchTable& books = window.window->archive().books();
-  QCOMPARE(books.isReading(), database.isPostgres());
+  QVERIFY(books.isReading());
   QVERIFY(whileShown<common::TLookupForm>(window.window->toolBar->LookUpBtn, [](common::TLookupForm& form) {
     form.findChild<QComboBox*>(QStringLiteral("xmComboBox"))->setCurrentText(QStringLiteral("图书名称"));
     testsupport::typeText(form.findChild<QLineEdit*>(QStringLiteral("NRTextEdit")), QStringLiteral("GB"));
