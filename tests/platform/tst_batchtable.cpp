@@ -917,7 +917,8 @@ class TestBatchTable : public QObject {
     };
     const QList<Case> cases = {{"statement", 4, "B1"}, {"transaction", 4, "B1"}, {"sort", 4, "B4"},
                                {"filter", 1, "B4"},    {"key order", 4, "B4"},   {"edit", 4, "B1"},
-                               {"append", 5, "B1"},    {"delete", 3, "B2"},      {"reload", 5, "B0"}};
+                               {"append", 5, "B1"},    {"delete", 3, "B2"},      {"reload", 5, "B0"},
+                               {"cancel", 4, "B1"}};
     for (const auto& [tag, opening] : openingTags())
       for (const Case& c : cases)
         QTest::addRow("%s:%s", tag.constData(), c.need)
@@ -955,6 +956,9 @@ class TestBatchTable : public QObject {
       QCOMPARE(table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}}), 4);
     } else if (need == QLatin1String("delete")) {
       QVERIFY(table.deleteRow(0));
+    } else if (need == QLatin1String("cancel")) {
+      QVERIFY(table.holdValue(0, name));
+      table.cancelPendingChanges();
     } else if (need == QLatin1String("reload")) {
       addBook(database, QStringLiteral("B0"), QStringLiteral("新"), 1.0, QDate(2024, 1, 1));
       table.reload();

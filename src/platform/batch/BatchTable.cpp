@@ -658,6 +658,8 @@ void BatchTable::setRowFilter(const RowFilter& filter) {
 
 void BatchTable::cancelPendingChanges() {
   if (changes_.isEmpty()) return;
+  // Rows read but not shown yet would show out of order.
+  readRemainingRows();
   beginResetModel();
   changes_.cancel(columns_);
   written_.clear();
