@@ -326,12 +326,17 @@ void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColu
   }
 }
 
-void BatchTable::readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn,
-                                    const QString& keyOrder, const QVariantHash& parameters,
-                                    bool wholeTable) {
+int BatchTable::integerKeyColumn(const QString& keyColumn) const {
   const int column = columns_.indexOf(keyColumn);
   if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
     throw db::DbError(notAnIntegerKey(keyColumn));
+  return column;
+}
+
+void BatchTable::readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn,
+                                    const QString& keyOrder, const QVariantHash& parameters,
+                                    bool wholeTable) {
+  const int column = integerKeyColumn(keyColumn);
   auto rest = std::make_unique<RestInKeyOrder>();
   rest->keyColumn = keyColumn;
   rest->keyOrder = keyOrder;
@@ -365,9 +370,7 @@ void BatchTable::readRestInKeyOrder(const QString& rowsByKey, const QString& key
 void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,
                                 const QVariantHash& parameters) {
   readRemainingRows();
-  const int column = columns_.indexOf(keyColumn);
-  if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
-    throw db::DbError(notAnIntegerKey(keyColumn));
+  const int column = integerKeyColumn(keyColumn);
   db::Query query(database_, statement);
   runSelect(query, parameters);
   RawResult result(query.raw());

@@ -216,6 +216,8 @@ class BatchTable : public DataSetModel {
   struct RestInKeyOrder;
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
+  // The column of `keyColumn`, which must hold whole numbers. Throws db::DbError.
+  int integerKeyColumn(const QString& keyColumn) const;
   bool convert(int column, const QVariant& input, QVariant* output);
   bool requireWritable();
   // Runs a SELECT with parameters bound by name. Throws db::DbError.
