@@ -113,7 +113,7 @@ void run(const db::Database& database) {
   report("open the register (the second class)", timer.restart(),
          QStringLiteral("%1 books; %2").arg(books.rowCount()).arg(memory()));
 
-  // On PostgreSQL the rest of the rows follow the first ones; SQLite shows them all at once.
+  // The rest of the rows follow the first ones.
   const qint64 root = chooseClass(window, QStringLiteral("00"));
   report("choose the root: first rows shown", root, QStringLiteral("%1 books").arg(books.rowCount()));
   timer.restart();

@@ -349,8 +349,8 @@ void BookArchiveTest::rootListsEveryBookByClassAndBarcode_data() {
   }
 }
 
-// The root needs no class to be looked up: PostgreSQL shows its first rows while the rest
-// come, SQLite reads the books by key and orders them as the list's index does.
+// The root needs no class to be looked up: its first rows show while the rest come (SQLite
+// reads them by key and orders them as the list's index does).
 void BookArchiveTest::rootListsEveryBookByClassAndBarcode() {
   QFETCH(bool, editable);
   LIBRARY_TEST_DATABASE(fixture);
@@ -361,7 +361,7 @@ void BookArchiveTest::rootListsEveryBookByClassAndBarcode() {
   archive.open();
   QCOMPARE(choose(archive, QStringLiteral("00")), BookArchive::ClassChange::Listed);
   platform::BatchTable& books = archive.books();
-  QCOMPARE(books.isReading(), fixture.database().isPostgres());
+  QVERIFY(books.isReading());
   QCOMPARE(barCodes(archive), listed.mid(0, books.rowCount()));
   // A sort reads the rest first.
   books.setSortKeys({platform::SortKey{books.columnOf(QStringLiteral("Code")), Qt::AscendingOrder}});

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include "platform/SheetXlsxReader.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportWindows.h"
@@ -207,6 +209,8 @@ class BookArchiveWindowTest : public QObject {
   void queryWindowReadsOnlyUnderItsOwnTitles_data() { testsupport::addEngineRows(); }
   void findSearchesBooksNotShownYet_data() { testsupport::addEngineRows(); }
   void findSearchesBooksNotShownYet();
+  void bookClickedWhileTheRootIsReadStaysChosen_data() { testsupport::addEngineRows(); }
+  void bookClickedWhileTheRootIsReadStaysChosen();
   void lostServerWhileTheRootIsReadIsTold_data() {
     QTest::addColumn<int>("engine");
     QTest::newRow("postgres") << int(db::Dialect::Postgres);
@@ -499,7 +503,7 @@ void BookArchiveWindowTest::queryWindowReadsOnlyUnderItsOwnTitles() {
 }
 
 QTEST_MAIN(BookArchiveWindowTest)
-// The root's rows still to come on PostgreSQL are read before 查找 searches.
+// The root's rows still to come are read before 查找 searches.
 void BookArchiveWindowTest::findSearchesBooksNotShownYet() {
   LIBRARY_TEST_DATABASE(fixture);
   const db::Database& database = fixture.database();
@@ -509,7 +513,7 @@ void BookArchiveWindowTest::findSearchesBooksNotShownYet() {
   Register window(database);
   window.clickClass(QStringLiteral("00"));
   platform::BatchTable& books = window.window->archive().books();
-  QCOMPARE(books.isReading(), database.isPostgres());
+  QVERIFY(books.isReading());
   QVERIFY(whileShown<common::TLookupForm>(window.window->toolBar->LookUpBtn, [](common::TLookupForm& form) {
     form.findChild<QComboBox*>(QStringLiteral("xmComboBox"))->setCurrentText(QStringLiteral("图书名称"));
     testsupport::typeText(form.findChild<QLineEdit*>(QStringLiteral("NRTextEdit")), QStringLiteral("GB"));
@@ -518,6 +522,33 @@ void BookArchiveWindowTest::findSearchesBooksNotShownYet() {
   }));
   QCOMPARE(books.rowCount(), 20001);
   QCOMPARE(books.value(books.currentRow(), QStringLiteral("ID")).toInt(), last);
+}
+
+// A book clicked among the root's first rows stays chosen, and where it is, while the others
+// come; then every book shows in the list's order.
+void BookArchiveWindowTest::bookClickedWhileTheRootIsReadStaysChosen() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  addClasses(database);
+  addManyBooks(database, 20000, QStringLiteral("000101"));
+  Register window(database);
+  window.clickClass(QStringLiteral("00"));
+  platform::BatchTable& books = window.window->archive().books();
+  const platform::DataGrid* grid = window.window->TSDADBGridEh;
+  const int barCode = grid->positionOf(QStringLiteral("BarCode"));
+  testsupport::GridUser(window.window->TSDADBGridEh).clickCell(2, QStringLiteral("BarCode"));
+  QVERIFY(books.isReading());
+  const QString chosen = grid->cellText(2, barCode);
+  QTRY_VERIFY(!books.isReading());
+  QStringList everyBook;
+  Query order(database, QStringLiteral("SELECT BarCode FROM TSDA ORDER BY TypeCode, BarCode"));
+  for (order.exec(); order.next();) everyBook.append(order.text(QStringLiteral("BarCode")));
+  QCOMPARE(window.barCodesListed(), everyBook);
+  QCOMPARE(books.currentRow(), 2);
+  QCOMPARE(grid->cellText(2, barCode), chosen);
+  const QModelIndexList selected = grid->view()->selectionModel()->selectedIndexes();
+  QVERIFY(!selected.isEmpty());
+  for (const QModelIndex& cell : selected) QCOMPARE(cell.row(), 2);
 }
 
 // The server goes away after the root's first rows: the operator is told, the list is closed

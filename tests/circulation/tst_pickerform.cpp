@@ -381,8 +381,7 @@ class TestPickerForm : public QObject {
     }
     CallingWindow caller;
     PickerForm& picker = circulation::TChooseBookForm::instance(database, caller.widget());
-    // SQLite reads the rows in key order, which shows them only once all are read.
-    QCOMPARE(picker.list().rowCount() < 1200, database.isPostgres());
+    QVERIFY(picker.list().rowCount() < 1200);
     usePicker(picker, [&] {
       QTRY_COMPARE(picker.list().rowCount(), 1200);
       QTest::keyClick(picker.grid()->view(), Qt::Key_End, Qt::ControlModifier);

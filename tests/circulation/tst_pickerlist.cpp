@@ -150,8 +150,9 @@ class TestPickerList : public QObject {
 
     PickerList list(database, PickerListing::books());
     list.open();
-    // PostgreSQL shows the first rows before the others are read.
-    QCOMPARE(list.model()->isReading(), database.isPostgres());
+    // The first rows show before the others are read.
+    QCOMPARE(list.model()->rowCount(), 500);
+    QVERIFY(list.model()->isReading());
     QTRY_VERIFY(!list.model()->isReading());
     QCOMPARE(column(list, QStringLiteral("barcode")), expected);
   }

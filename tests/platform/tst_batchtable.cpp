@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +55,35 @@ void openBooks(BatchTable& table) {
   table.setTable(QStringLiteral("BatchBook"), QStringLiteral("ID"));
   table.setDateColumns({QStringLiteral("InDate")});
   table.open(QStringLiteral("SELECT * FROM BatchBook ORDER BY Code"));
+}
+
+// How a long list opens: its rows read in the order shown, or its first rows so and the others
+// by key, put in that order once read.
+enum class Opening { InOrder, RestByKey };
+
+void openBooks(BatchTable& table, Opening opening) {
+  if (opening == Opening::InOrder) return openBooks(table);
+  table.setTable(QStringLiteral("BatchBook"), QStringLiteral("ID"));
+  table.setDateColumns({QStringLiteral("InDate")});
+  table.openInKeyOrder(QStringLiteral("SELECT * FROM BatchBook ORDER BY ID"), QStringLiteral("ID"),
+                       QStringLiteral("SELECT ID FROM BatchBook ORDER BY Code"), {},
+                       BatchTable::Extent::WholeTable,
+                       QStringLiteral("SELECT * FROM BatchBook ORDER BY Code"));
+}
+
+// "engine:opening" for every engine and opening, with the opening.
+QList<std::pair<QByteArray, Opening>> openingTags() {
+  QList<std::pair<QByteArray, Opening>> tags;
+  for (const char* engine : {"sqlite", "postgres"}) {
+    tags.append({QByteArray(engine) + ":in order", Opening::InOrder});
+    tags.append({QByteArray(engine) + ":rest by key", Opening::RestByKey});
+  }
+  return tags;
+}
+
+void addOpeningRows() {
+  QTest::addColumn<int>("opening");
+  for (const auto& [tag, opening] : openingTags()) QTest::newRow(tag.constData()) << int(opening);
 }
 
 int rowOfCode(const BatchTable& table, const QString& code) {
@@ -840,9 +870,43 @@ class TestBatchTable : public QObject {
     QCOMPARE(nameOf(database, QStringLiteral("B4")), QStringLiteral("改"));
   }
 
+  // The first rows come in the order shown; the others, read by key, follow them in that order
+  // once all are read, the first rows staying where they are with the current row and the
+  // selection.
+  void restReadByKeyFollowsTheFirstRows_data() { testsupport::addEngineRows(); }
+  void restReadByKeyFollowsTheFirstRows() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    // Codes that come first, with keys that come last.
+    for (int number = 5; number <= 40; ++number)
+      addBook(database, QStringLiteral("A%1").arg(number), QStringLiteral("书"), 1.0, QDate(2024, 1, 1));
+    BatchTable table(database);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QItemSelectionModel selection(&table);
+    table.setFirstRows(3);
+    openBooks(table, Opening::RestByKey);
+    QCOMPARE(codesOf(table), QStringList({"A10", "A11", "A12"}));
+    QVERIFY(table.isReading());
+    table.setCurrentRow(1);
+    selection.select(table.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QSignalSpy reset(&table, &BatchTable::modelReset);
+    QTRY_VERIFY(!table.isReading());
+    QStringList everyCode;
+    Query query(database, QStringLiteral("SELECT Code FROM BatchBook ORDER BY Code"));
+    query.exec();
+    while (query.next()) everyCode.append(query.text(QStringLiteral("Code")));
+    QCOMPARE(codesOf(table), everyCode);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(table.currentRow(), 1);
+    QCOMPARE(selection.selectedRows(), QModelIndexList({table.index(2, 0)}));
+    QCOMPARE(table.value(everyCode.indexOf(QStringLiteral("B3")), QStringLiteral("InDate")).toDate(),
+             QDate(2022, 7, 9));
+  }
+
   // Whatever needs every row, or the connection, reads the rest of the rows first.
   void whatNeedsEveryRowReadsTheRestFirst_data() {
-    QTest::addColumn<int>("engine");
+    QTest::addColumn<int>("opening");
     QTest::addColumn<QString>("need");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("firstCode");
@@ -853,15 +917,16 @@ class TestBatchTable : public QObject {
     };
     const QList<Case> cases = {{"statement", 4, "B1"}, {"transaction", 4, "B1"}, {"sort", 4, "B4"},
                                {"filter", 1, "B4"},    {"key order", 4, "B4"},   {"edit", 4, "B1"},
-                               {"append", 5, "B1"},    {"delete", 3, "B2"},      {"reload", 5, "B0"}};
-    for (const char* engine : {"sqlite", "postgres"})
+                               {"append", 5, "B1"},    {"delete", 3, "B2"},      {"reload", 5, "B0"},
+                               {"cancel", 4, "B1"}};
+    for (const auto& [tag, opening] : openingTags())
       for (const Case& c : cases)
-        QTest::addRow("%s:%s", engine, c.need)
-            << int(qstrcmp(engine, "sqlite") == 0 ? db::Dialect::Sqlite : db::Dialect::Postgres)
-            << QString::fromLatin1(c.need) << c.rows << QString::fromLatin1(c.firstCode);
+        QTest::addRow("%s:%s", tag.constData(), c.need)
+            << int(opening) << QString::fromLatin1(c.need) << c.rows << QString::fromLatin1(c.firstCode);
   }
   void whatNeedsEveryRowReadsTheRestFirst() {
     LIBRARY_TEST_DATABASE(fixture);
+    QFETCH(int, opening);
     QFETCH(QString, need);
     QFETCH(int, rows);
     QFETCH(QString, firstCode);
@@ -869,7 +934,7 @@ class TestBatchTable : public QObject {
     seedBooks(database);
     BatchTable table(database);
     table.setFirstRows(1);
-    openBooks(table);
+    openBooks(table, Opening(opening));
     QVERIFY(table.isReading());
     const int name = table.columnOf(QStringLiteral("Name"));
     if (need == QLatin1String("statement")) {
@@ -891,6 +956,9 @@ class TestBatchTable : public QObject {
       QCOMPARE(table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}}), 4);
     } else if (need == QLatin1String("delete")) {
       QVERIFY(table.deleteRow(0));
+    } else if (need == QLatin1String("cancel")) {
+      QVERIFY(table.holdValue(0, name));
+      table.cancelPendingChanges();
     } else if (need == QLatin1String("reload")) {
       addBook(database, QStringLiteral("B0"), QStringLiteral("新"), 1.0, QDate(2024, 1, 1));
       table.reload();
@@ -905,18 +973,20 @@ class TestBatchTable : public QObject {
   }
 
   // Reading other rows, or none, drops the rows still to be read.
-  void reopeningOrClosingDropsTheRowsStillToBeRead_data() { testsupport::addEngineRows(); }
+  void reopeningOrClosingDropsTheRowsStillToBeRead_data() { addOpeningRows(); }
   void reopeningOrClosingDropsTheRowsStillToBeRead() {
     LIBRARY_TEST_DATABASE(fixture);
+    QFETCH(int, opening);
     db::Database& database = fixture.database();
     seedBooks(database);
     BatchTable table(database);
     table.setFirstRows(1);
-    openBooks(table);
+    openBooks(table, Opening(opening));
     table.open(QStringLiteral("SELECT * FROM BatchBook WHERE Code > 'B2' ORDER BY Code DESC"));
     QTRY_VERIFY(!table.isReading());
     QCOMPARE(codesOf(table), QStringList({"B4", "B3"}));
-    openBooks(table);
+    openBooks(table, Opening(opening));
+    QVERIFY(table.isReading());
     table.close();
     QTest::qWait(50);
     QCOMPARE(table.rowCount(), 0);
@@ -925,15 +995,21 @@ class TestBatchTable : public QObject {
   }
 
   // A failure after the first rows closes them: half a list would pass for the whole one.
-  void failureAfterTheFirstRowsClosesThem_data() { testsupport::addEngineRows(); }
+  void failureAfterTheFirstRowsClosesThem_data() { addOpeningRows(); }
   void failureAfterTheFirstRowsClosesThem() {
     LIBRARY_TEST_DATABASE(fixture);
+    QFETCH(int, opening);
     db::Database& database = fixture.database();
     seedBooks(database);
     BatchTable table(database);
     QSignalSpy failed(&table, &BatchTable::readFailed);
     table.setFirstRows(1);
-    table.open(failingStatement(database));
+    if (Opening(opening) == Opening::InOrder)
+      table.open(failingStatement(database));
+    else  // the rows read by key fail
+      table.openInKeyOrder(failingStatement(database), QStringLiteral("g"), QStringLiteral("SELECT 1"), {},
+                           BatchTable::Extent::WholeTable,
+                           QStringLiteral("SELECT 1 AS g, 1 AS q UNION ALL SELECT 2, 2"));
     QCOMPARE(table.rowCount(), 1);
     QTRY_COMPARE(failed.count(), 1);
     QVERIFY(!failed.first().first().toString().isEmpty());

@@ -34,8 +34,7 @@ BookArchive::BookArchive(const db::Database& database, BookArchiveKind kind)
   admin::addClassText(classes_);
   books_.setObjectName(QStringLiteral("TSDAADOQuery"));
   books_.setDateColumns({QStringLiteral("CBRQ"), QStringLiteral("RKRQ")});
-  // SQLite reads every book in key order, which shows them only once all are read.
-  if (database_.isPostgres()) books_.setFirstRows(firstRowsShown);
+  books_.setFirstRows(firstRowsShown);
   if (kind_.editable) {
     books_.setTable(QStringLiteral("TSDA"), idField);
     for (const auto& [name, length] : bookTextLengths) books_.setMaxTextLength(name, length);
@@ -150,9 +149,9 @@ void BookArchive::readEveryBook() {
     return;
   }
   // SQLite reads the whole table many times faster in key order than through the class index;
-  // the keys in the list's order come from that index alone.
+  // the keys in the list's order come from that index alone. The first rows come through it.
   books_.openInKeyOrder(kind_.rows + kind_.keyOrder(), idField, BookArchiveKind::everyKeyInListOrder(), {},
-                        platform::BatchTable::Extent::WholeTable);
+                        platform::BatchTable::Extent::WholeTable, kind_.rows + kind_.order());
 }
 
 void BookArchive::showTitles() {

@@ -17,9 +17,9 @@ namespace books {
 // class and every class below it, narrowed by the query condition last accepted, which stays
 // in force for every class chosen afterwards. In the register every change stays pending
 // until save(), which writes only the columns changed here and fails as a whole when another
-// workstation (a lending desk) changed one of them meanwhile. On PostgreSQL a long list shows
-// its first rows at once and reads the rest while the operator looks; whatever walks every
-// row reads the rest first (BatchTable::readRemainingRows()).
+// workstation (a lending desk) changed one of them meanwhile. A long list shows its first rows
+// at once and reads the rest while the operator looks; whatever walks every row reads the rest
+// first (BatchTable::readRemainingRows()).
 class BookArchive {
  public:
   BookArchive(const db::Database& database, BookArchiveKind kind);

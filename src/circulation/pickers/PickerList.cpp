@@ -16,8 +16,7 @@ PickerList::PickerList(const db::Database& database, PickerListing listing)
   table_.setDateColumns(listing_.dateColumns);
   for (const PickerCalculatedField& field : listing_.calculated)
     table_.addCalculatedColumn(field.field, field.title, field.calculation);
-  // Read in key order, the rows can only show once all are read.
-  if (!readsInKeyOrder()) table_.setFirstRows(firstRowsShown);
+  table_.setFirstRows(firstRowsShown);
 }
 
 bool PickerList::readsInKeyOrder() const {
@@ -42,7 +41,7 @@ void PickerList::read() {
     return;
   }
   table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, {},
-                        platform::BatchTable::Extent::WholeTable);
+                        platform::BatchTable::Extent::WholeTable, listing_.statement);
 }
 
 QVariant PickerList::currentValue(const QString& field) const {

@@ -8,10 +8,11 @@
 namespace circulation {
 
 // The rows a picker offers, read once and never read again: what is added, changed or
-// deleted afterwards shows only after the program restarts. On PostgreSQL the first rows show
-// at once and the rest follow in batches (BatchTable::setFirstRows()); SQLite reads a large
-// table fastest in key order, which shows the rows only once all are read. The chosen row is
-// the current one; callers read its values by field name.
+// deleted afterwards shows only after the program restarts. The first rows show at once and
+// the rest follow in batches (BatchTable::setFirstRows()); SQLite, which reads a large table
+// fastest in key order, reads the rest so and puts them in order once all are read
+// (BatchTable::openInKeyOrder()). The chosen row is the current one; callers read its values
+// by field name.
 class PickerList {
  public:
   PickerList(const db::Database& database, PickerListing listing);

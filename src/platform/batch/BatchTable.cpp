@@ -1,15 +1,15 @@
 #include "platform/batch/BatchTable.h"
 
-#include <QScopeGuard>
-
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
 #include "platform/batch/FieldValue.h"
-#include "platform/batch/KeyIndex.h"
+#include "platform/batch/KeyOrderReader.h"
 #include "platform/batch/PendingWriter.h"
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
@@ -18,10 +18,23 @@
 
 namespace platform {
 
+// The rest of a list whose first rows came in the order shown: first every other row by key
+// (many times faster on SQLite than through another index), then the keys in the order shown.
+struct BatchTable::RestInKeyOrder {
+  QString keyColumn;
+  QString keyOrder;
+  QVariantHash parameters;
+  bool wholeTable = false;
+  int keyField = -1;                      // in the rows read by key
+  QSet<qint64> keysShown;                 // of the first rows: not read again
+  std::unique_ptr<KeyOrderReader> order;  // once the rows are read
+};
+
 // The statement whose rows are still being read, and where its reading stands.
 struct BatchTable::UnfinishedRead {
   std::unique_ptr<db::Query> query;
   std::unique_ptr<RawResult> result;  // goes before its query
+  std::unique_ptr<RestInKeyOrder> rest;
 };
 
 namespace {
@@ -89,12 +102,17 @@ void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) con
   query.exec();
 }
 
+std::unique_ptr<db::Query> BatchTable::startSelect(const QString& statement, const QVariantHash& parameters,
+                                                   bool inBatches) const {
+  // Rows read a batch at a time come as the engine makes them.
+  const bool streamed = inBatches && parameters.isEmpty();
+  return std::make_unique<db::Query>(
+      database_, statement, streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
+}
+
 void BatchTable::load(const QString& statement, const QVariantHash& parameters, size_t firstRows) {
   stopReading();
-  // Rows read a batch at a time come as the engine makes them.
-  const bool streamed = firstRows > 0 && parameters.isEmpty();
-  auto query = std::make_unique<db::Query>(
-      database_, statement, streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
+  auto query = startSelect(statement, parameters, firstRows > 0);
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
@@ -127,8 +145,12 @@ void BatchTable::load(const QString& statement, const QVariantHash& parameters, 
   parameters_ = parameters;
   open_ = true;
   if (ended) return;
-  result->pause();
-  reading_ = std::make_unique<UnfinishedRead>(UnfinishedRead{std::move(query), std::move(result)});
+  reading_ = std::make_unique<UnfinishedRead>(UnfinishedRead{std::move(query), std::move(result), {}});
+  readLater();
+}
+
+void BatchTable::readLater() {
+  reading_->result->pause();
   database_.setUnfinishedRead(this, [this] { readRemainingRows(); });
   readTimer_.start();
 }
@@ -156,7 +178,7 @@ void BatchTable::readMoreRows(qint64 milliseconds) {
   bool ended = false;
   try {
     reading_->result->resume();
-    do ended = columns_.readRows(*reading_->result, 0, rowsPerStep);
+    do ended = readStep();
     while (!ended && (milliseconds < 0 || clock.elapsed() < milliseconds));
     reading_->result->pause();
   } catch (const db::DbError& failure) {
@@ -167,11 +189,68 @@ void BatchTable::readMoreRows(qint64 milliseconds) {
     emit readFailed(message);
     return;
   }
-  showRowsFrom(firstSlot);
-  if (ended)
-    stopReading();
-  else
-    readTimer_.start();
+  if (reading_->rest) {
+    // Held, not shown: they show once in order.
+    for (int slot = firstSlot; slot < int(columns_.slotCount()); ++slot) changes_.appendSlot();
+    if (ended) showRestInKeyOrder();
+  } else {
+    showRowsFrom(firstSlot);
+    if (ended) stopReading();
+  }
+  if (!ended) readTimer_.start();
+}
+
+bool BatchTable::readStep() {
+  RawResult& result = *reading_->result;
+  RestInKeyOrder* rest = reading_->rest.get();
+  if (!rest) return columns_.readRows(result, 0, rowsPerStep);
+  if (rest->order) return rest->order->read(result, rowsPerStep);
+  const auto shownAlready = [rest](const RawResult& row) {
+    const RawCell key = row.cell(rest->keyField);
+    return key.type == RawCell::Type::Integer && rest->keysShown.contains(key.integer);
+  };
+  if (columns_.readRows(result, 0, rowsPerStep, shownAlready)) startReadingKeyOrder();
+  return false;
+}
+
+void BatchTable::startReadingKeyOrder() {
+  RestInKeyOrder& rest = *reading_->rest;
+  reading_->result.reset();
+  reading_->query.reset();
+  // The new statement would otherwise ask for this very read to end first.
+  database_.clearUnfinishedRead(this);
+  reading_->query = startSelect(rest.keyOrder, rest.parameters, true);
+  runSelect(*reading_->query, rest.parameters);
+  reading_->result = std::make_unique<RawResult>(reading_->query->raw());
+  rest.order =
+      std::make_unique<KeyOrderReader>(columns_.values(columns_.indexOf(rest.keyColumn)), rest.keyColumn);
+  database_.setUnfinishedRead(this, [this] { readRemainingRows(); });
+}
+
+void BatchTable::showRestInKeyOrder() {
+  std::vector<int> order = reading_->rest->order->takeOrder();
+  stopReading();
+  const int shown = rowCount();
+  bool firstRowsStay = order.size() >= size_t(shown);
+  for (int row = 0; firstRowsStay && row < shown; ++row)
+    firstRowsStay = order[size_t(row)] == arrangement_.slotAt(row);
+  const int all = int(columns_.slotCount());
+  if (firstRowsStay && all > shown) {
+    // Nothing can have been deleted, sorted or filtered meanwhile: that reads the rest first.
+    beginInsertRows({}, shown, all - 1);
+    arrangement_.setLoadedOrder(std::move(order));
+    arrangement_.arrange(columns_, changes_);
+    endInsertRows();
+    return;
+  }
+  if (firstRowsStay) return;
+  // Another workstation changed the first rows between the two reads.
+  beginResetModel();
+  arrangement_.setLoadedOrder(std::move(order));
+  arrangement_.arrange(columns_, changes_);
+  if (rowOf(currentId_) < 0) currentId_ = arrangement_.slotAt(0);
+  endResetModel();
+  emit currentRowChanged(currentRow());
 }
 
 void BatchTable::showRowsFrom(int firstSlot) {
@@ -189,7 +268,9 @@ void BatchTable::showRowsFrom(int firstSlot) {
 void BatchTable::stopReading() {
   readTimer_.stop();
   database_.clearUnfinishedRead(this);
+  const bool wholeTable = reading_ && reading_->rest && reading_->rest->wholeTable;
   reading_.reset();
+  if (wholeTable) database_.setLargePageCache(true);
 }
 
 void BatchTable::reload() {
@@ -223,8 +304,19 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
 }
 
 void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
-                                const QVariantHash& parameters, Extent extent) {
+                                const QVariantHash& parameters, Extent extent, const QString& rowsInOrder) {
   const bool wholeTable = extent == Extent::WholeTable;
+  if (!rowsInOrder.isEmpty() && readsInBatches()) {
+    open(rowsInOrder, parameters);
+    if (!isReading()) return;  // every row came at once
+    try {
+      readRestInKeyOrder(rowsByKey, keyColumn, keyOrder, parameters, wholeTable);
+    } catch (...) {
+      close();
+      throw;
+    }
+    return;
+  }
   if (wholeTable) database().setLargePageCache(false);
   const auto restore = qScopeGuard([this, wholeTable] {
     if (wholeTable) database().setLargePageCache(true);
@@ -238,30 +330,57 @@ void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColu
   }
 }
 
+int BatchTable::integerKeyColumn(const QString& keyColumn) const {
+  const int column = columns_.indexOf(keyColumn);
+  if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
+    throw db::DbError(notAnIntegerKey(keyColumn));
+  return column;
+}
+
+void BatchTable::readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn,
+                                    const QString& keyOrder, const QVariantHash& parameters,
+                                    bool wholeTable) {
+  const int column = integerKeyColumn(keyColumn);
+  auto rest = std::make_unique<RestInKeyOrder>();
+  rest->keyColumn = keyColumn;
+  rest->keyOrder = keyOrder;
+  rest->parameters = parameters;
+  rest->wholeTable = wholeTable;
+  const StoredColumn& keys = columns_.values(column);
+  for (size_t slot = 0; slot < keys.size(); ++slot)
+    if (!keys.isNull(slot)) rest->keysShown.insert(keys.integer(slot));
+
+  // The rest of the ordered statement is not needed.
+  stopReading();
+  if (wholeTable) database_.setLargePageCache(false);
+  auto restoreCache = qScopeGuard([this, wholeTable] {
+    if (wholeTable) database_.setLargePageCache(true);
+  });
+  auto query = startSelect(rowsByKey, parameters, true);
+  runSelect(*query, parameters);
+  const QSqlRecord record = query->raw().record();
+  rest->keyField = record.indexOf(keyColumn);
+  int stored = 0;
+  for (int i = 0; i < columns_.count(); ++i) stored += columns_.isCalculated(i) ? 0 : 1;
+  if (rest->keyField < 0 || record.count() != stored)
+    throw db::DbError(QStringLiteral("按键读出的列与列表的列不同"));
+  auto result = std::make_unique<RawResult>(query->raw());
+  reading_ =
+      std::make_unique<UnfinishedRead>(UnfinishedRead{std::move(query), std::move(result), std::move(rest)});
+  restoreCache.dismiss();  // once every row is read
+  readLater();
+}
+
 void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,
                                 const QVariantHash& parameters) {
   readRemainingRows();
-  const int column = columns_.indexOf(keyColumn);
-  if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
-    throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
-  const StoredColumn& held = columns_.values(column);
-  const KeyIndex slotsByKey(held);
+  const int column = integerKeyColumn(keyColumn);
   db::Query query(database_, statement);
   runSelect(query, parameters);
   RawResult result(query.raw());
-  std::vector<int> order;
-  std::vector<bool> taken(held.size());
-  while (result.next()) {
-    const RawCell cell = result.cell(0);
-    if (cell.type == RawCell::Type::Null) continue;
-    if (cell.type != RawCell::Type::Integer)
-      throw db::DbError(QStringLiteral("%1 不是整数键，不能按键排列").arg(keyColumn));
-    // A key given twice, or held by no row (gone meanwhile), is passed over.
-    const int slot = slotsByKey.slotOf(cell.integer);
-    if (slot < 0 || taken[size_t(slot)]) continue;
-    taken[size_t(slot)] = true;
-    order.push_back(slot);
-  }
+  KeyOrderReader reader(columns_.values(column), keyColumn);
+  reader.read(result);
+  std::vector<int> order = reader.takeOrder();
 
   beginResetModel();
   arrangement_.setLoadedOrder(std::move(order));
@@ -560,6 +679,8 @@ void BatchTable::setRowFilter(const RowFilter& filter) {
 
 void BatchTable::cancelPendingChanges() {
   if (changes_.isEmpty()) return;
+  // Rows read but not shown yet would show out of order.
+  readRemainingRows();
   beginResetModel();
   changes_.cancel(columns_);
   written_.clear();

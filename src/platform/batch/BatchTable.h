@@ -92,12 +92,17 @@ class BatchTable : public DataSetModel {
   // read. Until the rows are read again. Throws db::DbError; the rows then stay as read.
   void showInKeyOrder(const QString& keyColumn, const QString& statement,
                       const QVariantHash& parameters = {});
-  // open() by `rowsByKey` and then showInKeyOrder() by `keyOrder`, both with `parameters`; a
+  // open() by `rowsByKey` and then showInKeyOrder() by `keyOrder`, all with `parameters`; a
   // failure leaves the rows closed, so the next open reads them in order. Over a whole table
   // every page is read once: SQLite's large page cache is set aside while it reads.
+  // With `rowsInOrder`, the same rows in the order shown, and rows read in batches (see
+  // setFirstRows()), the first rows come from it at once, and the others are read by key and
+  // ordered while the program waits for the operator; they then follow the first rows, which
+  // stay where they are, as does the current row.
   enum class Extent { Part, WholeTable };
   void openInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
-                      const QVariantHash& parameters = {}, Extent extent = Extent::Part);
+                      const QVariantHash& parameters = {}, Extent extent = Extent::Part,
+                      const QString& rowsInOrder = {});
   void close();
   bool isOpen() const { return open_; }
   // Whether rows of the last open() are still to be read (see setFirstRows()).
@@ -211,9 +216,12 @@ class BatchTable : public DataSetModel {
 
  private:
   struct UnfinishedRead;
+  struct RestInKeyOrder;
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
   bool withinLimits(int column, const QVariant& value);
+  // The column of `keyColumn`, which must hold whole numbers. Throws db::DbError.
+  int integerKeyColumn(const QString& keyColumn) const;
   bool convert(int column, const QVariant& input, QVariant* output);
   bool requireWritable();
   // Runs a SELECT with parameters bound by name. Throws db::DbError.
@@ -224,9 +232,21 @@ class BatchTable : public DataSetModel {
   void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,
                    int fallbackRow, size_t firstRows = 0);
   bool readsInBatches() const;
+  // Runs a SELECT whose rows may be read a batch at a time. Throws db::DbError.
+  std::unique_ptr<db::Query> startSelect(const QString& statement, const QVariantHash& parameters,
+                                         bool inBatches) const;
+  // Reads on from the event loop, or as soon as the connection is wanted.
+  void readLater();
+  // After the first rows of openInKeyOrder(): every other row by key, then the keys in order.
+  void readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
+                          const QVariantHash& parameters, bool wholeTable);
   // Reads further rows for about `milliseconds` (-1: to the end) and shows them.
   void readMoreRows(qint64 milliseconds);
+  // One step of the read; true when the rows are all read.
+  bool readStep();
+  void startReadingKeyOrder();
   void showRowsFrom(int firstSlot);
+  void showRestInKeyOrder();
   void stopReading();
   void forgetRows();
   void rearrange();

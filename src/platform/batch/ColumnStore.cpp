@@ -145,7 +145,7 @@ int ColumnStore::appendSlot() {
   return int(slots_++);
 }
 
-bool ColumnStore::readRows(RawResult& result, size_t expectedRows, size_t maxRows) {
+bool ColumnStore::readRows(RawResult& result, size_t expectedRows, size_t maxRows, const RowTest& passOver) {
   std::vector<StoredColumn*> read;
   for (Column& column : columns_)
     if (!column.calculation) {
@@ -160,6 +160,7 @@ bool ColumnStore::readRows(RawResult& result, size_t expectedRows, size_t maxRow
       break;
     }
     if (!result.next()) break;
+    if (passOver && passOver(result)) continue;
     for (int i = 0; i < count; ++i) read[size_t(i)]->appendRead(result, i);
     ++slots_;
   }

@@ -61,9 +61,12 @@ class ColumnStore {
   void set(int slot, int column, const QVariant& value);
   // A slot with every value null.
   int appendSlot();
-  // Appends the rows of `result` (standing before its next row), at most `maxRows` of them;
-  // true when the result has no rows left. Throws db::DbError.
-  bool readRows(RawResult& result, size_t expectedRows, size_t maxRows = SIZE_MAX);
+  // Appends the rows of `result` (standing before its next row), at most `maxRows` of them,
+  // except those `passOver` picks (counted all the same); true when the result has no rows
+  // left. Throws db::DbError.
+  using RowTest = std::function<bool(const RawResult&)>;
+  bool readRows(RawResult& result, size_t expectedRows, size_t maxRows = SIZE_MAX,
+                const RowTest& passOver = {});
   void clearValues();
 
  private:
