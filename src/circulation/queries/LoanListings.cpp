@@ -115,6 +115,7 @@ QueryListing overdueLoans(const LoanQueryKind& kind) {
        column("JYJBR", QStringLiteral("借阅经办")), column("YHRQ", QStringLiteral("应还日期")),
        column("YQCS", QStringLiteral("延期次数")),  column("YQRQ", QStringLiteral("延期日期")),
        column("YQJBR", QStringLiteral("延期经办"))};
+  listing.firstRowsAtOnce = true;
   return listing;
 }
 
@@ -160,6 +161,7 @@ QueryListing readers(const platform::BatchTable::Calculation& stateName) {
                      column("Address", QStringLiteral("通讯地址")),
                      column("Email", QStringLiteral("Email")),
                      column("YJJE", QStringLiteral("押金"), kMoney)};
+  listing.firstRowsAtOnce = true;
   return listing;
 }
 
@@ -217,6 +219,7 @@ QueryListing items(const LoanQueryKind& kind) {
   listing.keyOrder = kind.itemKeyOrder;
   listing.dateColumns = kind.itemDateColumns;
   listing.columns = kind.itemColumns;
+  listing.firstRowsAtOnce = true;
   return listing;
 }
 

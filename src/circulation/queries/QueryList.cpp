@@ -4,6 +4,13 @@
 
 namespace circulation {
 
+namespace {
+
+// Enough to fill the window at once; the rest follows while the operator looks.
+constexpr int firstRowsShown = 500;
+
+}  // namespace
+
 QueryList::QueryList(const db::Database& database, QueryListing listing)
     : listing_(std::move(listing)), table_(database) {
   table_.setObjectName(listing_.name);
@@ -11,6 +18,7 @@ QueryList::QueryList(const db::Database& database, QueryListing listing)
   table_.setDateColumns(listing_.dateColumns);
   for (const QueryCalculatedField& field : listing_.calculated)
     table_.addCalculatedColumn(field.field, field.title, field.calculation);
+  if (listing_.firstRowsAtOnce) table_.setFirstRows(firstRowsShown);
 }
 
 void QueryList::open(const QVariantHash& parameters) {
@@ -22,7 +30,8 @@ void QueryList::open(const QVariantHash& parameters) {
     if (listing_.keyOrder.isEmpty() || table_.database().dialect() != db::Dialect::Sqlite) {
       table_.open(listing_.statement, named);
     } else {
-      table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, named);
+      table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, named,
+                            platform::BatchTable::Extent::Part, listing_.statement);
     }
   } catch (const db::DbError&) {
     table_.close();

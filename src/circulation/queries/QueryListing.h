@@ -36,6 +36,9 @@ struct QueryListing {
   QStringList dateColumns;
   QList<QueryCalculatedField> calculated;
   QList<QueryColumn> columns;  // in the order shown
+  // A list that may be long: its first rows show at once and the rest follow while the
+  // operator looks (BatchTable::setFirstRows()). The others are read whole before they show.
+  bool firstRowsAtOnce = false;
 };
 
 }  // namespace circulation
