@@ -79,6 +79,8 @@ void addClassesAndDocuments(const db::Database& database) {
 void printPlan(const db::Database& database, const QString& statement, const StatisticsPeriod& period,
                const QString& classKey) {
   const bool postgres = database.isPostgres();
+  // As the statement's read runs there.
+  if (postgres) database.execute(QStringLiteral("SET LOCAL jit = off"));
   QString text = (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + statement;
   // The plan of the values the window binds, written out: EXPLAIN takes no parameters.
   const auto literal = [](const QString& value) { return QLatin1Char('\'') + value + QLatin1Char('\''); };
