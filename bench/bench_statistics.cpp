@@ -124,10 +124,19 @@ void run(const db::Database& database) {
           .arg(table.total(CompositeTable::Losses))
           .arg(table.total(CompositeTable::ClosingStock)));
   printPlan(database, statement.statementText({}, {}), month, {});
+  // What the engine takes before the rows come: the window shows its dialog meanwhile.
+  qint64 firstRows = 0;
   measure(QStringLiteral("a month, every class"), [&] {
-    statement.run(month, {}, {}, table);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    firstRows = 0;
+    statement.run(month, {}, {}, table, [&](int rowsRead) {
+      if (rowsRead > 0 && firstRows == 0) firstRows = sinceStart.elapsed();
+      return true;
+    });
     return table.rowCount();
   });
+  say(QStringLiteral("    the first 5000 rows after %1 ms (last run)").arg(firstRows));
 }
 
 }  // namespace
