@@ -17,7 +17,9 @@ ReadingProgress::ReadingProgress(QWidget* window)
     : dialog_(QStringLiteral("正在统计……"), QStringLiteral("停止"), 0, 0, window) {
   dialog_.setObjectName(QStringLiteral("ReadingProgress"));
   dialog_.setWindowTitle(QStringLiteral("提示信息"));
-  dialog_.setWindowModality(Qt::WindowModal);
+  // The program's windows wait, not only this one's: the first count runs before the window
+  // stands in the main window, which a window-modal dialog would leave open to the operator.
+  dialog_.setWindowModality(Qt::ApplicationModal);
   dialog_.setAutoReset(false);
   dialog_.setAutoClose(false);
   dialog_.reset();  // shown only once the reading turns out long
