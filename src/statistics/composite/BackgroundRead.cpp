@@ -8,7 +8,8 @@ namespace statistics {
 
 namespace {
 
-// The connection is told apart from the canceller before it closes, whatever way the read ends.
+// The canceller holds the connection while the read runs and lets go of it before it closes,
+// however the read ends.
 class Attachment {
  public:
   Attachment(db::StatementCanceller& canceller, const db::Database& connection) : canceller_(canceller) {
