@@ -79,6 +79,8 @@ void addClassesAndDocuments(const db::Database& database) {
 void printPlan(const db::Database& database, const QString& statement, const StatisticsPeriod& period,
                const QString& classKey) {
   const bool postgres = database.isPostgres();
+  // As the statement's read runs there.
+  if (postgres) database.execute(QStringLiteral("SET LOCAL jit = off"));
   QString text = (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + statement;
   // The plan of the values the window binds, written out: EXPLAIN takes no parameters.
   const auto literal = [](const QString& value) { return QLatin1Char('\'') + value + QLatin1Char('\''); };
@@ -122,10 +124,19 @@ void run(const db::Database& database) {
           .arg(table.total(CompositeTable::Losses))
           .arg(table.total(CompositeTable::ClosingStock)));
   printPlan(database, statement.statementText({}, {}), month, {});
+  // What the engine takes before the rows come: the window shows its dialog meanwhile.
+  qint64 firstRows = 0;
   measure(QStringLiteral("a month, every class"), [&] {
-    statement.run(month, {}, {}, table);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    firstRows = 0;
+    statement.run(month, {}, {}, table, [&](int rowsRead) {
+      if (rowsRead > 0 && firstRows == 0) firstRows = sinceStart.elapsed();
+      return true;
+    });
     return table.rowCount();
   });
+  say(QStringLiteral("    the first 5000 rows after %1 ms (last run)").arg(firstRows));
 }
 
 }  // namespace

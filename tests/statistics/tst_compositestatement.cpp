@@ -338,6 +338,43 @@ class TestCompositeStatement : public QObject {
     QCOMPARE(run(database, tablesOf(1), kMay, {}, periodicalCounts[1].classKey).rowCount(), 1);
   }
 
+  // Rows come by class, then barcode, both without regard to letter case, then in the order
+  // the items were added.
+  void rowOrder_data() { addKindRows(); }
+  void rowOrder() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const char* lv : {"0001", "0002"})
+      execute(database,
+              QStringLiteral(
+                  "INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) VALUES (?, '', ?, '类')"),
+              {QString::fromLatin1(lv), QString::fromLatin1(lv)});
+    const ItemTables& tables = tablesOf(kind);
+    const bool books = tables.archive == QLatin1String("TSDA");
+    const QString classColumn = books ? QStringLiteral("TypeCode") : QStringLiteral("TypeName");
+    const auto addItemOf = [&](const char* classText, const char* barCode) {
+      execute(
+          database,
+          QStringLiteral("INSERT INTO %1 (Code, BarCode, %2) VALUES (?, ?, ?)")
+              .arg(tables.archive, classColumn),
+          {QString::fromLatin1(barCode), QString::fromLatin1(barCode),
+           books ? QString::fromLatin1(classText) : QStringLiteral("[%1]类").arg(QLatin1String(classText))});
+    };
+    addItemOf("0002", "a0");
+    addItemOf("0001", "b2");
+    addItemOf("0001", "B1");
+    addItemOf("0001", "a3");
+    addItemOf("0001", "A3");
+    addItemOf("0001", "_9");
+    const CompositeTable table = run(database, tables, kMay);
+    QStringList barCodes;
+    for (int row = 0; row < table.rowCount(); ++row)
+      barCodes.append(table.text(row, CompositeTable::BarCode));
+    // "_" lies between the capital and the small letters: both engines fold to small letters.
+    QCOMPARE(barCodes, (QStringList{"_9", "a3", "A3", "B1", "b2", "a0"}));
+  }
+
   // A random history of accessions, withdrawals, loans, returns and losses (and bindings of
   // periodicals) gives, for every period, the figures counted directly from the events.
   void randomHistory_data() { addKindRows(); }

@@ -5,13 +5,18 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportWindows.h"
@@ -111,6 +116,15 @@ void addKindRows() {
     QTest::addRow("%s:book", engine) << false;
     QTest::addRow("%s:periodical", engine) << true;
   }
+}
+
+// Many books of the class "0001", enough for SQLite to count for a good while.
+void addManyBooks(const db::Database& database, int count) {
+  db::Query books(database,
+                  QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeCode, KCZL, JYSL) "
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < ?) SELECT 'M' || i, 'M' || i, '名', '0001', 1, 0 FROM n"));
+  books.add(count).exec();
 }
 
 void clickCommand(QWidget* window, QAction* command) {
@@ -294,6 +308,54 @@ class TestCompositeWindows : public QObject {
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, message);
     QCOMPARE(window.detail().rowCount(), 1);  // the rows stay as they were
+  }
+
+  // 查询 on a statement that takes long shows that the window is counting; 停止 clicked stops
+  // the statement in the engine and leaves the list empty, without a message. On PostgreSQL
+  // the statement waits for a lock another workstation holds: only the engine giving it up ends
+  // the wait.
+  void stopWhileCounting_data() { testsupport::addEngineRows(); }
+  void stopWhileCounting() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addAcceptanceItem(fixture.database(), kindOf(false));
+    shell::ProgramValues values;
+    values.database = fixture.database();
+    CompositeForm window(values, statistics::bookCompositeForm());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.detail().rowCount(), 1);
+
+    const db::Database otherWorkstation = fixture.openAnother();
+    std::optional<db::Transaction> lock;
+    if (fixture.database().isPostgres()) {
+      lock.emplace(otherWorkstation);
+      otherWorkstation.execute(QStringLiteral("LOCK TABLE TSJYJL IN ACCESS EXCLUSIVE MODE"));
+    } else {
+      addManyBooks(fixture.database(), 300000);
+    }
+    QString shownText;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &window, [&] {
+      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
+      if (!dialog || !dialog->isVisible()) return;
+      stopper.stop();
+      shownText = dialog->labelText();
+      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    stopper.start(20);
+    retype(window.findChild<QLineEdit*>(QStringLiteral("MaxDateEdit")), QStringLiteral("2024-05-20"));
+    clickCommand(&window, window.refreshCommand());
+    QVERIFY(!stopper.isActive());
+    QVERIFY(shownText.startsWith(QStringLiteral("正在统计")));
+    QCOMPARE(window.detail().rowCount(), 0);
+    QCOMPARE(Prompt::takeShown().size(), 0);
+    // 打印 would still name the period of the figures last counted in full.
+    QCOMPARE(window.printedPeriodText(), QStringLiteral("所有馆藏地2024年05月01日 至 2024年05月31日"));
+
+    if (!lock) return;
+    lock.reset();
+    clickCommand(&window, window.refreshCommand());
+    QCOMPARE(window.detail().rowCount(), 1);
   }
 
   // 设计 checks no date: the designer opens on the window's template whatever the boxes hold.

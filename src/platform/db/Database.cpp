@@ -135,6 +135,22 @@ Database Database::openPostgres(const PostgresSettings& settings) {
   return result;
 }
 
+std::function<Database()> Database::opener() const {
+  if (!connection_) return []() -> Database { throw failure::notConnected(); };
+  return [source = connection_->name, dialect = connection_->dialect] {
+    auto connection = std::make_shared<Connection>();
+    connection->name = nextConnectionName();
+    connection->dialect = dialect;
+    // The overload by name clones from any thread.
+    QSqlDatabase database = QSqlDatabase::cloneDatabase(source, connection->name);
+    connection->driver = database.driver();
+    if (!database.open()) throw DbError(describe(database.lastError()));
+    Database result(connection);
+    result.prepareSession();
+    return result;
+  };
+}
+
 void Database::prepareSession() const {
   if (connection_->dialect == Dialect::Postgres) {
     execute(QStringLiteral("SET client_min_messages = warning"));

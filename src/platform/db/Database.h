@@ -41,6 +41,11 @@ class Database {
   // Opens a PostgreSQL database. Throws DbError with the server's message.
   static Database openPostgres(const PostgresSettings& settings);
 
+  // What opens another connection to the same database, for the thread that calls it (a
+  // connection serves only the thread that opened it): a long read in a worker thread. Take it
+  // in this connection's thread. The opener throws DbError.
+  std::function<Database()> opener() const;
+
   bool isOpen() const;
   Dialect dialect() const;
   bool isPostgres() const { return dialect() == Dialect::Postgres; }

@@ -1,8 +1,11 @@
 #include "statistics/composite/CompositeStatement.h"
 
+#include <QSqlError>
 #include <QStringList>
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace statistics {
 
@@ -38,6 +41,15 @@ QString loanCounts(const CompositeKind& kind, const QString& items) {
              "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3 GROUP BY CAST(%2 AS INTEGER)")
       .arg(kind.loanTable, kind.loanItemColumn,
            items.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(kind.loanItemColumn, items));
+}
+
+// The rows in the order of the column's case-insensitive collation. PostgreSQL compares
+// citext by lower-casing both sides on every comparison, which makes sorting a million rows
+// take seconds; the same order comes from lower-casing each value once (in the collation
+// citext folds with) and comparing the bytes. SQLite walks its index in that order already.
+QString orderIgnoringCase(db::Dialect dialect, const QString& column) {
+  if (dialect != db::Dialect::Postgres) return column;
+  return QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"default\") COLLATE \"C\"").arg(column);
 }
 
 QString whereClause(const QStringList& conditions) {
@@ -77,14 +89,29 @@ QString CompositeStatement::statementText(const LocationChoice& location, const 
              "LEFT JOIN additions ad ON ad.itemKey = a.BarCode "
              "LEFT JOIN withdrawals wd ON wd.itemKey = a.Id "
              "LEFT JOIN loans ln ON ln.itemKey = a.Id%8) i "
-             "ORDER BY i.sortKey, i.BarCode, i.Id")
+             "ORDER BY %9, %10, i.Id")
       .arg(movementSums(kind_.additions), movementSums(kind_.withdrawals), loanCounts(kind_, listedIds),
-           kind_.itemFields, kind_.sortKey, kind_.itemTable, kind_.classJoin, where);
+           kind_.itemFields, kind_.sortKey, kind_.itemTable, kind_.classJoin, where,
+           orderIgnoringCase(database_.dialect(), QStringLiteral("i.sortKey")),
+           orderIgnoringCase(database_.dialect(), QStringLiteral("i.BarCode")));
 }
 
 bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoice& location,
                              const QString& classKey, CompositeTable& table, const Progress& progress) const {
   table.clear();
+  if (!database_.isPostgres()) return read(period, location, classKey, table, progress);
+  // The server would compile the statement to machine code first, which takes longer than
+  // reading a month; for this read only.
+  db::Transaction transaction(database_);
+  database_.execute(QStringLiteral("SET LOCAL jit = off"));
+  const bool complete = read(period, location, classKey, table, progress);
+  transaction.commit();
+  return complete;
+}
+
+bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoice& location,
+                              const QString& classKey, CompositeTable& table,
+                              const Progress& progress) const {
   db::Query query(database_, statementText(location, classKey));
   query.bind(QStringLiteral(":start"), period.start)
       .bind(QStringLiteral(":end"), period.end)
@@ -94,6 +121,7 @@ bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoic
   const ClassCondition classCondition = kind_.classCondition(classKey);
   for (auto value = classCondition.values.cbegin(); value != classCondition.values.cend(); ++value)
     query.bind(value.key(), value.value());
+  if (progress && !progress(0)) return false;
   query.exec();
   // Columns by position: the item's eight fields, the sort key, seven sums, then the two
   // opening figures.
@@ -111,6 +139,11 @@ bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoic
       table.clear();
       return false;
     }
+  }
+  // A read broken off midway (stopped, or the connection lost) ends like a finished one.
+  if (query.raw().lastError().isValid()) {
+    table.clear();
+    throw db::DbError(db::describe(query.raw().lastError()));
   }
   return true;
 }

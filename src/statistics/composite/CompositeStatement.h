@@ -19,7 +19,8 @@ namespace statistics {
 //   closing loans - opening loans = loans - returns - losses.
 class CompositeStatement {
  public:
-  // Hears how many rows have been read so far; returning false stops the reading.
+  // Hears how many rows have been read so far (0 right before the statement starts); returning
+  // false stops the reading.
   using Progress = std::function<bool(int rowsRead)>;
 
   CompositeStatement(const db::Database& database, const CompositeKind& kind);
@@ -34,6 +35,9 @@ class CompositeStatement {
   QString statementText(const LocationChoice& location, const QString& classKey) const;
 
  private:
+  bool read(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
+            CompositeTable& table, const Progress& progress) const;
+
   db::Database database_;
   const CompositeKind& kind_;
 };

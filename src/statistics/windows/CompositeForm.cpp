@@ -15,6 +15,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
+#include "statistics/composite/BackgroundRead.h"
 #include "statistics/windows/ReadingProgress.h"
 
 namespace statistics {
@@ -98,10 +99,7 @@ const CompositeFormKind& periodicalCompositeForm() {
 
 CompositeForm::CompositeForm(const shell::ProgramValues& values, const CompositeFormKind& kind,
                              QWidget* parent)
-    : StatisticsWindow(values, kind.look, parent),
-      kind_(kind),
-      statement_(values.database, kind.statement),
-      detail_(kind.columns) {
+    : StatisticsWindow(values, kind.look, parent), kind_(kind), detail_(kind.columns) {
   buildBody();
   refresh();
 }
@@ -225,17 +223,20 @@ void CompositeForm::runDetail() {
   const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
   if (!period) return;
   CompositeTable table;
-  bool complete = false;
-  try {
-    ReadingProgress progress(this);
-    complete = statement_.run(*period, location(), chosenClassKey(), table, std::ref(progress));
-  } catch (const db::DbError& error) {
-    detail_.clear();
-    platform::Prompt::message(error.text(), this);
+  BackgroundRead read(database(), [&table, &kind = kind_.statement, period = *period, place = location(),
+                                   classKey = chosenClassKey()](const db::Database& connection,
+                                                                const BackgroundRead::Progress& progress) {
+    return CompositeStatement(connection, kind).run(period, place, classKey, table, progress);
+  });
+  ReadingProgress(this).waitFor(read);
+  if (read.outcome() == BackgroundRead::Outcome::Complete) {
+    detail_.show(std::move(table));
+    rememberRun(*period);
     return;
   }
-  detail_.show(std::move(table));
-  if (complete) rememberRun(*period);
+  // Never part of the rows shown as the whole.
+  detail_.clear();
+  if (read.outcome() == BackgroundRead::Outcome::Failed) platform::Prompt::message(read.failure(), this);
 }
 
 }  // namespace statistics

@@ -66,7 +66,6 @@ class CompositeForm : public StatisticsWindow {
   QString chosenClassKey() const;
 
   const CompositeFormKind& kind_;
-  CompositeStatement statement_;
   CompositeTableModel detail_;
   QList<ClassCount> classes_;
   int chosenClass_ = 0;

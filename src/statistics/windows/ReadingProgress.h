@@ -1,24 +1,28 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include "platform/WaitCursor.h"
 
 namespace statistics {
 
-// Shows the busy cursor while a statement's rows are read; when the reading takes longer than
-// a moment, a dialog with the rows read so far, which can stop it.
+class BackgroundRead;
+
+// Waits for a background read with the busy cursor while the window keeps painting. When the
+// read takes longer than a moment, a dialog says so, with the rows read so far, and its 停止
+// stops the read. Until the dialog shows, what the operator types or clicks waits; once it
+// shows, it keeps the operator away from the program's windows.
 class ReadingProgress {
  public:
   explicit ReadingProgress(QWidget* window);
 
-  // Hears the rows read so far; false when the operator stopped the reading.
-  bool operator()(int rowsRead);
+  // Starts `read` and returns once it has finished, however it ended.
+  void waitFor(BackgroundRead& read);
 
  private:
+  void showRowsRead(int rowsRead);
+
   QProgressDialog dialog_;
-  QElapsedTimer clock_;
   platform::WaitCursor busy_;
 };
 
