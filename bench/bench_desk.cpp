@@ -20,6 +20,7 @@
 #include <atomic>
 #include <barrier>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -166,13 +167,27 @@ int checkPlans(const db::Database& database) {
 
 // ------------------------------------------------------------------ timing
 
+// The processor time the calling thread has used: the desk's own work on the workstation.
+qint64 threadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 struct Timings {
   std::vector<qint64> nanoseconds;
   qint64 wallNanoseconds = 0;
+  qint64 cpuNanoseconds = 0;
 
   void add(qint64 ns) { nanoseconds.push_back(ns); }
   void merge(const Timings& other) {
     nanoseconds.insert(nanoseconds.end(), other.nanoseconds.begin(), other.nanoseconds.end());
+    cpuNanoseconds += other.cpuNanoseconds;
+  }
+  double cpuMsPerItem() const {
+    return nanoseconds.empty()
+               ? 0
+               : static_cast<double>(cpuNanoseconds) / 1e6 / static_cast<double>(nanoseconds.size());
   }
   double percentileMs(double p) {
     if (nanoseconds.empty()) return 0;
@@ -195,19 +210,21 @@ Timings timeEach(int count, Work work) {
   QElapsedTimer wall;
   wall.start();
   for (int i = 0; i < count; ++i) {
+    const qint64 cpu = threadCpuNanoseconds();
     QElapsedTimer one;
     one.start();
     work(i);
     timings.add(one.nsecsElapsed());
+    timings.cpuNanoseconds += threadCpuNanoseconds() - cpu;
   }
   timings.wallNanoseconds = wall.nsecsElapsed();
   return timings;
 }
 
 void report(const db::Database& database, const char* what, Timings& timings) {
-  std::printf("%-9s %-36s %7zu  median %8.3f ms  p99 %8.3f ms  %9.0f per second\n", engineName(database),
-              what, timings.nanoseconds.size(), timings.medianMs(), timings.percentileMs(0.99),
-              timings.perSecond());
+  std::printf("%-9s %-36s %7zu  median %8.3f ms  p99 %8.3f ms  %9.0f per second  client CPU %.3f ms each\n",
+              engineName(database), what, timings.nanoseconds.size(), timings.medianMs(),
+              timings.percentileMs(0.99), timings.perSecond(), timings.cpuMsPerItem());
 }
 
 class QuietPrompts : public circulation::DeskPrompts {
@@ -312,11 +329,13 @@ using Cycle = std::function<void(const QString&)>;
 
 // Times one cycle; a failed one is counted instead.
 void timeCycle(const Cycle& cycle, const QString& book, Timings& timings, std::atomic<int>& failures) {
+  const qint64 cpu = threadCpuNanoseconds();
   QElapsedTimer one;
   one.start();
   try {
     cycle(book);
     timings.add(one.nsecsElapsed());
+    timings.cpuNanoseconds += threadCpuNanoseconds() - cpu;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     ++failures;
@@ -504,12 +523,13 @@ void scaling(const db::Database& database, const bench::LibraryOptions& options,
     deskRatios.push_back(ratio(manyDesks, oneDesk));
     baselineRatios.push_back(ratio(manyBaselines, oneBaseline));
     std::printf(
-        "%-9s round %d (load %.1f): desk %.0f/s at 1, %.0f/s at %d (median %.2f ms, p99 %.2f ms): %.2fx; "
-        "baseline %.0f/s at 1, %.0f/s at %d (median %.2f ms, p99 %.2f ms): %.2fx\n",
+        "%-9s round %d (load %.1f): desk %.0f/s at 1, %.0f/s at %d (median %.2f ms, p99 %.2f ms, CPU %.2f "
+        "ms): "
+        "%.2fx; baseline %.0f/s at 1, %.0f/s at %d (median %.2f ms, p99 %.2f ms, CPU %.2f ms): %.2fx\n",
         engineName(database), round + 1, load, oneDesk.perSecond(), manyDesks.perSecond(), desks,
-        manyDesks.medianMs(), manyDesks.percentileMs(0.99), deskRatios.back(), oneBaseline.perSecond(),
-        manyBaselines.perSecond(), desks, manyBaselines.medianMs(), manyBaselines.percentileMs(0.99),
-        baselineRatios.back());
+        manyDesks.medianMs(), manyDesks.percentileMs(0.99), manyDesks.cpuMsPerItem(), deskRatios.back(),
+        oneBaseline.perSecond(), manyBaselines.perSecond(), desks, manyBaselines.medianMs(),
+        manyBaselines.percentileMs(0.99), manyBaselines.cpuMsPerItem(), baselineRatios.back());
     std::fflush(stdout);
   }
   std::printf(
