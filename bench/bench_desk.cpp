@@ -572,7 +572,7 @@ int main(int argc, char** argv) {
   const int cycleCount = intOption(options.rest, QStringLiteral("--cycles"), 1000);
   const int warmUp = intOption(options.rest, QStringLiteral("--warm-up"), 100);
   const int desks = intOption(options.rest, QStringLiteral("--desks"), 8);
-  const int repeats = intOption(options.rest, QStringLiteral("--repeats"), 3);
+  const int repeats = intOption(options.rest, QStringLiteral("--repeats"), 5);
   try {
     const db::Database database = bench::openLibrary(
         options, [](const QString& line) { std::printf("%s\n", qPrintable(line)), std::fflush(stdout); });
