@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -37,19 +38,8 @@ TextValue textValue(const QVariant& value) {
   return {text.toUtf8(), false};
 }
 
-// Owns one result of the round trip.
-class Result {
- public:
-  explicit Result(PGresult* result) : result_(result) {}
-  ~Result() { PQclear(result_); }
-  Result(const Result&) = delete;
-  Result& operator=(const Result&) = delete;
-  PGresult* get() const { return result_; }
-  ExecStatusType status() const { return PQresultStatus(result_); }
-
- private:
-  PGresult* result_;
-};
+// One result of the round trip, cleared when it goes.
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 QList<QVariantList> rowsOf(PGresult* result) {
   QList<QVariantList> rows;
@@ -147,8 +137,8 @@ QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
       ++statementsAnswered;
       continue;
     }
-    const Result result(next);
-    switch (result.status()) {
+    const Result result(next, &PQclear);
+    switch (PQresultStatus(result.get())) {
       case PGRES_PIPELINE_SYNC:
         ended = true;
         break;
@@ -164,8 +154,8 @@ QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
     }
   }
   while (sent && !ended && PQstatus(connection) == CONNECTION_OK) {
-    const Result result(PQgetResult(connection));
-    if (!result.get() || result.status() == PGRES_PIPELINE_SYNC) ended = true;
+    const Result result(PQgetResult(connection), &PQclear);
+    if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) ended = true;
   }
   PQexitPipelineMode(connection);
 
