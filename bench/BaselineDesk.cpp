@@ -82,12 +82,7 @@ void BaselineDesk::lendAndReturn(const QString& itemBarCode) {
   if (item.empty()) throw std::runtime_error("no such item");
   const qint64 itemId = item[0][0].toLongLong();
 
-  if (drawsWithoutFlush()) {
-    run(Begin, {});
-    run(DrawCommitWithoutFlush, {});
-  }
-  const Rows drawn = run(DrawNumber, {QStringLiteral("TSJY"), today});
-  if (drawsWithoutFlush()) run(Commit, {});
+  const Rows drawn = drawNumber({QStringLiteral("TSJY"), today});
   const QString number = QString::fromLatin1(drawn.at(0).at(0).left(10)).remove(QLatin1Char('-')) +
                          QString::fromLatin1(drawn.at(0).at(1)).rightJustified(4, QLatin1Char('0'));
 

@@ -15,7 +15,8 @@ namespace bench {
 // engine's own client library (libpq, sqlite3) with statements prepared once: what the desk
 // has to do at the least, to compare the desk with. One cycle:
 //   look the item up by barcode; draw a loan number (one statement; on PostgreSQL in a
-//   transaction whose commit does not wait for the log flush, as the desk draws it);
+//   transaction whose commit does not wait for the log flush, sent with its BEGIN and COMMIT
+//   in one round trip, as the desk draws it);
 //   lend: lock the reader, take a free copy by the guarded stock update, count the reader's
 //   current loans, insert the loan; commit; reload the current-loan list;
 //   return: close the loan (its item comes back from the update), give the copy back;
@@ -53,9 +54,8 @@ class BaselineDesk {
   // Runs a statement with its values; the rows it returned, each a list of column texts.
   using Rows = std::vector<std::vector<QByteArray>>;
   virtual Rows run(Statement statement, const std::vector<QVariant>& values) = 0;
-  // Whether the number is drawn in a transaction whose commit does not wait for the log flush,
-  // as the desk draws it on PostgreSQL.
-  virtual bool drawsWithoutFlush() const { return false; }
+  // Runs DrawNumber as the desk draws a number on this engine; its rows.
+  virtual Rows drawNumber(const std::vector<QVariant>& values) { return run(DrawNumber, values); }
 
  private:
   int readerId_;

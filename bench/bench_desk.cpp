@@ -1,13 +1,17 @@
 // The lending desk on a large library (made by LargeLibrary when missing):
 //  1. the plan of every desk statement, flagging any that reads a whole table;
 //  2. the identification look-ups: a reader by barcode with both loan lists, an item by barcode;
-//  3. lend-then-return cycles at one desk and at several desks at once (threads with their own
-//     connections), through the desk and through the baseline: the same logical work written
-//     straight against libpq / sqlite3 (BaselineDesk). Clocks start once every desk has
-//     connected and prepared its books. At one desk the two take turns cycle by cycle.
+//  3. lend-then-return cycles at one desk through the desk and through the baseline: the same
+//     logical work written straight against libpq / sqlite3 (BaselineDesk), the two taking
+//     turns cycle by cycle;
+//  4. throughput of several desks at once (threads with their own connections) over one desk's,
+//     desk and baseline, in rounds whose median ratio is printed.
+// Every pass warms up before its clock starts, once every desk has connected.
 // The last line is "desk / baseline: R", R the desk's median cycle at one desk over the
 // baseline's.
-// Options: those of LargeLibrary.h, and --lookups N, --cycles N (per desk), --desks N.
+// Options: those of LargeLibrary.h, and --lookups N, --cycles N (timed, per desk and pass),
+// --warm-up N (untimed cycles before them), --desks N, --repeats N (rounds of the throughput
+// passes).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -16,6 +20,7 @@
 #include <atomic>
 #include <barrier>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -162,13 +167,27 @@ int checkPlans(const db::Database& database) {
 
 // ------------------------------------------------------------------ timing
 
+// The processor time the calling thread has used: the desk's own work on the workstation.
+qint64 threadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 struct Timings {
   std::vector<qint64> nanoseconds;
   qint64 wallNanoseconds = 0;
+  qint64 cpuNanoseconds = 0;
 
   void add(qint64 ns) { nanoseconds.push_back(ns); }
   void merge(const Timings& other) {
     nanoseconds.insert(nanoseconds.end(), other.nanoseconds.begin(), other.nanoseconds.end());
+    cpuNanoseconds += other.cpuNanoseconds;
+  }
+  double cpuMsPerItem() const {
+    return nanoseconds.empty()
+               ? 0
+               : static_cast<double>(cpuNanoseconds) / 1e6 / static_cast<double>(nanoseconds.size());
   }
   double percentileMs(double p) {
     if (nanoseconds.empty()) return 0;
@@ -191,19 +210,21 @@ Timings timeEach(int count, Work work) {
   QElapsedTimer wall;
   wall.start();
   for (int i = 0; i < count; ++i) {
+    const qint64 cpu = threadCpuNanoseconds();
     QElapsedTimer one;
     one.start();
     work(i);
     timings.add(one.nsecsElapsed());
+    timings.cpuNanoseconds += threadCpuNanoseconds() - cpu;
   }
   timings.wallNanoseconds = wall.nsecsElapsed();
   return timings;
 }
 
 void report(const db::Database& database, const char* what, Timings& timings) {
-  std::printf("%-9s %-36s %7zu  median %8.3f ms  p99 %8.3f ms  %9.0f per second\n", engineName(database),
-              what, timings.nanoseconds.size(), timings.medianMs(), timings.percentileMs(0.99),
-              timings.perSecond());
+  std::printf("%-9s %-36s %7zu  median %8.3f ms  p99 %8.3f ms  %9.0f per second  client CPU %.3f ms each\n",
+              engineName(database), what, timings.nanoseconds.size(), timings.medianMs(),
+              timings.percentileMs(0.99), timings.perSecond(), timings.cpuMsPerItem());
 }
 
 class QuietPrompts : public circulation::DeskPrompts {
@@ -295,9 +316,12 @@ void settle(const db::Database& database) {
   }
 }
 
-// What each desk of a run is given: its reader and its books.
+// What each desk of a run is given: its reader, the books it warms up on before the clock
+// starts, and the books it is timed on. Each desk has a reader and books of its own; what the
+// desks share is what real desks share: the loan number series and the server's log.
 struct DeskWork {
   int reader = 0;
+  QStringList warmUpBooks;
   QStringList books;
 };
 
@@ -305,11 +329,13 @@ using Cycle = std::function<void(const QString&)>;
 
 // Times one cycle; a failed one is counted instead.
 void timeCycle(const Cycle& cycle, const QString& book, Timings& timings, std::atomic<int>& failures) {
+  const qint64 cpu = threadCpuNanoseconds();
   QElapsedTimer one;
   one.start();
   try {
     cycle(book);
     timings.add(one.nsecsElapsed());
+    timings.cpuNanoseconds += threadCpuNanoseconds() - cpu;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     ++failures;
@@ -317,8 +343,9 @@ void timeCycle(const Cycle& cycle, const QString& book, Timings& timings, std::a
 }
 
 // Runs `desks` desks at once, each on a thread with its own connection. `connect` makes a
-// desk's cycle (a callable taking a book's barcode) once connected; the clock starts when
-// every desk has connected. Failures are counted, not timed.
+// desk's cycle (a callable taking a book's barcode) once connected; each desk then runs its
+// warm-up cycles, untimed, and the clock starts when every desk has done so. Failures are
+// counted, not timed.
 template <typename Connect>
 Timings onDesks(const std::vector<DeskWork>& work, int desks, std::atomic<int>& failures, Connect connect) {
   std::vector<Timings> each(static_cast<size_t>(desks));
@@ -335,6 +362,9 @@ Timings onDesks(const std::vector<DeskWork>& work, int desks, std::atomic<int>& 
         std::fprintf(stderr, "desk %d cannot connect: %s\n", desk, error.what());
         ++failures;
       }
+      Timings untimed;
+      if (cycle)
+        for (const QString& book : mine.warmUpBooks) timeCycle(cycle, book, untimed, failures);
       ready.arrive_and_wait();
       if (!cycle) return;
       for (const QString& book : mine.books)
@@ -384,12 +414,16 @@ struct CycleResult {
   int failures = 0;
 };
 
+// The work of `desks` desks, each drawing its books from `stream`: `warmUp` books, then `count`.
 std::vector<DeskWork> deskWork(const db::Database& database, const bench::LibraryOptions& options,
-                               quint64 stream, int desks, int count) {
+                               quint64 stream, int desks, int warmUp, int count) {
   std::vector<DeskWork> each(static_cast<size_t>(desks));
   for (int desk = 0; desk < desks; ++desk) {
-    each[static_cast<size_t>(desk)].reader = benchReader(database, desk);
-    each[static_cast<size_t>(desk)].books = freeBooks(database, options, stream, desk, desks, count);
+    DeskWork& work = each[static_cast<size_t>(desk)];
+    work.reader = benchReader(database, desk);
+    work.books = freeBooks(database, options, stream, desk, desks, warmUp + count);
+    work.warmUpBooks = work.books.mid(0, warmUp);
+    work.books = work.books.mid(warmUp);
   }
   return each;
 }
@@ -405,14 +439,20 @@ void report(const db::Database& database, int desks, CycleResult& result) {
 // One desk beside one baseline, both connected before the clock starts, taking turns cycle by
 // cycle and each going first every other time: the disk's quick and slow moments fall on both
 // alike, which two passes one after the other cannot promise.
-CycleResult alternating(const db::Database& database, const bench::LibraryOptions& options, int count) {
-  const DeskWork desk = deskWork(database, options, 20, 1, count).front();
-  const DeskWork baseline = deskWork(database, options, 21, 1, count).front();
+CycleResult alternating(const db::Database& database, const bench::LibraryOptions& options, int warmUp,
+                        int count) {
+  const DeskWork desk = deskWork(database, options, 20, 1, warmUp, count).front();
+  const DeskWork baseline = deskWork(database, options, 21, 1, warmUp, count).front();
   std::atomic<int> failures = 0;
   const Cycle deskTurn = deskCycle(options, 0, failures);
   const Cycle baselineTurn = baselineCycle(options, baseline.reader);
-  settle(database);
   CycleResult result;
+  Timings untimed;
+  for (qsizetype turn = 0; turn < std::min(desk.warmUpBooks.size(), baseline.warmUpBooks.size()); ++turn) {
+    timeCycle(deskTurn, desk.warmUpBooks.at(turn), untimed, failures);
+    timeCycle(baselineTurn, baseline.warmUpBooks.at(turn), untimed, failures);
+  }
+  settle(database);
   const qsizetype turns = std::min(desk.books.size(), baseline.books.size());
   for (qsizetype turn = 0; turn < turns; ++turn) {
     const auto deskGoes = [&] { timeCycle(deskTurn, desk.books.at(turn), result.desk, failures); };
@@ -434,22 +474,67 @@ CycleResult alternating(const db::Database& database, const bench::LibraryOption
   return result;
 }
 
-// Several desks at once, then as many baselines at once, each pass after a checkpoint.
-CycleResult together(const db::Database& database, const bench::LibraryOptions& options, int count,
-                     int desks) {
-  const std::vector<DeskWork> desksWork = deskWork(database, options, 22, desks, count);
-  const std::vector<DeskWork> baselinesWork = deskWork(database, options, 23, desks, count);
+// The load average over the last minute: other work on the machine shows in it.
+double loadAverage() {
+  double load = 0;
+  if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+    std::fclose(file);
+  }
+  return load;
+}
+
+// A pass of `desks` desks at once after a checkpoint: `stream` picks their books.
+Timings pass(const db::Database& database, const bench::LibraryOptions& options, bool baseline, int desks,
+             quint64 stream, int warmUp, int count, std::atomic<int>& failures) {
+  const std::vector<DeskWork> work = deskWork(database, options, stream, desks, warmUp, count);
+  settle(database);
+  if (baseline)
+    return onDesks(work, desks, failures, [&](int, int reader) { return baselineCycle(options, reader); });
+  return onDesks(work, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Throughput of `desks` desks at once over one desk's, desk and baseline alike, `repeats` times.
+// Each round runs one desk, one baseline, the desks, the baselines, so a round's four passes
+// fall within the same minutes; the ratios of a round are taken within it, and the median
+// over the rounds is printed last. Failures of every pass are counted.
+void scaling(const db::Database& database, const bench::LibraryOptions& options, int warmUp, int count,
+             int desks, int repeats) {
+  std::vector<double> deskRatios;
+  std::vector<double> baselineRatios;
   std::atomic<int> failures = 0;
-  CycleResult result;
-  settle(database);
-  result.desk =
-      onDesks(desksWork, desks, failures, [&](int desk, int) { return deskCycle(options, desk, failures); });
-  settle(database);
-  result.baseline = onDesks(baselinesWork, desks, failures,
-                            [&](int, int reader) { return baselineCycle(options, reader); });
-  result.failures = failures;
-  report(database, desks, result);
-  return result;
+  for (int round = 0; round < repeats; ++round) {
+    const quint64 streams = 100 + 4 * static_cast<quint64>(round);
+    const double load = loadAverage();
+    Timings oneDesk = pass(database, options, false, 1, streams, warmUp, count, failures);
+    Timings oneBaseline = pass(database, options, true, 1, streams + 1, warmUp, count, failures);
+    Timings manyDesks = pass(database, options, false, desks, streams + 2, warmUp, count, failures);
+    Timings manyBaselines = pass(database, options, true, desks, streams + 3, warmUp, count, failures);
+    const auto ratio = [](const Timings& many, const Timings& one) {
+      return one.perSecond() > 0 ? many.perSecond() / one.perSecond() : 0.0;
+    };
+    deskRatios.push_back(ratio(manyDesks, oneDesk));
+    baselineRatios.push_back(ratio(manyBaselines, oneBaseline));
+    std::printf(
+        "%-9s round %d (load %.1f): desk %.0f/s at 1, %.0f/s at %d (median %.2f ms, p99 %.2f ms, CPU %.2f "
+        "ms): "
+        "%.2fx; baseline %.0f/s at 1, %.0f/s at %d (median %.2f ms, p99 %.2f ms, CPU %.2f ms): %.2fx\n",
+        engineName(database), round + 1, load, oneDesk.perSecond(), manyDesks.perSecond(), desks,
+        manyDesks.medianMs(), manyDesks.percentileMs(0.99), manyDesks.cpuMsPerItem(), deskRatios.back(),
+        oneBaseline.perSecond(), manyBaselines.perSecond(), desks, manyBaselines.medianMs(),
+        manyBaselines.percentileMs(0.99), manyBaselines.cpuMsPerItem(), baselineRatios.back());
+    std::fflush(stdout);
+  }
+  std::printf(
+      "%-9s %d desks / 1 desk throughput, median of %d rounds: desk %.2f, baseline %.2f; failures %d\n",
+      engineName(database), desks, repeats, median(deskRatios), median(baselineRatios), failures.load());
 }
 
 int intOption(const QStringList& rest, const QString& name, int fallback) {
@@ -485,7 +570,9 @@ int main(int argc, char** argv) {
   const bench::LibraryOptions options = bench::parseLibraryOptions(application.arguments());
   const int lookupCount = intOption(options.rest, QStringLiteral("--lookups"), 2000);
   const int cycleCount = intOption(options.rest, QStringLiteral("--cycles"), 1000);
+  const int warmUp = intOption(options.rest, QStringLiteral("--warm-up"), 100);
   const int desks = intOption(options.rest, QStringLiteral("--desks"), 8);
+  const int repeats = intOption(options.rest, QStringLiteral("--repeats"), 5);
   try {
     const db::Database database = bench::openLibrary(
         options, [](const QString& line) { std::printf("%s\n", qPrintable(line)), std::fflush(stdout); });
@@ -494,13 +581,8 @@ int main(int argc, char** argv) {
     const int wholeTable = checkPlans(database);
     lookups(database, options, lookupCount);
     std::printf("\n");
-    CycleResult one = alternating(database, options, cycleCount);
-    if (desks > 1) {
-      CycleResult many = together(database, options, cycleCount, desks);
-      std::printf("%-9s %d desks / 1 desk throughput: desk %.2f, baseline %.2f\n", engineName(database),
-                  desks, one.desk.perSecond() > 0 ? many.desk.perSecond() / one.desk.perSecond() : 0.0,
-                  one.baseline.perSecond() > 0 ? many.baseline.perSecond() / one.baseline.perSecond() : 0.0);
-    }
+    CycleResult one = alternating(database, options, warmUp, cycleCount);
+    if (desks > 1) scaling(database, options, warmUp, cycleCount, desks, repeats);
     const double baselineMedian = one.baseline.medianMs();
     std::printf("desk / baseline: %.2f\n", baselineMedian > 0 ? one.desk.medianMs() / baselineMedian : 0.0);
     return wholeTable == 0 ? 0 : 2;

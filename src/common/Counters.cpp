@@ -1,14 +1,12 @@
 #include "common/Counters.h"
 
-#include <QSqlError>
 #include <stdexcept>
-#include <utility>
 
 #include "common/TextRoutines.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/UnflushedWrite.h"
 
 namespace common {
 
@@ -22,37 +20,19 @@ QString drawnKeyTable(const QString& table) {
   throw std::invalid_argument("no drawn record ids for table " + table.toStdString());
 }
 
-// Runs one draw in a transaction of its own. Inside the caller's transaction the counter row
-// would stay locked until that one ends and would be given back on its rollback, so that is
-// refused. On PostgreSQL the draw's commit does not wait for its log flush: the counter row is
-// locked only while the statement runs, not through a disk write, so desks do not queue behind
-// each other's flushes. Nothing durable can be lost by it: the log is written in order, so the
-// commit of any operation that uses the number flushes the draw first; a crash before that
-// loses only a number nobody used.
-template <typename Draw>
-auto drawOutsideOperations(const db::Database& database, Draw draw) {
-  if (database.transactionDepth() > 0)
-    throw std::logic_error("counters are drawn before the operation's transaction begins");
-  if (!database.isPostgres()) return draw();
-  db::Transaction transaction(database);
-  database.execute(QStringLiteral("SET LOCAL synchronous_commit TO OFF"));
-  auto value = draw();
-  transaction.commit();
-  return value;
-}
-
-// Runs the draw statement and reads its one row. The statement is then run to its end: there
-// SQLite commits its implicit transaction, and a commit that fails (the file locked past the
-// time-out) is an error here rather than a number handed out and rolled back.
-template <typename Read>
-auto drawnRow(db::Query& query, const QString& failure, Read read) {
-  query.exec();
-  if (!query.next()) throw db::DbError(failure);
-  auto value = read(query);
-  if (query.next()) throw db::DbError(failure);
-  if (query.raw().lastError().isValid()) throw db::DbError(db::describe(query.raw().lastError()));
-  query.raw().finish();
-  return value;
+// Runs the draw and reads its one row. Each draw is a transaction of its own: inside the
+// operation's transaction the counter row would stay locked until that one ends and would be
+// given back on its rollback, so that is refused. On PostgreSQL the draw's commit does not wait
+// for its log flush, and the draw reaches the server with its BEGIN and COMMIT in one round
+// trip: the counter row every desk updates is locked only while the server runs the statement,
+// never through a disk write or a reply's way to the workstation, so desks do not queue behind
+// each other. Nothing durable can be lost by it: the log is written in order, so the commit of
+// any operation that uses the number flushes the draw first; a crash before that loses only a
+// number nobody used.
+QVariantList drawnRow(db::UnflushedWrite& draw, const QString& failure) {
+  const QList<QVariantList> rows = draw.run();
+  if (rows.size() != 1) throw db::DbError(failure);
+  return rows.front();
 }
 
 }  // namespace
@@ -74,13 +54,11 @@ QString NextDocumentNumber(const db::Database& database, const QString& series, 
                                 "EndDate = CASE WHEN %1 THEN excluded.EndDate ELSE AutoCode.EndDate END "
                                 "RETURNING EndDate, EndNumb")
                                 .arg(earlierDay);
-  const auto [day, sequence] = drawOutsideOperations(database, [&] {
-    db::Query query(database, statement);
-    query.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today);
-    return drawnRow(query, QStringLiteral("单据编号未能取得"), [](db::Query& row) {
-      return std::pair(db::dateFromValue(row.value(0)), row.value(1).toLongLong());
-    });
-  });
+  db::UnflushedWrite draw(database, statement);
+  draw.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today);
+  const QVariantList row = drawnRow(draw, QStringLiteral("单据编号未能取得"));
+  const QDate day = db::dateFromValue(row.value(0));
+  const qlonglong sequence = row.value(1).toLongLong();
   if (!day.isValid()) throw db::DbError(QStringLiteral("单据编号的日期无法识别"));
   return day.toString(QStringLiteral("yyyyMMdd")) + ZeroPadInt(sequence, 4);
 }
@@ -94,12 +72,9 @@ int NextRecordId(const db::Database& database, const QString& table) {
           "RETURNING Endid")
           .arg(name, db::sql::greatest(database.dialect(), QStringLiteral("coalesce(AutoId.Endid, 0) + 1"),
                                        QStringLiteral("excluded.Endid")));
-  return drawOutsideOperations(database, [&] {
-    db::Query query(database, statement);
-    query.bind(QStringLiteral(":name"), name);
-    return drawnRow(query, QStringLiteral("记录编号未能取得"),
-                    [](db::Query& row) { return row.value(0).toInt(); });
-  });
+  db::UnflushedWrite draw(database, statement);
+  draw.bind(QStringLiteral(":name"), name);
+  return drawnRow(draw, QStringLiteral("记录编号未能取得")).value(0).toInt();
 }
 
 }  // namespace common

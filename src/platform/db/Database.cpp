@@ -219,6 +219,10 @@ void Database::adjustTransactionDepth(int delta) const {
   connection_->transactionDepth += delta;
 }
 
+int Database::statementsLent() const {
+  return connection_ ? connection_->statementsLent : 0;
+}
+
 int Database::transactionDepth() const {
   return connection_ ? connection_->transactionDepth : 0;
 }

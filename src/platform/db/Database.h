@@ -83,6 +83,7 @@ class Database {
  private:
   friend class Transaction;
   friend class Query;
+  friend class UnflushedWrite;
   struct Connection;
   explicit Database(std::shared_ptr<Connection> connection);
   static Database openSqliteUri(const QString& uri);
@@ -97,6 +98,8 @@ class Database {
   // The error to throw for a failed statement: ours where the engine's text would mislead.
   [[noreturn]] void fail(const QSqlError& error) const;
   void adjustTransactionDepth(int delta) const;
+  // Statements lent to a Query still alive: one of them may be reading its rows.
+  int statementsLent() const;
   void runBeforeCommit() const;
   // Freeing a prepared statement fails inside a transaction PostgreSQL has spoiled.
   bool mayFreeStatementNow() const;

@@ -1,0 +1,170 @@
+#include "platform/db/UnflushedWrite.h"
+
+#include <libpq-fe.h>
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace db {
+
+namespace {
+
+// The statements sent before and after the write, in the one round trip.
+constexpr const char* kBegin = "BEGIN";
+constexpr const char* kUnflushed = "SET LOCAL synchronous_commit TO OFF";
+constexpr const char* kCommit = "COMMIT";
+
+// A value as libpq takes it: text, or none for null.
+struct TextValue {
+  QByteArray text;
+  bool null = false;
+};
+
+TextValue textValue(const QVariant& value) {
+  if (value.isNull()) return {{}, true};
+  if (value.typeId() == QMetaType::QDate) return {value.toDate().toString(Qt::ISODate).toLatin1(), false};
+  if (value.typeId() == QMetaType::Double) return {QByteArray::number(value.toDouble(), 'g', 17), false};
+  const QString text = value.toString();
+  if (text.contains(QChar(0))) throw failure::textWithNul();
+  return {text.toUtf8(), false};
+}
+
+// One result of the round trip, cleared when it goes.
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+QList<QVariantList> rowsOf(PGresult* result) {
+  QList<QVariantList> rows;
+  for (int row = 0; row < PQntuples(result); ++row) {
+    QVariantList columns;
+    for (int column = 0; column < PQnfields(result); ++column)
+      columns << (PQgetisnull(result, row, column)
+                      ? QVariant()
+                      : QVariant(QString::fromUtf8(PQgetvalue(result, row, column),
+                                                   PQgetlength(result, row, column))));
+    rows << columns;
+  }
+  return rows;
+}
+
+}  // namespace
+
+UnflushedWrite::UnflushedWrite(const Database& database, const QString& statement)
+    : database_(database), statement_(statement) {}
+
+UnflushedWrite& UnflushedWrite::bind(const QString& placeholder, const QVariant& value) {
+  values_ << qMakePair(placeholder, value);
+  return *this;
+}
+
+QList<QVariantList> UnflushedWrite::run() {
+  if (database_.transactionDepth() > 0)
+    throw std::logic_error("an unflushed write runs before the operation's transaction begins");
+  database_.ensureUsable();
+  if (!database_.isPostgres()) return runAsQuery();
+  pg_conn* connection = postgresConnection(database_.connection().driver());
+  // A statement of the driver's own still reading its rows has the connection: the write then
+  // goes the longer way, statement by statement. Results left behind by statements already
+  // finished are dropped first, as the driver's next statement would drop them.
+  if (connection && database_.statementsLent() == 0) {
+    database_.runBeforeCommit();
+    while (PGresult* left = PQgetResult(connection)) PQclear(left);
+    if (PQtransactionStatus(connection) == PQTRANS_IDLE) return runInOneTrip(connection);
+  }
+  Transaction transaction(database_);
+  database_.execute(QLatin1String(kUnflushed));
+  QList<QVariantList> rows = runAsQuery();
+  transaction.commit();
+  return rows;
+}
+
+QList<QVariantList> UnflushedWrite::runAsQuery() const {
+  Query query(database_, statement_);
+  for (const auto& [placeholder, value] : values_) query.bind(placeholder, value);
+  query.exec();
+  QList<QVariantList> rows;
+  const int columns = query.raw().record().count();
+  while (query.next()) {
+    QVariantList row;
+    for (int column = 0; column < columns; ++column) row << query.value(column);
+    rows << row;
+  }
+  // Read to its end, SQLite has committed the statement's own transaction: a commit refused
+  // (the file locked past the time-out) shows here.
+  if (query.raw().lastError().isValid()) database_.fail(query.raw().lastError());
+  return rows;
+}
+
+QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
+  // Placeholders become libpq's numbered ones, in the order they were bound.
+  QString text = statement_;
+  std::vector<TextValue> values;
+  for (const auto& [placeholder, value] : values_) {
+    values.push_back(textValue(value));
+    text.replace(
+        QRegularExpression(QRegularExpression::escape(placeholder) + QStringLiteral("(?![A-Za-z0-9_])")),
+        QStringLiteral("$%1").arg(values.size()));
+  }
+  std::vector<const char*> pointers;
+  for (const TextValue& value : values) pointers.push_back(value.null ? nullptr : value.text.constData());
+  const QByteArray statement = text.toUtf8();
+
+  const auto send = [connection](const char* command, int count, const char* const* parameters) {
+    return PQsendQueryParams(connection, command, count, nullptr, parameters, nullptr, nullptr, 0) == 1;
+  };
+  const bool sent = PQenterPipelineMode(connection) == 1 && send(kBegin, 0, nullptr) &&
+                    send(kUnflushed, 0, nullptr) &&
+                    send(statement.constData(), static_cast<int>(pointers.size()), pointers.data()) &&
+                    send(kCommit, 0, nullptr) && PQpipelineSync(connection) == 1;
+
+  // The answers: one result (and a null) for each statement, then the end of the trip. A
+  // statement the server refused leaves the ones after it unrun and the transaction to roll back.
+  QList<QVariantList> rows;
+  QString refusal;
+  int statementsAnswered = 0;
+  bool ended = false;
+  while (sent && !ended && statementsAnswered < 4) {
+    PGresult* next = PQgetResult(connection);
+    if (!next) {
+      ++statementsAnswered;
+      continue;
+    }
+    const Result result(next, &PQclear);
+    switch (PQresultStatus(result.get())) {
+      case PGRES_PIPELINE_SYNC:
+        ended = true;
+        break;
+      case PGRES_TUPLES_OK:
+        rows = rowsOf(result.get());
+        break;
+      case PGRES_COMMAND_OK:
+      case PGRES_PIPELINE_ABORTED:
+        break;
+      default:
+        if (refusal.isEmpty()) refusal = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
+        if (PQstatus(connection) != CONNECTION_OK) ended = true;
+    }
+  }
+  while (sent && !ended && PQstatus(connection) == CONNECTION_OK) {
+    const Result result(PQgetResult(connection), &PQclear);
+    if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) ended = true;
+  }
+  PQexitPipelineMode(connection);
+
+  if (database_.connectionLost()) throw failure::serverUnreachable();
+  const PGTransactionStatusType status = PQtransactionStatus(connection);
+  if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR) PQclear(PQexec(connection, "ROLLBACK"));
+  if (!sent) throw DbError(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
+  if (!refusal.isEmpty()) throw DbError(refusal);
+  return rows;
+}
+
+}  // namespace db

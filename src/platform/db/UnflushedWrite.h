@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include "platform/db/Database.h"
+
+struct pg_conn;
+
+namespace db {
+
+// One writing statement in a transaction of its own whose commit does not wait for the log
+// flush: what drawing a counter needs, whose row every workstation updates. On PostgreSQL the
+// statement goes to the server with its BEGIN and COMMIT in one round trip, so the rows it locks
+// are held only while the server runs it, never while a reply travels to the workstation and
+// the next statement comes back. On SQLite it commits as it ends. Refused inside a transaction:
+// there its locks would last until that one ends. Values are bound; failures throw DbError
+// with nothing written.
+class UnflushedWrite {
+ public:
+  UnflushedWrite(const Database& database, const QString& statement);
+
+  // Binds a named placeholder (":name").
+  UnflushedWrite& bind(const QString& placeholder, const QVariant& value);
+
+  // Runs the statement: the rows it returned, each the list of its column values (texts on
+  // PostgreSQL).
+  QList<QVariantList> run();
+
+ private:
+  QList<QVariantList> runAsQuery() const;
+  QList<QVariantList> runInOneTrip(pg_conn* connection) const;
+
+  Database database_;
+  QString statement_;
+  QList<QPair<QString, QVariant>> values_;
+};
+
+}  // namespace db

@@ -1,0 +1,125 @@
+#include <libpq-fe.h>
+
+#include <QSqlDriver>
+#include <QTest>
+#include <stdexcept>
+
+#include "platform/db/DbError.h"
+#include "platform/db/DriverHandle.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/UnflushedWrite.h"
+#include "support/TestDatabase.h"
+
+using db::Query;
+using db::UnflushedWrite;
+
+namespace {
+
+const QString kInsertCounter = QStringLiteral(
+    "INSERT INTO AutoCode (Name, EndDate, EndNumb) VALUES (:name, :day, :number) "
+    "RETURNING Name, EndDate, EndNumb");
+
+UnflushedWrite counterInsert(const db::Database& database, const QString& name, const QVariant& number) {
+  UnflushedWrite write(database, kInsertCounter);
+  write.bind(QStringLiteral(":name"), name)
+      .bind(QStringLiteral(":day"), QDate(2024, 3, 5))
+      .bind(QStringLiteral(":number"), number);
+  return write;
+}
+
+int counterRows(const db::Database& database) {
+  return Query(database, QStringLiteral("SELECT count(*) FROM AutoCode WHERE Name LIKE 'T%'"))
+      .scalar()
+      .toInt();
+}
+
+// Nothing is left open on the connection: no transaction, no result still coming.
+bool connectionIsIdle(const db::Database& database) {
+  if (database.transactionDepth() != 0) return false;
+  if (!database.isPostgres()) return true;
+  return PQtransactionStatus(db::postgresConnection(database.connection().driver())) == PQTRANS_IDLE;
+}
+
+}  // namespace
+
+class TestUnflushedWrite : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The values reach the statement bound, its rows come back, and another workstation sees
+  // the write committed.
+  void writesAndReturnsItsRows_data() { testsupport::addEngineRows(); }
+  void writesAndReturnsItsRows() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const QList<QVariantList> rows = counterInsert(database, QStringLiteral("T'1"), 7).run();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.front().value(0).toString(), QStringLiteral("T'1"));
+    QCOMPARE(db::dateFromValue(rows.front().value(1)), QDate(2024, 3, 5));
+    QCOMPARE(rows.front().value(2).toInt(), 7);
+    QVERIFY(connectionIsIdle(database));
+    QCOMPARE(counterRows(fixture.openAnother()), 1);
+  }
+
+  // A null is bound as a null, and a placeholder that begins another one's name stays apart.
+  void nullAndLikeNamedPlaceholders_data() { testsupport::addEngineRows(); }
+  void nullAndLikeNamedPlaceholders() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    UnflushedWrite write(database, QStringLiteral("INSERT INTO AutoCode (Name, EndDate, EndNumb) "
+                                                  "VALUES (:n, :nDay, :nNumber) RETURNING EndDate, EndNumb"));
+    write.bind(QStringLiteral(":n"), QStringLiteral("T1"))
+        .bind(QStringLiteral(":nDay"), QVariant(QMetaType(QMetaType::QDate)))
+        .bind(QStringLiteral(":nNumber"), 3);
+    const QList<QVariantList> rows = write.run();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.front().value(0).isNull());
+    QCOMPARE(rows.front().value(1).toInt(), 3);
+  }
+
+  // A write the engine refuses throws, writes nothing and leaves the connection as it was.
+  void refusedWriteLeavesNothingBehind_data() { testsupport::addEngineRows(); }
+  void refusedWriteLeavesNothingBehind() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    counterInsert(database, QStringLiteral("T1"), 1).run();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, counterInsert(database, QStringLiteral("T1"), 2).run());
+    QVERIFY(connectionIsIdle(database));
+    QCOMPARE(
+        Query(database, QStringLiteral("SELECT EndNumb FROM AutoCode WHERE Name = 'T1'")).scalar().toInt(),
+        1);
+    counterInsert(database, QStringLiteral("T2"), 1).run();
+    QCOMPARE(counterRows(fixture.openAnother()), 2);
+  }
+
+  // Inside a transaction its locks would last until that one ends: refused.
+  void refusedInsideATransaction_data() { testsupport::addEngineRows(); }
+  void refusedInsideATransaction() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    db::Transaction transaction(database);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, counterInsert(database, QStringLiteral("T1"), 1).run());
+  }
+
+  // A statement still reading its rows has the connection: the write waits its turn and is
+  // committed all the same.
+  void writtenWhileAReadIsUnderWay_data() { testsupport::addEngineRows(); }
+  void writtenWhileAReadIsUnderWay() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const QString& code : {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")})
+      Query(database, QStringLiteral("INSERT INTO Readers (Code) VALUES (?)")).add(code).exec();
+    {
+      Query reading(database, QStringLiteral("SELECT Code FROM Readers ORDER BY Code"));
+      reading.exec();
+      QVERIFY(reading.next());
+      QCOMPARE(counterInsert(database, QStringLiteral("T1"), 1).run().size(), 1);
+    }
+    QVERIFY(connectionIsIdle(database));
+    QCOMPARE(counterRows(fixture.openAnother()), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestUnflushedWrite)
+#include "tst_unflushedwrite.moc"
