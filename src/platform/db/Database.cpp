@@ -230,17 +230,10 @@ int Database::transactionDepth() const {
 void Database::setLargePageCache(bool large) const {
   if (!connection_ || connection_->dialect != Dialect::Sqlite) return;
   finishUnfinishedRead();
-  // Cache sizes in KiB. A failure only costs memory or speed, and a restore must not throw.
+  // Sizes in KiB. A failure only costs memory or speed, and a restore must not throw.
   QSqlQuery pragma(connection());
   pragma.exec(large ? QStringLiteral("PRAGMA cache_size = -65536")
                     : QStringLiteral("PRAGMA cache_size = -2048"));
-  // Reads take pages straight from the file mapped into memory instead of copying each one
-  // into the cache: a long list's look-ups touch far more pages than the cache holds. SQLite
-  // caps the size at its own limit (2 GB in Debian's build) and reads past it as before.
-  // Writes still go through the journal, and pages in the write-ahead log are read from the
-  // log, so every connection sees what it saw before.
-  pragma.exec(large ? QStringLiteral("PRAGMA mmap_size = 17179869184")
-                    : QStringLiteral("PRAGMA mmap_size = 0"));
 }
 
 void Database::setBusyTimeout(int milliseconds) const {

@@ -60,10 +60,9 @@ class Database {
   // How long a statement on a SQLite file waits for another workstation's lock before it fails
   // with "数据库正忙，请稍后再试！".
   void setBusyTimeout(int milliseconds) const;
-  // SQLite's page cache: 64 MB and reads from the file mapped into memory normally; 2 MB and
-  // no mapping while a whole large table is read once, which would only fill the cache and
-  // the resident memory with pages read once (a million books: 64 MB more at its peak).
-  // Nothing on PostgreSQL.
+  // SQLite's page cache: 64 MB normally; 2 MB while a whole large table is read once, which
+  // would only fill the cache with pages read once (a million books: 64 MB more at its
+  // peak). Nothing on PostgreSQL.
   void setLargePageCache(bool large) const;
   // Runs right before COMMIT is sent: lets a test break the connection at that moment.
   void setBeforeCommit(std::function<void()> hook) const;
