@@ -1,8 +1,9 @@
 // The loan and overdue queries on a large library (made by LargeLibrary when missing): the
 // overdue lists of books and periodicals as their windows read them, an item's five lists and
 // a reader's six lists for the book and the reader with the most loans, and, for reference,
-// the reader list and the book list the query windows read when they open. Each is timed on
-// its first run and as the best of the next three. Options: those of LargeLibrary.h.
+// the reader list and the book list the query windows read when they open. Each is timed until
+// its first rows show and until all its rows are in, on its first run and as the best of the
+// next three. Options: those of LargeLibrary.h.
 //
 //   build/release/bench/bench_loanqueries --engine sqlite --file big.db
 //   build/release/bench/bench_loanqueries --engine postgres --database library_bench
@@ -13,12 +14,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "LargeLibrary.h"
 #include "circulation/queries/ItemLoanQuery.h"
 #include "circulation/queries/LoanListings.h"
 #include "circulation/queries/OverdueLoans.h"
 #include "circulation/queries/ReaderLoanQuery.h"
+#include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -39,27 +42,44 @@ qint64 processorMs() {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-Timing timed(const std::function<void()>& action) {
+// Until the lists' first rows show (the opening returns), and until all their rows are in.
+struct ListTiming {
+  Timing shown;
+  Timing complete;
+  int rows = 0;
+};
+
+using Tables = std::vector<platform::BatchTable*>;
+
+ListTiming timedLists(const std::function<Tables()>& open) {
+  ListTiming timing;
   QElapsedTimer timer;
   const qint64 cpuBefore = processorMs();
   timer.start();
-  action();
-  return {timer.elapsed(), processorMs() - cpuBefore};
+  const Tables tables = open();
+  timing.shown = {timer.elapsed(), processorMs() - cpuBefore};
+  for (platform::BatchTable* table : tables) {
+    table->readRemainingRows();
+    timing.rows += table->rowCount();
+  }
+  timing.complete = {timer.elapsed(), processorMs() - cpuBefore};
+  return timing;
 }
 
-// `action` returns the rows it read.
-void measure(const QString& name, const std::function<int()>& action) {
-  int rows = 0;
-  const Timing first = timed([&] { rows = action(); });
-  Timing best = first;
+// The first opening and the best of the next three.
+void measure(const QString& name, const std::function<Tables()>& open) {
+  const ListTiming first = timedLists(open);
+  ListTiming best = first;
   for (int run = 0; run < 3; ++run) {
-    const Timing again = timed([&] { action(); });
-    if (again.wallMs < best.wallMs) best = again;
+    const ListTiming again = timedLists(open);
+    if (again.complete.wallMs < best.complete.wallMs) best = again;
   }
-  std::printf("  %-44s %7d rows  first %6lld ms (client cpu %5lld)  then %6lld ms (client cpu %5lld)\n",
-              qPrintable(name), rows, static_cast<long long>(first.wallMs),
-              static_cast<long long>(first.cpuMs), static_cast<long long>(best.wallMs),
-              static_cast<long long>(best.cpuMs));
+  const auto ms = [](const Timing& timing) { return static_cast<long long>(timing.wallMs); };
+  std::printf(
+      "  %-40s %7d rows  first: shown %5lld ms, all in %5lld ms (client cpu %5lld)  "
+      "then: shown %5lld ms, all in %5lld ms\n",
+      qPrintable(name), first.rows, ms(first.shown), ms(first.complete),
+      static_cast<long long>(first.complete.cpuMs), ms(best.shown), ms(best.complete));
   std::fflush(stdout);
 }
 
@@ -71,13 +91,13 @@ QVariant busiest(const db::Database& database, const QString& column, const QStr
 }
 
 // Lists opened together with the same values, as a window's tabs follow its current row.
-int openAll(std::vector<std::unique_ptr<QueryList>>& lists, const QVariantHash& parameters) {
-  int rows = 0;
+Tables openAll(std::vector<std::unique_ptr<QueryList>>& lists, const QVariantHash& parameters) {
+  Tables tables;
   for (const std::unique_ptr<QueryList>& list : lists) {
     list->open(parameters);
-    rows += list->rowCount();
+    tables.push_back(list->model());
   }
-  return rows;
+  return tables;
 }
 
 std::vector<std::unique_ptr<QueryList>> listsOf(const db::Database& database,
@@ -97,12 +117,12 @@ void run(const db::Database& database) {
   circulation::OverdueLoans overdueBooks(database, books);
   measure("overdue books", [&] {
     overdueBooks.open(today);
-    return overdueBooks.list().rowCount();
+    return Tables{overdueBooks.list().model()};
   });
   circulation::OverdueLoans overduePeriodicals(database, periodicals);
   measure("overdue periodicals", [&] {
     overduePeriodicals.open(today);
-    return overduePeriodicals.list().rowCount();
+    return Tables{overduePeriodicals.list().model()};
   });
 
   const QVariant book = busiest(database, QStringLiteral("TSID"), QStringLiteral("TSJYJL"));
@@ -133,12 +153,12 @@ void run(const db::Database& database) {
   circulation::ReaderLoanQuery readerQuery(database, noCaption);
   measure("reader query opening (all readers)", [&] {
     readerQuery.open();
-    return readerQuery.readers().rowCount();
+    return Tables{readerQuery.readers().model()};
   });
   circulation::ItemLoanQuery bookQuery(database, books);
   measure("book query opening (all books)", [&] {
     bookQuery.open();
-    return bookQuery.items().model()->rowCount();
+    return Tables{bookQuery.items().model()};
   });
 }
 

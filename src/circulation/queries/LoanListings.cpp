@@ -161,7 +161,6 @@ QueryListing readers(const platform::BatchTable::Calculation& stateName) {
                      column("Address", QStringLiteral("通讯地址")),
                      column("Email", QStringLiteral("Email")),
                      column("YJJE", QStringLiteral("押金"), kMoney)};
-  listing.firstRowsAtOnce = true;
   return listing;
 }
 
@@ -219,7 +218,6 @@ QueryListing items(const LoanQueryKind& kind) {
   listing.keyOrder = kind.itemKeyOrder;
   listing.dateColumns = kind.itemDateColumns;
   listing.columns = kind.itemColumns;
-  listing.firstRowsAtOnce = true;
   return listing;
 }
 
