@@ -12,6 +12,7 @@
 #include "archivetools/import/TFromExcelForm.h"
 #include "common/ClassTreeError.h"
 #include "platform/Clock.h"
+#include "platform/WaitCursor.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -185,7 +186,13 @@ void TBookTypeForm::DelBtnClick() {
 
 bool TBookTypeForm::saveRows() {
   QString error;
-  if (!classes_.save(&error)) {
+  bool saved = false;
+  {
+    // A renumbering moves every book of the classes it changes: seconds on a large library.
+    platform::WaitCursor busy;
+    saved = classes_.save(&error);
+  }
+  if (!saved) {
     Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
     return false;
   }
