@@ -904,6 +904,24 @@ class TestBatchTable : public QObject {
              QDate(2022, 7, 9));
   }
 
+  // A row another workstation deletes while the rest is read by key is left out of the order
+  // that follows; the rows shown and the rows the model says it has stay the same.
+  void rowDeletedElsewhereWhileReadingByKeyIsLeftOut_data() { testsupport::addEngineRows(); }
+  void rowDeletedElsewhereWhileReadingByKeyIsLeftOut() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.setFirstRows(1);
+    openBooks(table, Opening::RestByKey);
+    QVERIFY(table.isReading());
+    db::Database other = fixture.openAnother();
+    Query(other, QStringLiteral("DELETE FROM BatchBook WHERE Code = 'B3'")).exec();
+    QTRY_VERIFY(!table.isReading());
+    QCOMPARE(codesOf(table), QStringList({"B1", "B2", "B4"}));
+  }
+
   // Whatever needs every row, or the connection, reads the rest of the rows first.
   void whatNeedsEveryRowReadsTheRestFirst_data() {
     QTest::addColumn<int>("opening");

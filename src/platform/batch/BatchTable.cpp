@@ -228,22 +228,22 @@ void BatchTable::startReadingKeyOrder() {
 }
 
 void BatchTable::showRestInKeyOrder() {
-  std::vector<int> order = reading_->rest->order->takeOrder();
+  std::vector<int> order = takeKeyOrder(*reading_->rest->order);
   stopReading();
   const int shown = rowCount();
-  bool firstRowsStay = order.size() >= size_t(shown);
+  // No sort, filter or edit can have come meanwhile: they read the rest first.
+  const auto total = int(
+      std::count_if(order.cbegin(), order.cend(), [this](int slot) { return changes_.isShowable(slot); }));
+  bool firstRowsStay = total >= shown;
   for (int row = 0; firstRowsStay && row < shown; ++row)
     firstRowsStay = order[size_t(row)] == arrangement_.slotAt(row);
-  const int all = int(columns_.slotCount());
-  if (firstRowsStay && all > shown) {
-    // Nothing can have been deleted, sorted or filtered meanwhile: that reads the rest first.
-    beginInsertRows({}, shown, all - 1);
+  if (firstRowsStay) {
+    if (total > shown) beginInsertRows({}, shown, total - 1);
     arrangement_.setLoadedOrder(std::move(order));
     arrangement_.arrange(columns_, changes_);
-    endInsertRows();
+    if (total > shown) endInsertRows();
     return;
   }
-  if (firstRowsStay) return;
   // Another workstation changed the first rows between the two reads.
   beginResetModel();
   arrangement_.setLoadedOrder(std::move(order));
@@ -251,6 +251,16 @@ void BatchTable::showRestInKeyOrder() {
   if (rowOf(currentId_) < 0) currentId_ = arrangement_.slotAt(0);
   endResetModel();
   emit currentRowChanged(currentRow());
+}
+
+std::vector<int> BatchTable::takeKeyOrder(KeyOrderReader& reader) {
+  size_t untaken = 0;
+  std::vector<int> order = reader.takeOrder(&untaken);
+  // Rows read before another workstation deleted them; one with changes of the operator stays
+  // (at the end), and its save will say it is gone.
+  for (size_t at = order.size() - untaken; at < order.size(); ++at)
+    if (changes_.state(order[at]) == SlotState::Unchanged) changes_.forget(order[at]);
+  return order;
 }
 
 void BatchTable::showRowsFrom(int firstSlot) {
@@ -380,7 +390,8 @@ void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& stateme
   RawResult result(query.raw());
   KeyOrderReader reader(columns_.values(column), keyColumn);
   reader.read(result);
-  std::vector<int> order = reader.takeOrder();
+  size_t untaken = 0;  // the rows whose keys it does not give follow, as read
+  std::vector<int> order = reader.takeOrder(&untaken);
 
   beginResetModel();
   arrangement_.setLoadedOrder(std::move(order));

@@ -24,6 +24,8 @@ class Query;
 
 namespace platform {
 
+class KeyOrderReader;
+
 // Where a shown row stands with regard to the database.
 enum class RowState { Unchanged, Inserted, Modified };
 
@@ -246,6 +248,9 @@ class BatchTable : public DataSetModel {
   bool readStep();
   void startReadingKeyOrder();
   void showRowsFrom(int firstSlot);
+  // The order a key order reader read, every slot in it; unchanged rows it did not find (deleted
+  // meanwhile) are forgotten.
+  std::vector<int> takeKeyOrder(KeyOrderReader& reader);
   void showRestInKeyOrder();
   void stopReading();
   void forgetRows();

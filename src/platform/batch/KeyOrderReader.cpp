@@ -27,4 +27,12 @@ bool KeyOrderReader::read(RawResult& result, size_t maxRows) {
   return false;
 }
 
+std::vector<int> KeyOrderReader::takeOrder(size_t* untaken) {
+  const size_t given = order_.size();
+  for (size_t slot = 0; slot < taken_.size(); ++slot)
+    if (!taken_[slot]) order_.push_back(int(slot));
+  *untaken = order_.size() - given;
+  return std::move(order_);
+}
+
 }  // namespace platform

@@ -21,7 +21,9 @@ class KeyOrderReader {
   // Takes at most `maxRows` rows of `result`; true when it has no rows left. Throws
   // db::DbError when a key is not a whole number.
   bool read(RawResult& result, size_t maxRows = SIZE_MAX);
-  std::vector<int> takeOrder() { return std::move(order_); }
+  // Every slot: those given by the statement in its order, then those it did not give (rows
+  // deleted meanwhile), whose number is `untaken`.
+  std::vector<int> takeOrder(size_t* untaken);
 
  private:
   KeyIndex slotsByKey_;

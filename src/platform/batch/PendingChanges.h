@@ -52,6 +52,8 @@ class PendingChanges {
   // the row only while the database still holds that value. Nothing for a new row.
   void hold(ColumnStore& columns, int slot, int column);
   void remove(int slot);
+  // A loaded row the database no longer holds: not shown, nothing to write.
+  void forget(int slot) { setState(slot, SlotState::Gone); }
   // Back to the loaded rows: edits undone, new rows gone, deleted rows back.
   void cancel(ColumnStore& columns);
   // After the commit of a save: what was written is no longer pending; a row edited again
