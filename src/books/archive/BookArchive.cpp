@@ -16,9 +16,6 @@ const QString idField = QStringLiteral("ID");
 const QString typeIdField = QStringLiteral("TypeId");
 const QString typeCodeField = QStringLiteral("TypeCode");
 
-// Enough to fill the window at once; the rest follows while the operator looks.
-constexpr int firstRowsShown = 500;
-
 // As wide as the columns: a longer text is refused when typed, on either engine.
 const QList<QPair<QString, int>> bookTextLengths = {
     {"Code", 20}, {"BarCode", 20}, {"ISBN", 20},   {"Name", 50}, {"YWMC", 50}, {"ZZMC", 50},
@@ -34,7 +31,7 @@ BookArchive::BookArchive(const db::Database& database, BookArchiveKind kind)
   admin::addClassText(classes_);
   books_.setObjectName(QStringLiteral("TSDAADOQuery"));
   books_.setDateColumns({QStringLiteral("CBRQ"), QStringLiteral("RKRQ")});
-  books_.setFirstRows(firstRowsShown);
+  books_.setFirstRows(platform::BatchTable::firstRowsOfALongList);
   if (kind_.editable) {
     books_.setTable(QStringLiteral("TSDA"), idField);
     for (const auto& [name, length] : bookTextLengths) books_.setMaxTextLength(name, length);

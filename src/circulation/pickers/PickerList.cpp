@@ -2,13 +2,6 @@
 
 namespace circulation {
 
-namespace {
-
-// Enough to fill the window at once; the rest follows while the operator looks.
-constexpr int firstRowsShown = 500;
-
-}  // namespace
-
 PickerList::PickerList(const db::Database& database, PickerListing listing)
     : listing_(std::move(listing)), table_(database) {
   table_.setObjectName(listing_.name);
@@ -16,7 +9,7 @@ PickerList::PickerList(const db::Database& database, PickerListing listing)
   table_.setDateColumns(listing_.dateColumns);
   for (const PickerCalculatedField& field : listing_.calculated)
     table_.addCalculatedColumn(field.field, field.title, field.calculation);
-  table_.setFirstRows(firstRowsShown);
+  table_.setFirstRows(platform::BatchTable::firstRowsOfALongList);
 }
 
 bool PickerList::readsInKeyOrder() const {

@@ -4,13 +4,6 @@
 
 namespace circulation {
 
-namespace {
-
-// Enough to fill the window at once; the rest follows while the operator looks.
-constexpr int firstRowsShown = 500;
-
-}  // namespace
-
 QueryList::QueryList(const db::Database& database, QueryListing listing)
     : listing_(std::move(listing)), table_(database) {
   table_.setObjectName(listing_.name);
@@ -18,7 +11,7 @@ QueryList::QueryList(const db::Database& database, QueryListing listing)
   table_.setDateColumns(listing_.dateColumns);
   for (const QueryCalculatedField& field : listing_.calculated)
     table_.addCalculatedColumn(field.field, field.title, field.calculation);
-  if (listing_.firstRowsAtOnce) table_.setFirstRows(firstRowsShown);
+  if (listing_.firstRowsAtOnce) table_.setFirstRows(platform::BatchTable::firstRowsOfALongList);
 }
 
 void QueryList::open(const QVariantHash& parameters) {

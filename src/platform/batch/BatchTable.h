@@ -78,6 +78,8 @@ class BatchTable : public DataSetModel {
   // On PostgreSQL the first rows come at once only from a statement without parameters;
   // another comes once the server has made all its rows.
   void setFirstRows(int rows) { firstRows_ = rows; }
+  // Enough rows to fill a window at once; the rest follows while the operator looks.
+  static constexpr int firstRowsOfALongList = 500;
 
   // --- loading ---
   // Reads every row of the statement; parameters are bound by name (":name" → value).
