@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "books/documents/CtrlLetterKeys.h"
+#include "platform/widgets/CtrlLetterKeys.h"
 #include "books/documents/DocumentColours.h"
 #include "books/documents/ReadOnlyEditors.h"
 #include "common/lookup/TLookupForm.h"
@@ -163,7 +163,7 @@ void DocumentWindow::installKeys() {
     keys.insert(Qt::Key_D, [this] { DelBtnClick(); });
     keys.insert(Qt::Key_A, [this] { AppendBtnClick(); });
   }
-  CtrlLetterKeys::install(this, std::move(keys));
+  platform::CtrlLetterKeys::install(this, std::move(keys));
 }
 
 bool DocumentWindow::openList(const QDate& from, const QDate& to) {

@@ -1,10 +1,10 @@
-#include "books/documents/CtrlLetterKeys.h"
+#include "platform/widgets/CtrlLetterKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace books {
+namespace platform {
 
 CtrlLetterKeys::CtrlLetterKeys(QWidget* window, QHash<int, std::function<void()>> actions)
     : QObject(window), window_(window), actions_(std::move(actions)) {}
@@ -33,4 +33,4 @@ bool CtrlLetterKeys::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-}  // namespace books
+}  // namespace platform

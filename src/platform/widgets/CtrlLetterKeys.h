@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace books {
+namespace platform {
 
 // Ctrl with a letter acts on a window before any of its controls sees the key: a text box
 // would otherwise take Ctrl+A as "select all". Other modifiers held with Ctrl do not matter.
@@ -28,4 +28,4 @@ class CtrlLetterKeys : public QObject {
   QHash<int, std::function<void()>> actions_;
 };
 
-}  // namespace books
+}  // namespace platform
