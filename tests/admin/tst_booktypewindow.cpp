@@ -6,7 +6,6 @@
 #include "admin/classes/ClassTreeView.h"
 #include "admin/classes/TBookTypeForm.h"
 #include "admin/classes/TChooseBookTypeForm.h"
-#include "archivetools/WhileShown.h"
 #include "archivetools/import/TFromExcelForm.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
@@ -16,6 +15,7 @@
 #include "shell/WindowRegistry.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using admin::ClassTreeView;
 using admin::TBookTypeForm;

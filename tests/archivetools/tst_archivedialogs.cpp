@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "ArchiveListWindow.h"
-#include "WhileShown.h"
 #include "archivetools/columns/TDABatchModifForm.h"
 #include "archivetools/columns/TDALISTShowSZForm.h"
 #include "platform/batch/BatchTable.h"
@@ -19,6 +18,7 @@
 #include "platform/prompt/Prompt.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using archivetools::TDABatchModifForm;
 using archivetools::TDALISTShowSZForm;

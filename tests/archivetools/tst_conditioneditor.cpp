@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "ArchiveListWindow.h"
-#include "WhileShown.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
@@ -15,6 +14,7 @@
 #include "platform/prompt/Prompt.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using archivetools::TCXGSBJQForm;
 using platform::Prompt;

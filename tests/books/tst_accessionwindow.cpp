@@ -6,7 +6,6 @@
 
 #include "AccessionFixture.h"
 #include "OpenDocumentWindow.h"
-#include "archivetools/WhileShown.h"
 #include "books/accession/AccessionPanel.h"
 #include "books/accession/TTSRKCXForm.h"
 #include "books/accession/TTSRKGLForm.h"
@@ -16,6 +15,7 @@
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using books::TTSRKCXForm;
 using books::TTSRKGLForm;

@@ -15,7 +15,6 @@
 
 #include "admin/classes/ClassTreeModel.h"
 #include "admin/classes/ClassTreeView.h"
-#include "archivetools/WhileShown.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "books/archive/TTSDACSHForm.h"
 #include "books/archive/TTSDACXForm.h"
@@ -34,6 +33,7 @@
 #include "support/FileDialogUser.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using books::BookArchiveWindow;
 using db::Query;

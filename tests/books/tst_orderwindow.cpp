@@ -8,7 +8,6 @@
 #include "platform/widgets/ButtonLineEdit.h"
 
 #include "OpenDocumentWindow.h"
-#include "archivetools/WhileShown.h"
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/TChooseCGDDForm.h"
 #include "books/orders/TTSDGCXForm.h"
@@ -21,6 +20,7 @@
 #include "platform/prompt/Prompt.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using books::DocumentWindow;
 using books::TTSDGCXForm;

@@ -1,0 +1,61 @@
+# cmake -DCONFIG=<target>.cmake -DOWNERS=owners.cmake -DSTAMP=<file> -DSOURCE_DIR=<dir> -P this
+# Reads the quoted includes of the files one target lists, resolves each as the compiler does
+# (the including file's folder, then the include roots) and fails, naming file, header and both
+# targets, when the header is listed by a target this one does not link. Includes that resolve
+# to no listed file (moc and ui output, system headers) are not the project's and pass.
+# IncludeRules.cmake writes CONFIG and OWNERS; STAMP is touched when every include passes.
+
+cmake_minimum_required(VERSION 3.25)
+include(${OWNERS})
+include(${CONFIG})
+
+set(refused)
+foreach(source ${check_sources})
+  if(NOT EXISTS ${source})
+    continue()
+  endif()
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  get_filename_component(folder ${source} DIRECTORY)
+  foreach(line ${lines})
+    if(NOT line MATCHES "\"([^\"]+)\"")
+      continue()
+    endif()
+    set(header ${CMAKE_MATCH_1})
+    set(found)
+    foreach(root ${folder} ${check_roots})
+      if(EXISTS ${root}/${header} AND NOT IS_DIRECTORY ${root}/${header})
+        get_filename_component(found ${root}/${header} ABSOLUTE)
+        break()
+      endif()
+    endforeach()
+    if(NOT found)
+      continue()
+    endif()
+    list(FIND check_owned_files ${found} index)
+    if(index EQUAL -1)
+      continue()
+    endif()
+    list(GET check_owners ${index} owners)
+    string(REPLACE "," ";" owners "${owners}")
+    set(allowed FALSE)
+    foreach(owner ${owners})
+      if(owner IN_LIST check_links)
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(NOT allowed)
+      file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+      list(JOIN owners " and " owner_names)
+      string(CONCAT problem "${shown} (${check_target}) includes \"${header}\", a header of "
+                            "${owner_names}, which ${check_target} does not link")
+      list(APPEND refused "${problem}")
+    endif()
+  endforeach()
+endforeach()
+
+if(refused)
+  list(JOIN refused "\n  " text)
+  message(FATAL_ERROR "A target includes only headers of itself and of what it links (directly or "
+                      "through what those link); link the library or move the code:\n  ${text}")
+endif()
+file(TOUCH ${STAMP})
