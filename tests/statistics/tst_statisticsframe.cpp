@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
 #include "platform/SheetXlsxReader.h"
 #include "platform/db/Query.h"
@@ -331,6 +334,61 @@ class TestStatisticsFrame : public QObject {
       QVERIFY2(shown.contains(QRect(box->mapTo(window, QPoint()), box->size())), qPrintable(field));
     }
     QVERIFY(window->detailList()->height() > 60);
+  }
+
+  // 查找 finds a row of the main list by its titles; on an empty list it opens nothing. 设置
+  // opens the column settings of the main list.
+  void findAndColumnSettings_data() { testsupport::addEngineRows(); }
+  void findAndColumnSettings() {
+    LIBRARY_TEST_DATABASE(fixture);
+    StatisticsFormKind kind = locationList({statistics::queryCommand(), statistics::columnsCommand(),
+                                            statistics::findCommand(), statistics::closeCommand()},
+                                           StatisticsWindowLook::Dates::None);
+    shell::ProgramValues values;
+    values.database = fixture.database();
+    StatisticsForm empty(values, kind);
+    empty.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&empty));
+    bool opened = false;
+    QTimer::singleShot(0, &empty, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        opened = true;
+        dialog->close();
+      }
+    });
+    clickCommand(&empty, empty.command(StatisticsCommand::Role::Find));
+    QTest::qWait(20);
+    QVERIFY(!opened);
+
+    addLocations(fixture.database());
+    StatisticsForm window(values, kind);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString offered;
+    QTimer::singleShot(0, &window, [&] {
+      auto* lookup = qobject_cast<common::TLookupForm*>(QApplication::activeModalWidget());
+      QVERIFY(lookup);
+      auto* items = lookup->findChild<QComboBox*>(QStringLiteral("xmComboBox"));
+      for (int i = 0; i < items->count(); ++i) offered += items->itemText(i) + QLatin1Char(' ');
+      items->setCurrentText(QStringLiteral("馆藏地"));
+      lookup->findChild<QComboBox*>(QStringLiteral("MSComboBox"))->setCurrentIndex(1);
+      lookup->findChild<QLineEdit*>(QStringLiteral("NRTextEdit"))->setText(QStringLiteral("三"));
+      QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+      QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("CencelBtn")), Qt::LeftButton);
+    });
+    clickCommand(&window, window.command(StatisticsCommand::Role::Find));
+    QVERIFY(offered.contains(QStringLiteral("馆藏地 ")));
+    QCOMPARE(window.list()->currentRow(), 2);
+
+    QString settings;
+    QTimer::singleShot(0, &window, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      settings = QString::fromLatin1(dialog->metaObject()->className());
+      dialog->close();
+    });
+    clickCommand(&window, window.command(StatisticsCommand::Role::Columns));
+    QCOMPARE(settings, QStringLiteral("archivetools::TDALISTShowSZForm"));
   }
 
   // A long count shows that the window is counting; 停止 leaves the list empty, without a

@@ -21,7 +21,11 @@ constexpr int kPanelPairsPerLine = 2;
 StatisticsForm::StatisticsForm(const shell::ProgramValues& values, StatisticsFormKind kind, QWidget* parent)
     : StatisticsWindow(values, kind.look, parent), kind_(std::move(kind)) {
   rows_.setRowNumberField(kind_.rowNumberField);
-  rows_.setLabels(kind_.labels);
+  // The find dialog and the column settings name the fields as the list's titles do.
+  QHash<QString, QString> labels = kind_.labels;
+  for (const platform::GridColumn& column : kind_.list.columns)
+    if (!column.title.isEmpty() && !labels.contains(column.field)) labels.insert(column.field, column.title);
+  rows_.setLabels(labels);
   list_ = newList(kind_.list, &rows_, this);
   if (!kind_.detail) {
     body()->addWidget(list_);

@@ -47,7 +47,7 @@ struct StatisticsFormKind {
   StatisticsWindowLook look;
   StatisticsListLook list;
   QString rowNumberField;          // a computed column numbering the shown rows ("XH"); empty: none
-  QHash<QString, QString> labels;  // titles of fields no column names (find, export)
+  QHash<QString, QString> labels;  // titles of the fields no column of the list names
   ReadMain readMain;
   std::optional<StatisticsDetailLook> detail;
   QString keyField;  // the main list's field the detail rows are read by
@@ -72,7 +72,7 @@ class StatisticsForm : public StatisticsWindow {
  protected:
   void refresh() override;
   const platform::DataSetModel* printedRows() const override { return &rows_; }
-  platform::DataGrid* exportedList() const override { return list_; }
+  platform::DataGrid* mainList() const override { return list_; }
 
  private:
   QWidget* buildDetail(QWidget* parent);

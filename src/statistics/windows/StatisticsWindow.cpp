@@ -8,10 +8,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "archivetools/columns/TDALISTShowSZForm.h"
+#include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/report/RunReportTemplate.h"
@@ -25,9 +28,24 @@ namespace {
 
 using Role = StatisticsCommand::Role;
 
+QString dayText(const QDate& day) {
+  return day.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+}  // namespace
+
 StatisticsCommand queryCommand() {
   return {Role::Query, QStringLiteral("RefreshBtn"), QStringLiteral("查询"), QStringLiteral("查询(Ctrl+R)"),
           QKeySequence(Qt::CTRL | Qt::Key_R)};
+}
+
+StatisticsCommand printCommand() {
+  return {Role::Print, QStringLiteral("PrintBtn"), QStringLiteral("打印"), QStringLiteral("打印(Ctrl+P)"),
+          QKeySequence(Qt::CTRL | Qt::Key_P)};
+}
+
+StatisticsCommand designCommand() {
+  return {Role::Design, QStringLiteral("DisnBtn"), QStringLiteral("设计"), QString(), QKeySequence()};
 }
 
 StatisticsCommand closeCommand() {
@@ -35,18 +53,20 @@ StatisticsCommand closeCommand() {
           QKeySequence(Qt::CTRL | Qt::Key_Q)};
 }
 
-QString dayText(const QDate& day) {
-  return day.toString(QStringLiteral("yyyy年MM月dd日"));
+StatisticsCommand exportCommand() {
+  return {Role::Export, QStringLiteral("PrintBtn"), QStringLiteral("导出"), QString(), QKeySequence()};
 }
 
-}  // namespace
+StatisticsCommand findCommand() {
+  return {Role::Find, QStringLiteral("LookupBtn"), QStringLiteral("查找"), QString(), QKeySequence()};
+}
+
+StatisticsCommand columnsCommand() {
+  return {Role::Columns, QStringLiteral("SelListBtn"), QStringLiteral("设置"), QString(), QKeySequence()};
+}
 
 QList<StatisticsCommand> queryPrintDesignClose() {
-  return {queryCommand(),
-          {Role::Print, QStringLiteral("PrintBtn"), QStringLiteral("打印"), QStringLiteral("打印(Ctrl+P)"),
-           QKeySequence(Qt::CTRL | Qt::Key_P)},
-          {Role::Design, QStringLiteral("DisnBtn"), QStringLiteral("设计"), QString(), QKeySequence()},
-          closeCommand()};
+  return {queryCommand(), printCommand(), designCommand(), closeCommand()};
 }
 
 QList<StatisticsCommand> closeOnly() {
@@ -60,9 +80,7 @@ QList<StatisticsCommand> printDesignClose() {
 }
 
 QList<StatisticsCommand> queryCloseExport() {
-  return {queryCommand(),
-          closeCommand(),
-          {Role::Export, QStringLiteral("PrintBtn"), QStringLiteral("导出"), QString(), QKeySequence()}};
+  return {queryCommand(), closeCommand(), exportCommand()};
 }
 
 StatisticsWindow::StatisticsWindow(const shell::ProgramValues& values, StatisticsWindowLook look,
@@ -123,6 +141,12 @@ QAction* StatisticsWindow::addCommand(const StatisticsCommand& description) {
       break;
     case Role::Export:
       connect(action, &QAction::triggered, this, &StatisticsWindow::exportRows);
+      break;
+    case Role::Find:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::findInList);
+      break;
+    case Role::Columns:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::setListColumns);
       break;
   }
   commands_.append({description.role, action});
@@ -243,7 +267,7 @@ void StatisticsWindow::design() {
 }
 
 void StatisticsWindow::exportRows() {
-  platform::DataGrid* list = exportedList();
+  platform::DataGrid* list = mainList();
   const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
   if (!list || !period) return;
   // The file is named after the period of the rows it holds.
@@ -252,6 +276,15 @@ void StatisticsWindow::exportRows() {
   platform::ExportGridToXls(*list, this,
                             look_.exportName + QStringLiteral("[%1-%2]").arg(shown.start.toString(format),
                                                                              shown.end.toString(format)));
+}
+
+void StatisticsWindow::findInList() {
+  if (platform::DataGrid* list = mainList())
+    common::TLookupForm::Execute(this, list->model(), common::LookupCursor::of(list->view()));
+}
+
+void StatisticsWindow::setListColumns() {
+  if (platform::DataGrid* list = mainList()) archivetools::TDALISTShowSZForm::Execute(*list, this);
 }
 
 void StatisticsWindow::runTemplate(bool preview) {

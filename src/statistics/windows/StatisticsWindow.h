@@ -30,13 +30,24 @@ namespace statistics {
 
 // A button of a statistics window's toolbar and what it does.
 struct StatisticsCommand {
-  enum class Role { Query, Print, Design, Close, Export };
+  enum class Role { Query, Print, Design, Close, Export, Find, Columns };
   Role role;
   QString name;  // the button's object name
   QString text;
   QString hint;       // empty: the text
   QKeySequence keys;  // empty: none
 };
+
+// The buttons one by one: 查询 (Ctrl+R), 打印 (Ctrl+P), 设计, 返回 (Ctrl+Q), 导出, 查找 (the
+// find dialog over the main list; nothing on an empty list) and 设置 (the column settings of
+// the main list).
+StatisticsCommand queryCommand();
+StatisticsCommand printCommand();
+StatisticsCommand designCommand();
+StatisticsCommand closeCommand();
+StatisticsCommand exportCommand();
+StatisticsCommand findCommand();
+StatisticsCommand columnsCommand();
 
 // 查询 / 打印 / 设计 / 返回 with Ctrl+R, Ctrl+P and Ctrl+Q.
 QList<StatisticsCommand> queryPrintDesignClose();
@@ -103,8 +114,8 @@ class StatisticsWindow : public shell::ChildWindow {
   virtual void refresh() = 0;
   // The rows 打印 and 设计 hand to the template.
   virtual const platform::DataSetModel* printedRows() const = 0;
-  // The list 导出 writes; null for a window that does not export.
-  virtual platform::DataGrid* exportedList() const { return nullptr; }
+  // The list 导出 writes and 查找 and 设置 work on; null for a window without one.
+  virtual platform::DataGrid* mainList() const { return nullptr; }
 
   const db::Database& database() const { return database_; }
   const StatisticsWindowLook& look() const { return look_; }
@@ -129,6 +140,8 @@ class StatisticsWindow : public shell::ChildWindow {
   void print();
   void design();
   void exportRows();
+  void findInList();
+  void setListColumns();
   void runTemplate(bool preview);
 
   db::Database database_;
