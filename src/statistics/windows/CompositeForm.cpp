@@ -159,10 +159,13 @@ void CompositeForm::buildBody() {
   StatisticsListLook classLook{QStringLiteral("FLDBGridEh"), {}, 0, kind_.classListSorts};
   const QStringList fields{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("tszl"),
                            QStringLiteral("kcsl")};
+  // Narrow enough for the list to show all four beside the detail on a small screen.
+  const QList<int> widths{50, 80, 60, 60};
   for (int column = 0; column < fields.size(); ++column) {
     platform::GridColumn shown;
     shown.field = fields[column];
     shown.title = kind_.classTitles.value(column);
+    shown.width = widths[column];
     classLook.columns.append(shown);
   }
   classList_ = newList(classLook, &classRows_, this);
