@@ -18,12 +18,14 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPresentationModel.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportWindows.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 #include "statistics/windows/CompositeForm.h"
+#include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
 using platform::Prompt;
@@ -222,8 +224,36 @@ class TestCompositeWindows : public QObject {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(poetry).center());
     QCOMPARE(window.detail().rowCount(), 1);
     QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("P1"));
-    QCOMPARE(window.classList()->currentItem()->text(1), QStringLiteral("诗歌"));
+    platform::DataGrid* classes = window.classList();
+    QCOMPARE(classes->model()->value(classes->currentRow(), QStringLiteral("Name")).toString(),
+             QStringLiteral("诗歌"));
     QCOMPARE(Prompt::takeShown().size(), 0);
+
+    // The chosen node shows the picture of the chosen class, an open node the open folder.
+    QTreeWidgetItem* literature = tree->topLevelItem(0);
+    using Picture = CompositeForm::NodePicture;
+    const auto picture = [](const QTreeWidgetItem* item) {
+      return Picture(item->data(0, CompositeForm::NodePictureRole).toInt());
+    };
+    QCOMPARE(picture(poetry), Picture::Selected);
+    QCOMPARE(picture(literature), Picture::Expanded);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(literature).center());
+    QCOMPARE(picture(poetry), Picture::Collapsed);
+    QCOMPARE(picture(literature), Picture::Selected);
+    QCOMPARE(window.detail().rowCount(), 2);
+
+    // The class list sorts by a title click (first click: descending) and stays on its class;
+    // its rows and the detail's are cream and white in turn.
+    testsupport::GridUser(classes).clickTitle(QStringLiteral("Code"));
+    QCOMPARE(classes->cellText(0, 0), QStringLiteral("0101"));
+    QCOMPARE(classes->model()->value(classes->currentRow(), QStringLiteral("Name")).toString(),
+             QStringLiteral("文学"));
+    QCOMPARE(window.detail().rowCount(), 2);
+    const QColor cream(255, 251, 240);
+    for (platform::DataGrid* grid : {classes, window.detailGrid()}) {
+      QCOMPARE(grid->presentation()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+      QCOMPARE(grid->presentation()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), cream);
+    }
   }
 
   // A click on a periodical class lists that class's periodicals; "所有期刊" lists them all.
@@ -241,13 +271,15 @@ class TestCompositeWindows : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.detail().rowCount(), 2);
 
-    QTreeWidget* list = window.classList();
-    QTreeWidgetItem* literature = list->topLevelItem(1);
-    QCOMPARE(literature->text(1), QStringLiteral("文学"));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(literature).center());
+    testsupport::GridUser list(window.classList());
+    QCOMPARE(window.classList()->cellText(1, 1), QStringLiteral("文学"));
+    list.clickCell(1, QStringLiteral("Name"));
     QCOMPARE(window.detail().rowCount(), 1);
     QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("W1"));
     QCOMPARE(Prompt::takeShown().size(), 0);
+    // The periodical class list does not sort by title.
+    list.clickTitle(QStringLiteral("Name"));
+    QCOMPARE(window.classList()->cellText(1, 1), QStringLiteral("文学"));
   }
 
   // The menu entries open their windows; Ctrl+Q closes one.
@@ -277,6 +309,37 @@ class TestCompositeWindows : public QObject {
     QTest::keyClick(window->findChild<QLineEdit*>(QStringLiteral("minDateEdit")), Qt::Key_Q,
                     Qt::ControlModifier);
     QTRY_VERIFY(!window || !main.windows().openChild(entry));
+  }
+
+  // On a screen of 1024 x 768 the window opens in the main window with every button of its
+  // toolbar, its dates and its chooser in sight, and nothing squeezed below its least size.
+  void fitsASmallScreen_data() { menuEntries_data(); }
+  void fitsASmallScreen() {
+    QFETCH(QString, entry);
+    LIBRARY_TEST_DATABASE(fixture);
+    shell::ProgramValues values;
+    shell::TBookMainForm main(values, fixture.database(), shell::Edition::Standalone, QString());
+    CompositeForm::registerWith(main);
+    main.loadStartValues();
+    main.showNormal();
+    main.resize(1024, 768);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.runEntry(entry);
+    QWidget* window = main.windows().openChild(entry);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->width() >= window->minimumSizeHint().width());
+    QVERIFY(window->height() >= window->minimumSizeHint().height());
+    const QRect shown = window->rect();
+    for (auto* button : window->findChildren<QToolButton*>())
+      if (button->defaultAction())
+        QVERIFY2(
+            button->isVisible() && shown.contains(QRect(button->mapTo(window, QPoint()), button->size())),
+            qPrintable(button->text()));
+    for (const char* name : {"minDateEdit", "MaxDateEdit", "CFWZComboBox"}) {
+      auto* box = window->findChild<QWidget*>(QString::fromLatin1(name));
+      QVERIFY2(shown.contains(QRect(box->mapTo(window, QPoint()), box->size())), name);
+    }
   }
 
   // A start that is no date stops 查询 and 打印, each with its own words.

@@ -1,5 +1,8 @@
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTest>
 
+#include "platform/report/ReportRenderer.h"
 #include "platform/report/TemplateFile.h"
 
 using report::BandKind;
@@ -10,6 +13,38 @@ class TestStatisticTemplates : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every column title fits its box, on as many lines as the box holds: no title runs into
+  // the next one on paper. So does the footer's fixed text.
+  void titlesFitTheirColumns_data() { shippedTemplate_data(); }
+  void titlesFitTheirColumns() {
+    QFETCH(QString, file);
+    const report::ReportTemplate loaded = report::TemplateFile::load(QFINDTESTDATA("../../Reports/" + file));
+    // Measured at a printer's resolution, in millimetres as the template gives them.
+    QImage paper(10, 10, QImage::Format_RGB32);
+    const double dotsPerMillimetre = 600 / 25.4;
+    paper.setDotsPerMeterX(qRound(dotsPerMillimetre * 1000));
+    paper.setDotsPerMeterY(qRound(dotsPerMillimetre * 1000));
+    for (const BandKind kind : {BandKind::ColumnHeader, BandKind::Summary}) {
+      for (const report::ReportObject& object : loaded.band(kind)->objects) {
+        if (object.kind != report::ObjectKind::Text || object.text.contains(QLatin1Char('['))) continue;
+        QFont font(object.font.family.isEmpty() ? report::defaultReportFontFamily() : object.font.family);
+        font.setPointSizeF(object.font.pointSize);
+        font.setBold(object.font.bold);
+        const QFontMetricsF metrics(font, &paper);
+        const double inset = 0.5;  // the renderer's, on either side
+        const QRectF box(0, 0, (object.width - 2 * inset) * dotsPerMillimetre,
+                         object.height * dotsPerMillimetre);
+        const QRectF needed = metrics.boundingRect(
+            box, int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0), object.text);
+        QVERIFY2(needed.width() <= box.width() + 0.5 && needed.height() <= box.height() + 0.5,
+                 qPrintable(QStringLiteral("%1 does not fit %2 x %3 mm")
+                                .arg(object.text)
+                                .arg(object.width)
+                                .arg(object.height)));
+      }
+    }
+  }
+
   void shippedTemplate_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("printsPeriod");

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "platform/db/Database.h"
-#include "statistics/composite/LocationChoice.h"
+#include "statistics/frame/LocationChoice.h"
 
 namespace statistics {
 

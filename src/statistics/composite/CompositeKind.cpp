@@ -1,6 +1,6 @@
 #include "statistics/composite/CompositeKind.h"
 
-#include "statistics/composite/LocationChoice.h"
+#include "statistics/frame/LocationChoice.h"
 
 namespace statistics {
 

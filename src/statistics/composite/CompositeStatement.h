@@ -6,8 +6,8 @@
 #include "platform/db/Database.h"
 #include "statistics/composite/CompositeKind.h"
 #include "statistics/composite/CompositeTable.h"
-#include "statistics/composite/LocationChoice.h"
-#include "statistics/composite/StatisticsPeriod.h"
+#include "statistics/frame/LocationChoice.h"
+#include "statistics/frame/StatisticsPeriod.h"
 
 namespace statistics {
 

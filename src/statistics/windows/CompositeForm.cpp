@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,8 +16,6 @@
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
-#include "statistics/composite/BackgroundRead.h"
-#include "statistics/windows/ReadingProgress.h"
 
 namespace statistics {
 
@@ -57,11 +56,44 @@ platform::GridColumn gridColumn(const CompositeColumn& column) {
   return shown;
 }
 
+// A period, the location chooser, and the chooser's text before the printed period.
+StatisticsWindowLook compositeLook(const QString& caption, const QString& templateFile) {
+  StatisticsWindowLook look;
+  look.caption = caption;
+  look.templateFile = templateFile;
+  look.hasLocationChooser = true;
+  look.periodTextNamesLocation = true;
+  return look;
+}
+
+// The class list: the class's place in the class query rides along unseen.
+RowSet classRowSet(const QList<ClassCount>& classes) {
+  RowSet rows{{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("tszl"), QStringLiteral("kcsl"),
+               QStringLiteral("classRow")},
+              {}};
+  for (int row = 0; row < classes.size(); ++row)
+    rows.rows.push_back(
+        {classes[row].code, classes[row].name, classes[row].titles, classes[row].copies, row});
+  return rows;
+}
+
+QIcon nodePicture(CompositeForm::NodePicture picture, const QStyle* style) {
+  switch (picture) {
+    case CompositeForm::NodePicture::Collapsed:
+      return style->standardIcon(QStyle::SP_DirClosedIcon);
+    case CompositeForm::NodePicture::Expanded:
+      return style->standardIcon(QStyle::SP_DirOpenIcon);
+    case CompositeForm::NodePicture::Selected:
+      return style->standardIcon(QStyle::SP_ArrowRight);
+  }
+  return {};
+}
+
 }  // namespace
 
 const CompositeFormKind& bookCompositeForm() {
   static const CompositeFormKind kind{
-      {QStringLiteral("图书综合统计表"), QStringLiteral("TSZHTJB.rls"), true},
+      compositeLook(QStringLiteral("图书综合统计表"), QStringLiteral("TSZHTJB.rls")),
       bookComposite(),
       bookClassCounts,
       detailColumns({textColumn("Code", "图书编号", CompositeTable::Code),
@@ -71,15 +103,17 @@ const CompositeFormKind& bookCompositeForm() {
                      textColumn("typeName", "分类", CompositeTable::TypeName)},
                     QStringLiteral("期初馆藏数量")),
       3,
+      QStringLiteral("TSZHTJDBGridEh"),
       {QStringLiteral("分类编号"), QStringLiteral("分类名称"), QStringLiteral("藏书种类"),
        QStringLiteral("藏书数量")},
+      true,
       true};
   return kind;
 }
 
 const CompositeFormKind& periodicalCompositeForm() {
   static const CompositeFormKind kind{
-      {QStringLiteral("期刊综合统计表"), QStringLiteral("QKZHTJB.rls"), true},
+      compositeLook(QStringLiteral("期刊综合统计表"), QStringLiteral("QKZHTJB.rls")),
       periodicalComposite(),
       periodicalClassCounts,
       detailColumns({textColumn("Code", "期刊编号", CompositeTable::Code),
@@ -91,8 +125,10 @@ const CompositeFormKind& periodicalCompositeForm() {
                      textColumn("typeName", "分类", CompositeTable::TypeName)},
                     QStringLiteral("期初馆藏总量")),
       5,
+      QStringLiteral("QKZHTJDBGridEh"),
       {QStringLiteral("分类编号"), QStringLiteral("分类名称"), QStringLiteral("馆藏种类"),
        QStringLiteral("馆藏数量")},
+      false,
       false};
   return kind;
 }
@@ -114,28 +150,32 @@ void CompositeForm::registerWith(shell::TBookMainForm& mainForm) {
 }
 
 void CompositeForm::buildBody() {
-  detailGrid_ = new platform::DataGrid(this);
-  detailGrid_->setObjectName(kind_.classTree ? QStringLiteral("TSZHTJDBGridEh")
-                                             : QStringLiteral("QKZHTJDBGridEh"));
-  detailGrid_->setModel(&detail_);
-  QList<platform::GridColumn> columns;
+  StatisticsListLook detailLook{kind_.detailGridName, {}, kind_.frozenColumns, true};
   for (const CompositeColumn& column : kind_.columns)
     if (column.text != CompositeTable::StandardNumber && column.text != CompositeTable::TypeName)
-      columns.append(gridColumn(column));
-  detailGrid_->setColumns(columns);
-  detailGrid_->setFrozenColumnCount(kind_.frozenColumns);
-  detailGrid_->setTitleSort(platform::DataGrid::TitleSort::SingleColumn);
+      detailLook.columns.append(gridColumn(column));
+  detailGrid_ = newList(detailLook, &detail_, this);
 
-  classList_ = newClassList();
-  classList_->setObjectName(QStringLiteral("FLDBGridEh"));
-  classList_->setHeaderLabels(kind_.classTitles);
-  classList_->setRootIsDecorated(false);
+  StatisticsListLook classLook{QStringLiteral("FLDBGridEh"), {}, 0, kind_.classListSorts};
+  const QStringList fields{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("tszl"),
+                           QStringLiteral("kcsl")};
+  // Narrow enough for the list to show all four beside the detail on a small screen.
+  const QList<int> widths{50, 80, 60, 60};
+  for (int column = 0; column < fields.size(); ++column) {
+    platform::GridColumn shown;
+    shown.field = fields[column];
+    shown.title = kind_.classTitles.value(column);
+    shown.width = widths[column];
+    classLook.columns.append(shown);
+  }
+  classList_ = newList(classLook, &classRows_, this);
+  connect(&classRows_, &platform::DataSetModel::currentRowChanged, this, [this](int row) {
+    if (!fillingClasses_ && row >= 0) chooseClass(classRows_.value(row, QStringLiteral("classRow")).toInt());
+  });
 
   auto* splitter = new QSplitter(this);
   if (kind_.classTree) {
-    classTree_ = newClassList();
-    classTree_->setObjectName(QStringLiteral("typedxDBTreeView"));
-    classTree_->setHeaderHidden(true);
+    buildClassTree();
     auto* tabs = new QTabWidget(splitter);
     tabs->addTab(classList_, QStringLiteral("分类统计表"));
     tabs->addTab(detailGrid_, QStringLiteral("分类明细表"));
@@ -150,12 +190,29 @@ void CompositeForm::buildBody() {
   body()->addWidget(splitter);
 }
 
-QTreeWidget* CompositeForm::newClassList() {
-  auto* list = new QTreeWidget(this);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { chooseClass(item); });
-  return list;
+void CompositeForm::buildClassTree() {
+  classTree_ = new QTreeWidget(this);
+  classTree_->setObjectName(QStringLiteral("typedxDBTreeView"));
+  classTree_->setHeaderHidden(true);
+  classTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  classTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(classTree_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+            if (previous) showNodePicture(previous);
+            if (!current) return;
+            showNodePicture(current);
+            chooseClass(current->data(0, Qt::UserRole).toInt());
+          });
+  connect(classTree_, &QTreeWidget::itemExpanded, this, &CompositeForm::showNodePicture);
+  connect(classTree_, &QTreeWidget::itemCollapsed, this, &CompositeForm::showNodePicture);
+}
+
+void CompositeForm::showNodePicture(QTreeWidgetItem* item) {
+  const NodePicture picture = item == classTree_->currentItem()              ? NodePicture::Selected
+                              : item->childCount() > 0 && item->isExpanded() ? NodePicture::Expanded
+                                                                             : NodePicture::Collapsed;
+  item->setData(0, NodePictureRole, int(picture));
+  item->setIcon(0, nodePicture(picture, classTree_->style()));
 }
 
 void CompositeForm::refresh() {
@@ -171,17 +228,16 @@ void CompositeForm::refresh() {
 }
 
 void CompositeForm::fillClassViews() {
-  chosenClass_ = 0;
-  const QSignalBlocker blockList(classList_);
-  classList_->clear();
-  for (int row = 0; row < classes_.size(); ++row) {
-    const ClassCount& count = classes_[row];
-    auto* item = new QTreeWidgetItem(
-        classList_, {count.code, count.name, QString::number(count.titles), QString::number(count.copies)});
-    item->setData(0, Qt::UserRole, row);
-  }
-  if (classList_->topLevelItemCount() > 0) classList_->setCurrentItem(classList_->topLevelItem(0));
-  if (!classTree_) return;
+  fillingClasses_ = true;
+  classRows_.show(classRowSet(classes_));
+  fillingClasses_ = false;
+  // The first row of the list, in the order it is sorted by.
+  const int first = classRows_.currentRow();
+  chosenClass_ = first >= 0 ? classRows_.value(first, QStringLiteral("classRow")).toInt() : 0;
+  if (classTree_) fillClassTree();
+}
+
+void CompositeForm::fillClassTree() {
   const QSignalBlocker blockTree(classTree_);
   classTree_->clear();
   QHash<QString, QTreeWidgetItem*> byLevelCode;
@@ -194,25 +250,30 @@ void CompositeForm::fillClassViews() {
     byLevelCode.insert(count.levelCode, item);
   }
   classTree_->expandAll();
-  if (classTree_->topLevelItemCount() > 0) classTree_->setCurrentItem(classTree_->topLevelItem(0));
+  showChosenClass();
+  for (QTreeWidgetItemIterator item(classTree_); *item; ++item) showNodePicture(*item);
 }
 
-void CompositeForm::chooseClass(QTreeWidgetItem* item) {
-  if (!item) return;
-  chosenClass_ = item->data(0, Qt::UserRole).toInt();
+void CompositeForm::chooseClass(int classRow) {
+  if (classRow == chosenClass_) return;
+  chosenClass_ = classRow;
   showChosenClass();
   runDetail();
 }
 
 // The tree and the class list stand on the same class.
 void CompositeForm::showChosenClass() {
-  const QSignalBlocker blockList(classList_);
-  classList_->setCurrentItem(classList_->topLevelItem(chosenClass_));
+  for (int row = 0; row < classRows_.rowCount(); ++row)
+    if (classRows_.value(row, QStringLiteral("classRow")).toInt() == chosenClass_) {
+      classRows_.setCurrentRow(row);
+      break;
+    }
   if (!classTree_) return;
-  const QSignalBlocker blockTree(classTree_);
-  QTreeWidgetItemIterator item(classTree_);
-  for (; *item; ++item)
-    if ((*item)->data(0, Qt::UserRole).toInt() == chosenClass_) return classTree_->setCurrentItem(*item);
+  for (QTreeWidgetItemIterator item(classTree_); *item; ++item)
+    if ((*item)->data(0, Qt::UserRole).toInt() == chosenClass_) {
+      if (*item != classTree_->currentItem()) classTree_->setCurrentItem(*item);
+      return;
+    }
 }
 
 QString CompositeForm::chosenClassKey() const {
@@ -223,20 +284,18 @@ void CompositeForm::runDetail() {
   const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
   if (!period) return;
   CompositeTable table;
-  BackgroundRead read(database(), [&table, &kind = kind_.statement, period = *period, place = location(),
-                                   classKey = chosenClassKey()](const db::Database& connection,
-                                                                const BackgroundRead::Progress& progress) {
-    return CompositeStatement(connection, kind).run(period, place, classKey, table, progress);
-  });
-  ReadingProgress(this).waitFor(read);
-  if (read.outcome() == BackgroundRead::Outcome::Complete) {
-    detail_.show(std::move(table));
-    rememberRun(*period);
+  const bool complete = readInBackground(
+      [&table, &kind = kind_.statement, period = *period, place = location(), classKey = chosenClassKey()](
+          const db::Database& connection, const db::BackgroundRead::Progress& progress) {
+        return CompositeStatement(connection, kind).run(period, place, classKey, table, progress);
+      });
+  if (!complete) {
+    // Never part of the rows shown as the whole.
+    detail_.clear();
     return;
   }
-  // Never part of the rows shown as the whole.
-  detail_.clear();
-  if (read.outcome() == BackgroundRead::Outcome::Failed) platform::Prompt::message(read.failure(), this);
+  detail_.show(std::move(table));
+  rememberRun(*period);
 }
 
 }  // namespace statistics

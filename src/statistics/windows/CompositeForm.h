@@ -6,6 +6,7 @@
 
 #include "statistics/composite/ClassCounts.h"
 #include "statistics/composite/CompositeStatement.h"
+#include "statistics/frame/StatisticsRows.h"
 #include "statistics/windows/CompositeTableModel.h"
 #include "statistics/windows/StatisticsWindow.h"
 
@@ -29,8 +30,10 @@ struct CompositeFormKind {
   std::function<QList<ClassCount>(const db::Database&, const LocationChoice&)> classCounts;
   QList<CompositeColumn> columns;
   int frozenColumns = 3;
+  QString detailGridName;
   QStringList classTitles;  // code, name, titles, copies
-  bool classTree = false;   // books: the class tree beside tabs of the class list and the detail
+  bool classListSorts = false;
+  bool classTree = false;  // books: the class tree beside tabs of the class list and the detail
 };
 
 const CompositeFormKind& bookCompositeForm();
@@ -47,8 +50,12 @@ class CompositeForm : public StatisticsWindow {
 
   static void registerWith(shell::TBookMainForm& mainForm);
 
+  // The picture a node of the class tree shows: closed, open, or the chosen class.
+  enum class NodePicture { Collapsed, Expanded, Selected };
+  static constexpr int NodePictureRole = Qt::UserRole + 1;
+
   QTreeWidget* classTree() const { return classTree_; }
-  QTreeWidget* classList() const { return classList_; }
+  platform::DataGrid* classList() const { return classList_; }
   platform::DataGrid* detailGrid() const { return detailGrid_; }
   const CompositeTableModel& detail() const { return detail_; }
 
@@ -58,19 +65,23 @@ class CompositeForm : public StatisticsWindow {
 
  private:
   void buildBody();
-  QTreeWidget* newClassList();
+  void buildClassTree();
   void fillClassViews();
-  void chooseClass(QTreeWidgetItem* item);
+  void fillClassTree();
+  void chooseClass(int classRow);
   void showChosenClass();
+  void showNodePicture(QTreeWidgetItem* item);
   void runDetail();
   QString chosenClassKey() const;
 
   const CompositeFormKind& kind_;
   CompositeTableModel detail_;
   QList<ClassCount> classes_;
+  StatisticsRows classRows_;
   int chosenClass_ = 0;
+  bool fillingClasses_ = false;
   QTreeWidget* classTree_ = nullptr;  // books only
-  QTreeWidget* classList_ = nullptr;
+  platform::DataGrid* classList_ = nullptr;
   platform::DataGrid* detailGrid_ = nullptr;
 };
 

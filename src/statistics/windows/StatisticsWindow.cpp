@@ -8,16 +8,80 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "archivetools/columns/TDALISTShowSZForm.h"
+#include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/report/RunReportTemplate.h"
+#include "platform/sheet/ExportGridToXls.h"
+#include "platform/widgets/ReadingProgress.h"
 #include "shell/ProgramValues.h"
 
 namespace statistics {
+
+namespace {
+
+using Role = StatisticsCommand::Role;
+
+QString dayText(const QDate& day) {
+  return day.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+}  // namespace
+
+StatisticsCommand queryCommand() {
+  return {Role::Query, QStringLiteral("RefreshBtn"), QStringLiteral("查询"), QStringLiteral("查询(Ctrl+R)"),
+          QKeySequence(Qt::CTRL | Qt::Key_R)};
+}
+
+StatisticsCommand printCommand() {
+  return {Role::Print, QStringLiteral("PrintBtn"), QStringLiteral("打印"), QStringLiteral("打印(Ctrl+P)"),
+          QKeySequence(Qt::CTRL | Qt::Key_P)};
+}
+
+StatisticsCommand designCommand() {
+  return {Role::Design, QStringLiteral("DisnBtn"), QStringLiteral("设计"), QString(), QKeySequence()};
+}
+
+StatisticsCommand closeCommand() {
+  return {Role::Close, QStringLiteral("CloseBtn"), QStringLiteral("返回"), QStringLiteral("返回(Ctrl+Q)"),
+          QKeySequence(Qt::CTRL | Qt::Key_Q)};
+}
+
+StatisticsCommand exportCommand() {
+  return {Role::Export, QStringLiteral("PrintBtn"), QStringLiteral("导出"), QString(), QKeySequence()};
+}
+
+StatisticsCommand findCommand() {
+  return {Role::Find, QStringLiteral("LookupBtn"), QStringLiteral("查找"), QString(), QKeySequence()};
+}
+
+StatisticsCommand columnsCommand() {
+  return {Role::Columns, QStringLiteral("SelListBtn"), QStringLiteral("设置"), QString(), QKeySequence()};
+}
+
+QList<StatisticsCommand> queryPrintDesignClose() {
+  return {queryCommand(), printCommand(), designCommand(), closeCommand()};
+}
+
+QList<StatisticsCommand> closeOnly() {
+  return {closeCommand()};
+}
+
+QList<StatisticsCommand> printDesignClose() {
+  return {{Role::Print, QStringLiteral("m_Print"), QStringLiteral("打印"), QString(), QKeySequence()},
+          {Role::Design, QStringLiteral("m_Disnreport"), QStringLiteral("设计"), QString(), QKeySequence()},
+          {Role::Close, QStringLiteral("m_Close"), QStringLiteral("返回"), QString(), QKeySequence()}};
+}
+
+QList<StatisticsCommand> queryCloseExport() {
+  return {queryCommand(), closeCommand(), exportCommand()};
+}
 
 StatisticsWindow::StatisticsWindow(const shell::ProgramValues& values, StatisticsWindowLook look,
                                    QWidget* parent)
@@ -25,22 +89,25 @@ StatisticsWindow::StatisticsWindow(const shell::ProgramValues& values, Statistic
   setWindowTitle(look_.caption);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(buildToolBar());
-  layout->addWidget(buildPeriodRow());
+  if (QWidget* dates = buildDateRow()) layout->addWidget(dates);
   body_ = new QVBoxLayout;
   layout->addLayout(body_, 1);
+}
+
+QColor StatisticsWindow::rowColour(int row) {
+  return row % 2 == 1 ? QColor(255, 251, 240) : QColor(Qt::white);
+}
+
+QAction* StatisticsWindow::command(StatisticsCommand::Role role) const {
+  for (const auto& [commandRole, action] : commands_)
+    if (commandRole == role) return action;
+  return nullptr;
 }
 
 QWidget* StatisticsWindow::buildToolBar() {
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  refreshCommand_ = addCommand(QStringLiteral("RefreshBtn"), QStringLiteral("查询"),
-                               QStringLiteral("查询(Ctrl+R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
-  printCommand_ = addCommand(QStringLiteral("PrintBtn"), QStringLiteral("打印"),
-                             QStringLiteral("打印(Ctrl+P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
-  designCommand_ = addCommand(QStringLiteral("DisnBtn"), QStringLiteral("设计"), QString(), QKeySequence());
-  closeCommand_ = addCommand(QStringLiteral("CloseBtn"), QStringLiteral("返回"),
-                             QStringLiteral("返回(Ctrl+Q)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-  bar->addActions({refreshCommand_, printCommand_, designCommand_, closeCommand_});
+  for (const StatisticsCommand& description : look_.commands) bar->addAction(addCommand(description));
   auto* caption = new QLabel(look_.caption, bar);
   QFont font = caption->font();
   font.setBold(true);
@@ -48,38 +115,64 @@ QWidget* StatisticsWindow::buildToolBar() {
   caption->setFont(font);
   bar->addSeparator();
   bar->addWidget(caption);
-  connect(refreshCommand_, &QAction::triggered, this, [this] { refresh(); });
-  connect(printCommand_, &QAction::triggered, this, &StatisticsWindow::print);
-  connect(designCommand_, &QAction::triggered, this, &StatisticsWindow::design);
-  connect(closeCommand_, &QAction::triggered, this, &QWidget::close);
   return bar;
 }
 
-QAction* StatisticsWindow::addCommand(const QString& name, const QString& text, const QString& hint,
-                                      const QKeySequence& keys) {
-  auto* command = new QAction(text, this);
-  command->setObjectName(name);
-  command->setToolTip(hint.isEmpty() ? text : hint);
-  command->setShortcut(keys);
+QAction* StatisticsWindow::addCommand(const StatisticsCommand& description) {
+  auto* action = new QAction(description.text, this);
+  action->setObjectName(description.name);
+  action->setToolTip(description.hint.isEmpty() ? description.text : description.hint);
+  action->setShortcut(description.keys);
   // The window sees its keys whichever of its controls has the focus.
-  command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(command);
-  return command;
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(action);
+  switch (description.role) {
+    case Role::Query:
+      connect(action, &QAction::triggered, this, [this] { refresh(); });
+      break;
+    case Role::Print:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::print);
+      break;
+    case Role::Design:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::design);
+      break;
+    case Role::Close:
+      connect(action, &QAction::triggered, this, &QWidget::close);
+      break;
+    case Role::Export:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::exportRows);
+      break;
+    case Role::Find:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::findInList);
+      break;
+    case Role::Columns:
+      connect(action, &QAction::triggered, this, &StatisticsWindow::setListColumns);
+      break;
+  }
+  commands_.append({description.role, action});
+  return action;
 }
 
-QWidget* StatisticsWindow::buildPeriodRow() {
+QWidget* StatisticsWindow::buildDateRow() {
+  if (look_.dates == StatisticsWindowLook::Dates::None && !look_.hasLocationChooser) return nullptr;
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  const StatisticsPeriod period = StatisticsPeriod::previousMonth(platform::workstationToday());
-  minDateEdit_ = new QLineEdit(platform::dateText(period.start), row);
-  minDateEdit_->setObjectName(QStringLiteral("minDateEdit"));
-  maxDateEdit_ = new QLineEdit(platform::dateText(period.end), row);
-  maxDateEdit_->setObjectName(QStringLiteral("MaxDateEdit"));
-  layout->addWidget(new QLabel(QStringLiteral("统计时间："), row));
-  layout->addWidget(minDateEdit_);
-  layout->addWidget(new QLabel(QStringLiteral("至"), row));
-  layout->addWidget(maxDateEdit_);
+  if (look_.dates == StatisticsWindowLook::Dates::Period) {
+    const StatisticsPeriod period = StatisticsPeriod::previousMonth(platform::workstationToday());
+    minDateEdit_ = new QLineEdit(platform::dateText(period.start), row);
+    maxDateEdit_ = new QLineEdit(platform::dateText(period.end), row);
+    maxDateEdit_->setObjectName(QStringLiteral("MaxDateEdit"));
+    layout->addWidget(new QLabel(QStringLiteral("统计时间："), row));
+    layout->addWidget(minDateEdit_);
+    layout->addWidget(new QLabel(QStringLiteral("至"), row));
+    layout->addWidget(maxDateEdit_);
+  } else if (look_.dates == StatisticsWindowLook::Dates::Day) {
+    minDateEdit_ = new QLineEdit(platform::dateText(platform::workstationToday()), row);
+    layout->addWidget(minDateEdit_);
+    layout->addWidget(new QLabel(look_.dayLabel, row));
+  }
+  if (minDateEdit_) minDateEdit_->setObjectName(QStringLiteral("minDateEdit"));
   if (look_.hasLocationChooser) {
     locationChooser_ = new QComboBox(row);
     locationChooser_->setObjectName(QStringLiteral("CFWZComboBox"));
@@ -96,19 +189,39 @@ QWidget* StatisticsWindow::buildPeriodRow() {
 void StatisticsWindow::fillLocations() {
   locationChooser_->addItem(LocationChoice::everyLocationText());
   try {
-    db::Query query(database_, QStringLiteral("SELECT Name FROM BookCase ORDER BY ID"));
-    query.exec();
-    while (query.next()) locationChooser_->addItem(query.text(QStringLiteral("Name")));
+    locationChooser_->addItems(holdingsLocationNames(database_));
   } catch (const db::DbError& error) {
     platform::Prompt::message(error.text(), this);
   }
   locationChooser_->setCurrentIndex(0);
 }
 
+platform::DataGrid* StatisticsWindow::newList(const StatisticsListLook& list, platform::DataSetModel* model,
+                                              QWidget* parent) {
+  auto* grid = new platform::DataGrid(parent);
+  grid->setObjectName(list.gridName);
+  grid->setModel(model);
+  grid->setColumns(list.columns);
+  grid->setFrozenColumnCount(list.frozenColumns);
+  grid->setTitleSort(list.titleSort ? platform::DataGrid::TitleSort::SingleColumn
+                                    : platform::DataGrid::TitleSort::None);
+  grid->setRowColourRule(&StatisticsWindow::rowColour);
+  return grid;
+}
+
 std::optional<StatisticsPeriod> StatisticsWindow::readPeriod(StatisticsPeriod::Purpose purpose) {
   QString message;
-  std::optional<StatisticsPeriod> period =
-      StatisticsPeriod::read(minDateEdit_->text(), maxDateEdit_->text(), purpose, message);
+  std::optional<StatisticsPeriod> period;
+  switch (look_.dates) {
+    case StatisticsWindowLook::Dates::Period:
+      period = StatisticsPeriod::read(minDateEdit_->text(), maxDateEdit_->text(), purpose, message);
+      break;
+    case StatisticsWindowLook::Dates::Day:
+      period = StatisticsPeriod::readDay(minDateEdit_->text(), message);
+      break;
+    case StatisticsWindowLook::Dates::None:
+      return StatisticsPeriod{};
+  }
   if (!period) platform::Prompt::message(message, this);
   return period;
 }
@@ -120,8 +233,28 @@ LocationChoice StatisticsWindow::location() const {
 }
 
 void StatisticsWindow::rememberRun(const StatisticsPeriod& period) {
-  const QString place = locationChooser_ ? locationChooser_->currentText() : QString();
-  printedPeriodText_ = place + period.text();
+  lastRun_ = period;
+  switch (look_.dates) {
+    case StatisticsWindowLook::Dates::Period:
+      printedPeriodText_ =
+          (look_.periodTextNamesLocation && locationChooser_ ? locationChooser_->currentText() : QString()) +
+          period.text();
+      break;
+    case StatisticsWindowLook::Dates::Day:
+      printedPeriodText_ = dayText(period.start) + look_.dayLabel;
+      break;
+    case StatisticsWindowLook::Dates::None:
+      printedPeriodText_.clear();
+      break;
+  }
+}
+
+bool StatisticsWindow::readInBackground(const db::BackgroundRead::Read& read) {
+  db::BackgroundRead background(database_, read);
+  platform::ReadingProgress(this).waitFor(background);
+  if (background.outcome() == db::BackgroundRead::Outcome::Failed)
+    platform::Prompt::message(background.failure(), this);
+  return background.outcome() == db::BackgroundRead::Outcome::Complete;
 }
 
 void StatisticsWindow::print() {
@@ -131,6 +264,27 @@ void StatisticsWindow::print() {
 
 void StatisticsWindow::design() {
   runTemplate(false);
+}
+
+void StatisticsWindow::exportRows() {
+  platform::DataGrid* list = mainList();
+  const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
+  if (!list || !period) return;
+  // The file is named after the period of the rows it holds.
+  const StatisticsPeriod shown = lastRun_.value_or(*period);
+  const QString format = QStringLiteral("yyyyMMdd");
+  platform::ExportGridToXls(*list, this,
+                            look_.exportName + QStringLiteral("[%1-%2]").arg(shown.start.toString(format),
+                                                                             shown.end.toString(format)));
+}
+
+void StatisticsWindow::findInList() {
+  if (platform::DataGrid* list = mainList())
+    common::TLookupForm::Execute(this, list->model(), common::LookupCursor::of(list->view()));
+}
+
+void StatisticsWindow::setListColumns() {
+  if (platform::DataGrid* list = mainList()) archivetools::TDALISTShowSZForm::Execute(*list, this);
 }
 
 void StatisticsWindow::runTemplate(bool preview) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include "platform/db/Database.h"
 
 namespace statistics {
 
@@ -21,6 +24,10 @@ struct LocationChoice {
   QString condition(const QString& column) const;
   QString parameter() const;
 };
+
+// The holdings locations a chooser lists after its first item, in the order they were entered.
+// Throws db::DbError.
+QStringList holdingsLocationNames(const db::Database& database);
 
 // `text` as a LIKE pattern matches it literally (escape character "\").
 QString escapedForLike(const QString& text);

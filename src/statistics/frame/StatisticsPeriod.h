@@ -22,6 +22,10 @@ struct StatisticsPeriod {
   static std::optional<StatisticsPeriod> read(const QString& startText, const QString& endText,
                                               Purpose purpose, QString& message);
 
+  // The day typed into the single date box of a window that counts up to a day: a period of
+  // that day alone; nothing, with `message` set, when the box holds no date.
+  static std::optional<StatisticsPeriod> readDay(const QString& text, QString& message);
+
   // The first day any statement must read movements from: the start, or the day after the end
   // when the period is reversed (what follows the end still moves the closing figures back).
   QDate firstDayRead() const;

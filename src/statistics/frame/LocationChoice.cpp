@@ -1,4 +1,6 @@
-#include "statistics/composite/LocationChoice.h"
+#include "statistics/frame/LocationChoice.h"
+
+#include "platform/db/Query.h"
 
 namespace statistics {
 
@@ -21,6 +23,14 @@ QString LocationChoice::condition(const QString& column) const {
 
 QString LocationChoice::parameter() const {
   return kind == Kind::Typed ? QLatin1Char('%') + escapedForLike(text) + QLatin1Char('%') : text;
+}
+
+QStringList holdingsLocationNames(const db::Database& database) {
+  db::Query query(database, QStringLiteral("SELECT Name FROM BookCase ORDER BY ID"));
+  query.exec();
+  QStringList names;
+  while (query.next()) names.append(query.text(QStringLiteral("Name")));
+  return names;
 }
 
 QString escapedForLike(const QString& text) {

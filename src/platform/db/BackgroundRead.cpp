@@ -1,10 +1,10 @@
-#include "statistics/composite/BackgroundRead.h"
+#include "platform/db/BackgroundRead.h"
 
 #include <QThread>
 
 #include "platform/db/DbError.h"
 
-namespace statistics {
+namespace db {
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // however the read ends.
 class Attachment {
  public:
-  Attachment(db::StatementCanceller& canceller, const db::Database& connection) : canceller_(canceller) {
+  Attachment(StatementCanceller& canceller, const Database& connection) : canceller_(canceller) {
     canceller_.attach(connection);
   }
   ~Attachment() { canceller_.detach(); }
@@ -20,12 +20,12 @@ class Attachment {
   Attachment& operator=(const Attachment&) = delete;
 
  private:
-  db::StatementCanceller& canceller_;
+  StatementCanceller& canceller_;
 };
 
 }  // namespace
 
-BackgroundRead::BackgroundRead(const db::Database& database, Read read, QObject* parent)
+BackgroundRead::BackgroundRead(const Database& database, Read read, QObject* parent)
     : QObject(parent), open_(database.opener()), read_(std::move(read)) {}
 
 BackgroundRead::~BackgroundRead() {
@@ -55,11 +55,11 @@ bool BackgroundRead::keepReading(int rowsRead) {
 
 void BackgroundRead::work() {
   try {
-    const db::Database connection = open_();
+    const Database connection = open_();
     const Attachment attachment(canceller_, connection);
     const bool complete = read_(connection, [this](int rowsRead) { return keepReading(rowsRead); });
     outcome_ = complete ? Outcome::Complete : Outcome::Stopped;
-  } catch (const db::DbError& error) {
+  } catch (const DbError& error) {
     outcome_ = Outcome::Failed;
     failure_ = error.text();
   }
@@ -68,4 +68,4 @@ void BackgroundRead::work() {
   if (canceller_.cancelled()) outcome_ = Outcome::Stopped;
 }
 
-}  // namespace statistics
+}  // namespace db

@@ -1,11 +1,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/db/BackgroundRead.h"
 #include "platform/db/Query.h"
-#include "statistics/composite/BackgroundRead.h"
 #include "support/TestDatabase.h"
 
-using statistics::BackgroundRead;
+using db::BackgroundRead;
 
 class TestBackgroundRead : public QObject {
   Q_OBJECT

@@ -11,7 +11,7 @@
 
 class QThread;
 
-namespace statistics {
+namespace db {
 
 // A long read-only statement run on a connection of its own in a thread of its own, so that
 // the window waiting for it keeps painting, and stopped at the operator's word: the engine then
@@ -23,13 +23,13 @@ class BackgroundRead : public QObject {
   // Hears the rows read so far (0 before the statement starts); false: stop reading.
   using Progress = std::function<bool(int rowsRead)>;
   // Runs in the worker thread on the fresh connection; says whether it read to the end.
-  // Throws db::DbError.
-  using Read = std::function<bool(const db::Database& connection, const Progress& progress)>;
+  // Throws DbError.
+  using Read = std::function<bool(const Database& connection, const Progress& progress)>;
 
   enum class Outcome { Running, Complete, Stopped, Failed };
 
   // `database` names the database; its connection stays with its own thread.
-  BackgroundRead(const db::Database& database, Read read, QObject* parent = nullptr);
+  BackgroundRead(const Database& database, Read read, QObject* parent = nullptr);
   // Stops the read and waits for its thread.
   ~BackgroundRead() override;
 
@@ -51,9 +51,9 @@ class BackgroundRead : public QObject {
   void work();
   bool keepReading(int rowsRead);
 
-  std::function<db::Database()> open_;
+  std::function<Database()> open_;
   Read read_;
-  db::StatementCanceller canceller_;
+  StatementCanceller canceller_;
   std::unique_ptr<QThread> thread_;
   std::atomic<int> rowsRead_{0};
   // Written by the worker, read once its thread has finished.
@@ -61,4 +61,4 @@ class BackgroundRead : public QObject {
   QString failure_;
 };
 
-}  // namespace statistics
+}  // namespace db

@@ -1,4 +1,4 @@
-#include "statistics/composite/StatisticsPeriod.h"
+#include "statistics/frame/StatisticsPeriod.h"
 
 #include <algorithm>
 
@@ -21,6 +21,13 @@ std::optional<StatisticsPeriod> StatisticsPeriod::read(const QString& startText,
     message = query ? QStringLiteral("终止日期格式错误") : QStringLiteral("截止日期格式错误");
   else
     return period;
+  return std::nullopt;
+}
+
+std::optional<StatisticsPeriod> StatisticsPeriod::readDay(const QString& text, QString& message) {
+  const QDate day = platform::parseTypedDate(text);
+  if (day.isValid()) return StatisticsPeriod{day, day};
+  message = QStringLiteral("日期格式错误");
   return std::nullopt;
 }
 

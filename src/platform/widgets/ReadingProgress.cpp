@@ -1,20 +1,20 @@
-#include "statistics/windows/ReadingProgress.h"
+#include "platform/widgets/ReadingProgress.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "statistics/composite/BackgroundRead.h"
+#include "platform/db/BackgroundRead.h"
 
-namespace statistics {
+namespace platform {
 
 namespace {
 constexpr int kQuietMilliseconds = 500;
 constexpr int kRefreshMilliseconds = 200;
 }  // namespace
 
-ReadingProgress::ReadingProgress(QWidget* window)
-    : dialog_(QStringLiteral("正在统计……"), QStringLiteral("停止"), 0, 0, window) {
+ReadingProgress::ReadingProgress(QWidget* window, const QString& activity)
+    : activity_(activity), dialog_(activity + QStringLiteral("……"), QStringLiteral("停止"), 0, 0, window) {
   dialog_.setObjectName(QStringLiteral("ReadingProgress"));
   dialog_.setWindowTitle(QStringLiteral("提示信息"));
   // The program's windows wait, not only this one's: the first count runs before the window
@@ -25,9 +25,9 @@ ReadingProgress::ReadingProgress(QWidget* window)
   dialog_.reset();  // shown only once the reading turns out long
 }
 
-void ReadingProgress::waitFor(BackgroundRead& read) {
+void ReadingProgress::waitFor(db::BackgroundRead& read) {
   QEventLoop loop;
-  QObject::connect(&read, &BackgroundRead::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&read, &db::BackgroundRead::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(kQuietMilliseconds, &loop, &QEventLoop::quit);
   read.start();
   loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -36,7 +36,7 @@ void ReadingProgress::waitFor(BackgroundRead& read) {
   QTimer refresh;
   QObject::connect(&refresh, &QTimer::timeout, &dialog_, [this, &read] { showRowsRead(read.rowsRead()); });
   refresh.start(kRefreshMilliseconds);
-  QObject::connect(&dialog_, &QProgressDialog::canceled, &read, &BackgroundRead::stop);
+  QObject::connect(&dialog_, &QProgressDialog::canceled, &read, &db::BackgroundRead::stop);
   QObject::connect(&dialog_, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
   // The arrow with the busy sign: 停止 can be clicked.
   QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
@@ -48,7 +48,7 @@ void ReadingProgress::waitFor(BackgroundRead& read) {
 }
 
 void ReadingProgress::showRowsRead(int rowsRead) {
-  if (rowsRead > 0) dialog_.setLabelText(QStringLiteral("正在统计，已读 %1 行……").arg(rowsRead));
+  if (rowsRead > 0) dialog_.setLabelText(QStringLiteral("%1，已读 %2 行……").arg(activity_).arg(rowsRead));
 }
 
-}  // namespace statistics
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/db/BackgroundRead.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/ReadingProgress.h"
+#include "support/TestDatabase.h"
+
+using db::BackgroundRead;
+
+namespace {
+
+// A statement that only ends when the engine gives it up.
+QString endlessStatement(const db::Database& database) {
+  if (database.isPostgres()) return QStringLiteral("SELECT pg_sleep(600)");
+  return QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000000000) "
+      "SELECT COUNT(*) FROM n");
+}
+
+}  // namespace
+
+class TestReadingProgress : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A short read ends without the dialog ever showing.
+  void shortReadShowsNoDialog_data() { testsupport::addEngineRows(); }
+  void shortReadShowsNoDialog() {
+    LIBRARY_TEST_DATABASE(fixture);
+    QWidget window;
+    window.show();
+    BackgroundRead read(fixture.database(),
+                        [](const db::Database& connection, const BackgroundRead::Progress&) {
+                          db::Query(connection, QStringLiteral("SELECT COUNT(*) FROM BookCase")).exec();
+                          return true;
+                        });
+    bool dialogShown = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &window, [&] {
+      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
+      dialogShown = dialogShown || (dialog && dialog->isVisible());
+    });
+    watcher.start(10);
+    platform::ReadingProgress(&window).waitFor(read);
+    QVERIFY(read.isFinished());
+    QCOMPARE(int(read.outcome()), int(BackgroundRead::Outcome::Complete));
+    QVERIFY(!dialogShown);
+  }
+
+  // A long read shows the dialog with the work it names; 停止 clicked makes the engine give the
+  // statement up, and the wait ends with the read stopped.
+  void stopClickedEndsTheStatement_data() { testsupport::addEngineRows(); }
+  void stopClickedEndsTheStatement() {
+    LIBRARY_TEST_DATABASE(fixture);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString statement = endlessStatement(fixture.database());
+    BackgroundRead read(fixture.database(), [&statement](const db::Database& connection,
+                                                         const BackgroundRead::Progress& progress) {
+      if (!progress(0)) return false;
+      db::Query(connection, statement).exec();
+      return true;
+    });
+    QString shownText;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &window, [&] {
+      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
+      if (!dialog || !dialog->isVisible()) return;
+      stopper.stop();
+      shownText = dialog->labelText();
+      QCOMPARE(dialog->findChild<QPushButton*>()->text(), QStringLiteral("停止"));
+      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    stopper.start(20);
+    platform::ReadingProgress(&window, QStringLiteral("正在查询")).waitFor(read);
+    QVERIFY(!stopper.isActive());
+    QCOMPARE(shownText, QStringLiteral("正在查询……"));
+    QVERIFY(read.isFinished());
+    QCOMPARE(int(read.outcome()), int(BackgroundRead::Outcome::Stopped));
+  }
+};
+
+QTEST_MAIN(TestReadingProgress)
+#include "tst_readingprogress.moc"

@@ -1,0 +1,99 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/db/Query.h"
+#include "statistics/frame/LocationChoice.h"
+#include "statistics/frame/StatisticsRows.h"
+#include "support/TestDatabase.h"
+
+using statistics::RowSet;
+using statistics::StatisticsRows;
+
+namespace {
+
+void addLocations(const db::Database& database) {
+  for (const char* name : {"三楼", "一楼", "二楼"})
+    db::Query(database, QStringLiteral("INSERT INTO BookCase (Name) VALUES (?)"))
+        .add(QString::fromUtf8(name))
+        .exec();
+}
+
+RowSet readLocations(const db::Database& database, const RowSet::Progress& progress = {},
+                     bool* complete = nullptr) {
+  db::Query query(database, QStringLiteral("SELECT ID, Name FROM BookCase ORDER BY ID"));
+  query.exec();
+  RowSet rows;
+  const bool read = RowSet::read(query, rows, progress);
+  if (complete) *complete = read;
+  return rows;
+}
+
+QStringList names(const StatisticsRows& rows) {
+  QStringList shown;
+  for (int row = 0; row < rows.rowCount(); ++row)
+    shown.append(rows.value(row, QStringLiteral("Name")).toString());
+  return shown;
+}
+
+}  // namespace
+
+class TestStatisticsRows : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The chooser lists the locations in the order they were entered; a read keeps every row and
+  // field of the statement, and one stopped midway keeps nothing.
+  void readsEveryRow_data() { testsupport::addEngineRows(); }
+  void readsEveryRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addLocations(fixture.database());
+    QCOMPARE(statistics::holdingsLocationNames(fixture.database()), (QStringList{"三楼", "一楼", "二楼"}));
+    bool complete = false;
+    RowSet rows = readLocations(fixture.database(), {}, &complete);
+    QVERIFY(complete);
+    QCOMPARE(rows.fields.size(), 2);
+    QCOMPARE(int(rows.rows.size()), 3);
+    QCOMPARE(rows.rows[1][1].toString(), QStringLiteral("一楼"));
+    rows = readLocations(
+        fixture.database(), [](int) { return false; }, &complete);
+    QVERIFY(!complete);
+    QVERIFY(rows.rows.empty());
+  }
+
+  // A sort or a filter leaves the list on the row it stood on; new rows start on the first.
+  // The row number column counts the rows as shown and sorts nothing.
+  void currentRowAndRowNumbers_data() { testsupport::addEngineRows(); }
+  void currentRowAndRowNumbers() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addLocations(fixture.database());
+    StatisticsRows rows;
+    rows.setRowNumberField(QStringLiteral("XH"));
+    rows.show(readLocations(fixture.database()));
+    QCOMPARE(rows.currentRow(), 0);
+    rows.setCurrentRow(1);  // 一楼
+    const int nameColumn = rows.columnOf(QStringLiteral("Name"));
+    const int numberColumn = rows.columnOf(QStringLiteral("XH"));
+    QVERIFY(!rows.isDataField(numberColumn));
+    rows.setSortKeys({{nameColumn, Qt::DescendingOrder}});
+    QCOMPARE(names(rows), (QStringList{"二楼", "三楼", "一楼"}));
+    QCOMPARE(rows.value(rows.currentRow(), nameColumn).toString(), QStringLiteral("一楼"));
+    QCOMPARE(rows.value(2, numberColumn).toInt(), 3);
+    rows.setSortKeys({{numberColumn, Qt::DescendingOrder}});
+    QCOMPARE(names(rows), (QStringList{"三楼", "一楼", "二楼"}));
+
+    rows.setColumnFilters({{nameColumn, QStringLiteral("二")}});
+    QCOMPARE(names(rows), QStringList{"二楼"});
+    QCOMPARE(rows.currentRow(), 0);
+    QCOMPARE(rows.value(0, numberColumn).toInt(), 1);
+    rows.setColumnFilters({});
+    QSignalSpy moved(&rows, &StatisticsRows::currentRowChanged);
+    rows.show(readLocations(fixture.database()));
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(rows.currentRow(), 0);
+    rows.clear();
+    QCOMPARE(rows.currentRow(), -1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestStatisticsRows)
+#include "tst_statisticsrows.moc"
