@@ -1,15 +1,30 @@
 #include "StockVoucherFixture.h"
 
-#include "books/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 
-namespace bookstest {
+namespace documentstest {
 
 using db::Query;
 
-books::DocumentKind stockVouchers() {
-  books::DocumentKind kind;
-  kind.family = books::DocumentFamily::Voucher;
+documents::DocumentKind orders() {
+  documents::DocumentKind kind;
+  kind.family = documents::DocumentFamily::Order;
+  kind.colours = documents::StateColours::Orders;
+  kind.table = QStringLiteral("TSDG");
+  kind.numberColumn = QStringLiteral("DGBH");
+  kind.dateColumn = QStringLiteral("DGRQ");
+  kind.operatorColumn = QStringLiteral("DGRY");
+  kind.series = QStringLiteral("TSDG");
+  kind.listStatement = QStringLiteral(
+      "SELECT * FROM TSDG WHERE State<2 OR (State>=2 AND DGRQ>=:minDate AND DGRQ<=:maxDate) ORDER BY DGBH");
+  kind.dateColumns = {QStringLiteral("DGRQ")};
+  return kind;
+}
+
+documents::DocumentKind stockVouchers() {
+  documents::DocumentKind kind;
+  kind.family = documents::DocumentFamily::Voucher;
   kind.table = QStringLiteral("TSRK");
   kind.numberColumn = QStringLiteral("DJBH");
   kind.dateColumn = QStringLiteral("RKRQ");
@@ -21,20 +36,20 @@ books::DocumentKind stockVouchers() {
   return kind;
 }
 
-std::optional<QString> CopiesPosting::refusePosting(const books::DocumentList& list, int row) {
+std::optional<QString> CopiesPosting::refusePosting(const documents::DocumentList& list, int row) {
   if (row < 0 || list.value(row, QStringLiteral("BarCode")).toString().isEmpty())
     return QStringLiteral("没有设定条码，不可登帐！");
   return std::nullopt;
 }
 
-QList<books::PostingStatement> CopiesPosting::postingStatements(const books::DocumentList& list, int row,
-                                                                int quantity) {
+QList<documents::PostingStatement> CopiesPosting::postingStatements(const documents::DocumentList& list,
+                                                                    int row, int quantity) {
   return {{QStringLiteral("UPDATE TSDA SET KCZL=coalesce(KCZL,0)+? WHERE BarCode=?"),
            {quantity, list.value(row, QStringLiteral("BarCode"))}}};
 }
 
-QList<books::PostingStatement> CopiesPosting::unpostingStatements(const books::DocumentList& list, int row,
-                                                                  int quantity) {
+QList<documents::PostingStatement> CopiesPosting::unpostingStatements(const documents::DocumentList& list,
+                                                                      int row, int quantity) {
   return postingStatements(list, row, -quantity);
 }
 
@@ -69,4 +84,4 @@ int voucherState(const db::Database& database, const QString& number) {
   return Query(database, QStringLiteral("SELECT State FROM TSRK WHERE DJBH=?")).add(number).scalar().toInt();
 }
 
-}  // namespace bookstest
+}  // namespace documentstest

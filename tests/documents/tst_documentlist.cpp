@@ -1,19 +1,18 @@
 #include <QTest>
 
 #include "StockVoucherFixture.h"
-#include "books/documents/DocumentList.h"
-#include "books/orders/BookOrders.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"
 
-using books::DocumentEditorState;
-using books::DocumentList;
-using bookstest::addBook;
-using bookstest::copiesOf;
-using bookstest::CopiesPosting;
-using bookstest::stockVouchers;
-using bookstest::voucherState;
 using db::Query;
+using documents::DocumentEditorState;
+using documents::DocumentList;
+using documentstest::addBook;
+using documentstest::copiesOf;
+using documentstest::CopiesPosting;
+using documentstest::stockVouchers;
+using documentstest::voucherState;
 
 namespace {
 
@@ -53,37 +52,11 @@ class DocumentListTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void addedOrderTakesNumberOperatorDateAndDefaults_data() { testsupport::addEngineRows(); }
-  void addedOrderTakesNumberOperatorDateAndDefaults() {
-    LIBRARY_TEST_DATABASE(fixture);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
-    list.open(monthAgo, today);
-    const int row = list.append(today, QStringLiteral("张三"));
-    QCOMPARE(row, list.currentRow());
-    QVERIFY(list.hasPendingChanges());
-    QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSDG")), 0);
-    QVERIFY2(list.save(), qPrintable(list.lastError()));
-
-    const QString number = QStringLiteral("202603150001");
-    QCOMPARE(orderValue(fixture.database(), number, QStringLiteral("DGRY")).toString(),
-             QStringLiteral("张三"));
-    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT DGRQ FROM TSDG")).scalar().toDate(), today);
-    QCOMPARE(orderValue(fixture.database(), number, QStringLiteral("State")).toInt(), 0);
-    QCOMPARE(orderValue(fixture.database(), number, QStringLiteral("WCSL")).toInt(), 0);
-    for (const auto& [field, value] : {std::pair{"TSKB", "16开"},
-                                       {"TSBC", "第一版"},
-                                       {"TSYZ", "中文"},
-                                       {"TSZD", "平装"},
-                                       {"TSDJ", "黑白"}})
-      QCOMPARE(orderValue(fixture.database(), number, QString::fromLatin1(field)).toString(),
-               QString::fromUtf8(value));
-  }
-
   // A number once drawn is never given back: a new order deleted before 保存 leaves a gap.
   void deletedNewOrderLeavesAGapAndNothingPending_data() { testsupport::addEngineRows(); }
   void deletedNewOrderLeavesAGapAndNothingPending() {
     LIBRARY_TEST_DATABASE(fixture);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList list(fixture.database(), documentstest::orders());
     list.open(monthAgo, today);
     list.append(today, QStringLiteral("张三"));
     QCOMPARE(list.removeCurrent(), DocumentList::Removal::Removed);
@@ -91,35 +64,6 @@ class DocumentListTest : public QObject {
     list.append(today, QStringLiteral("张三"));
     QVERIFY(list.save());
     QCOMPARE(numbersListed(list, QStringLiteral("DGBH")), QStringList{QStringLiteral("202603150002")});
-  }
-
-  void listHoldsOpenOrdersAndClosedOnesOfThePeriod_data() {
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QStringList>("listed");
-    for (const char* engine : {"sqlite", "postgres"}) {
-      const auto tag = [engine](const char* name) { return QByteArray(engine) + ':' + name; };
-      QTest::newRow(tag("both ends included"))
-          << QDate(2026, 1, 10) << QDate(2026, 2, 10) << QStringList{"1", "2", "4", "5"};
-      QTest::newRow(tag("start after end: open orders only"))
-          << QDate(2026, 3, 1) << QDate(2026, 1, 1) << QStringList{"1", "2"};
-    }
-  }
-  void listHoldsOpenOrdersAndClosedOnesOfThePeriod() {
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QStringList, listed);
-    LIBRARY_TEST_DATABASE(fixture);
-    const db::Database& database = fixture.database();
-    addOrder(database, QStringLiteral("1"), 0, QDate(2025, 1, 1));
-    addOrder(database, QStringLiteral("2"), 1, QDate(2025, 1, 1));
-    addOrder(database, QStringLiteral("3"), 2, QDate(2026, 1, 9));
-    addOrder(database, QStringLiteral("4"), 2, QDate(2026, 1, 10));
-    addOrder(database, QStringLiteral("5"), 3, QDate(2026, 2, 10));
-    addOrder(database, QStringLiteral("6"), 3, QDate(2026, 2, 11));
-    DocumentList list(database, books::BookOrders::orderWindow());
-    list.open(from, to);
-    QCOMPARE(numbersListed(list, QStringLiteral("DGBH")), listed);
   }
 
   void deletingNeedsStateZero_data() {
@@ -134,7 +78,7 @@ class DocumentListTest : public QObject {
     QFETCH(bool, deleted);
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), state);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList list(fixture.database(), documentstest::orders());
     list.open(monthAgo, today);
     QCOMPARE(list.removeCurrent(), deleted ? DocumentList::Removal::Removed : DocumentList::Removal::Refused);
     if (!deleted) QCOMPARE(list.lastError(), QStringLiteral("订单已执行，不可删除！"));
@@ -143,7 +87,7 @@ class DocumentListTest : public QObject {
   }
 
   void deletingOnAnEmptyListDoesNothing() {
-    DocumentList list(db::Database(), books::BookOrders::orderWindow());
+    DocumentList list(db::Database(), documentstest::orders());
     QCOMPARE(list.removeCurrent(), DocumentList::Removal::Nothing);
     QCOMPARE(list.append(today, QStringLiteral("张三")), -1);
   }
@@ -175,8 +119,9 @@ class DocumentListTest : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     if (state >= 0 && orders) addOrder(fixture.database(), QStringLiteral("1"), state);
     if (state >= 0 && !orders)
-      bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 1, state, today);
-    DocumentList list(fixture.database(), orders ? books::BookOrders::orderWindow() : stockVouchers());
+      documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 1, state,
+                                today);
+    DocumentList list(fixture.database(), orders ? documentstest::orders() : stockVouchers());
     list.open(monthAgo, today);
     QCOMPARE(list.editorState(), (DocumentEditorState{.editorsEnabled = enabled, .stopVisible = stopShown}));
   }
@@ -186,7 +131,7 @@ class DocumentListTest : public QObject {
   void terminationIsPendingUntilSaved() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 2);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList list(fixture.database(), documentstest::orders());
     list.open(monthAgo, today);
     QVERIFY(list.terminateCurrent());
     QCOMPARE(list.currentState(), 3);
@@ -203,7 +148,7 @@ class DocumentListTest : public QObject {
   void saveFailureWritesNothing() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    DocumentList here(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList here(fixture.database(), documentstest::orders());
     here.open(monthAgo, today);
     const db::Database elsewhere = fixture.openAnother();
     Query(elsewhere, QStringLiteral("UPDATE TSDG SET State=1 WHERE DGBH='1'")).exec();
@@ -223,7 +168,7 @@ class DocumentListTest : public QObject {
   void deletingAnOrderPostedElsewhereFails() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    DocumentList here(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList here(fixture.database(), documentstest::orders());
     here.open(monthAgo, today);
     Query(fixture.openAnother(), QStringLiteral("UPDATE TSDG SET State=1, WCSL=4 WHERE DGBH='1'")).exec();
     QCOMPARE(here.removeCurrent(), DocumentList::Removal::Removed);
@@ -234,8 +179,8 @@ class DocumentListTest : public QObject {
   void twoWorkstationsDrawDifferentNumbers_data() { testsupport::addEngineRows(); }
   void twoWorkstationsDrawDifferentNumbers() {
     LIBRARY_TEST_DATABASE(fixture);
-    DocumentList here(fixture.database(), books::BookOrders::orderWindow());
-    DocumentList there(fixture.openAnother(), books::BookOrders::orderWindow());
+    DocumentList here(fixture.database(), documentstest::orders());
+    DocumentList there(fixture.openAnother(), documentstest::orders());
     here.open(monthAgo, today);
     there.open(monthAgo, today);
     here.append(today, QStringLiteral("张三"));
@@ -255,7 +200,7 @@ class DocumentListTest : public QObject {
   void postingAddsOnceAndReversalTakesBack() {
     LIBRARY_TEST_DATABASE(fixture);
     addBook(fixture.database(), QStringLiteral("B1"), 2);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     CopiesPosting posting;
@@ -284,7 +229,7 @@ class DocumentListTest : public QObject {
   void postingTwiceFromTwoWorkstationsAddsOnce() {
     LIBRARY_TEST_DATABASE(fixture);
     addBook(fixture.database(), QStringLiteral("B1"), 2);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList here(fixture.database(), stockVouchers());
     DocumentList there(fixture.openAnother(), stockVouchers());
     here.open(monthAgo, today);
@@ -302,7 +247,7 @@ class DocumentListTest : public QObject {
   void stockStatementChangingNoRowFailsThePosting_data() { testsupport::addEngineRows(); }
   void stockStatementChangingNoRowFailsThePosting() {
     LIBRARY_TEST_DATABASE(fixture);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B9"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B9"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     CopiesPosting posting;
@@ -315,7 +260,7 @@ class DocumentListTest : public QObject {
   void postingSavesFirstThenChecks_data() { testsupport::addEngineRows(); }
   void postingSavesFirstThenChecks() {
     LIBRARY_TEST_DATABASE(fixture);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("BarCode"), QString()));

@@ -4,14 +4,14 @@
 #include <QToolBar>
 
 #include "StockVoucherFixture.h"
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 #include "platform/Clock.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
-using books::DocumentWindow;
+using documents::DocumentWindow;
 using platform::Prompt;
 
 namespace {
@@ -22,7 +22,7 @@ const QDate today(2026, 3, 15);
 class StockVoucherWindow : public DocumentWindow {
  public:
   explicit StockVoucherWindow(const shell::ProgramValues& values)
-      : DocumentWindow(values, bookstest::stockVouchers(),
+      : DocumentWindow(values, documentstest::stockVouchers(),
                        {.objectName = QStringLiteral("TSRKGLForm"),
                         .caption = QStringLiteral("图书入库管理"),
                         .listName = QStringLiteral("TSRKADOQuery"),
@@ -35,7 +35,7 @@ class StockVoucherWindow : public DocumentWindow {
   }
 
  private:
-  bookstest::CopiesPosting posting_;
+  documentstest::CopiesPosting posting_;
 };
 
 class VoucherWindowUser {
@@ -90,8 +90,8 @@ class DocumentWindowTest : public QObject {
   void postingAndReversalByMouse_data() { testsupport::addEngineRows(); }
   void postingAndReversalByMouse() {
     LIBRARY_TEST_DATABASE(fixture);
-    bookstest::addBook(fixture.database(), QStringLiteral("B1"), 2);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addBook(fixture.database(), QStringLiteral("B1"), 2);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     VoucherWindowUser user(fixture.database());
     QCOMPARE(user.buttonsShown(), (QStringList{"返回", "登帐", "保存", "删除", "添加"}));
     QList<platform::ColourLegend::Entry> legend = user.window->Grid->legend()->entries();
@@ -102,7 +102,7 @@ class DocumentWindowTest : public QObject {
     user.choose(0);
     user.click(user.window->TallyBtn);
     QCOMPARE(lastPrompt(), QStringLiteral("登帐成功！"));
-    QCOMPARE(bookstest::copiesOf(fixture.database(), QStringLiteral("B1")), 7);
+    QCOMPARE(documentstest::copiesOf(fixture.database(), QStringLiteral("B1")), 7);
     QCOMPARE(user.buttonsShown(), (QStringList{"返回", "反登帐", "登帐", "保存", "删除", "添加"}));
     user.click(user.window->DelBtn);
     QCOMPARE(lastPrompt(), QStringLiteral("单据已登帐，不可删除！"));
@@ -111,8 +111,8 @@ class DocumentWindowTest : public QObject {
 
     user.click(user.window->StopBtn);
     QCOMPARE(lastPrompt(), QStringLiteral("反登帐成功！"));
-    QCOMPARE(bookstest::copiesOf(fixture.database(), QStringLiteral("B1")), 2);
-    QCOMPARE(bookstest::voucherState(fixture.database(), QStringLiteral("1")), 0);
+    QCOMPARE(documentstest::copiesOf(fixture.database(), QStringLiteral("B1")), 2);
+    QCOMPARE(documentstest::voucherState(fixture.database(), QStringLiteral("1")), 0);
     QVERIFY(!user.buttonsShown().contains(QStringLiteral("反登帐")));
   }
 
