@@ -36,6 +36,69 @@ documents::DocumentKind stockVouchers() {
   return kind;
 }
 
+documents::DocumentKind boundVolumes() {
+  documents::DocumentKind kind;
+  kind.colours = documents::StateColours::VouchersGreenOpen;
+  kind.table = QStringLiteral("GKHD");
+  kind.keyDrawn = true;
+  kind.numberColumn = QStringLiteral("DJBH");
+  kind.dateColumn = QStringLiteral("RKRQ");
+  kind.operatorColumn = QStringLiteral("JSRM");
+  kind.series = QStringLiteral("GKHD");
+  kind.listStatement = QStringLiteral(
+      "SELECT * FROM GKHD WHERE State=0 OR (State>0 AND RKRQ>=:minDate AND RKRQ<=:maxDate) ORDER BY DJBH");
+  kind.dateColumns = {QStringLiteral("RKRQ")};
+  return kind;
+}
+
+documents::DetailKind boundIssues() {
+  return {
+      .reading = documents::DetailKind::Reading::WithTheList,
+      .table = QStringLiteral("GKHDMX"),
+      .documentColumn = QStringLiteral("DJID"),
+      .statement = QStringLiteral("SELECT * FROM GKHDMX WHERE DJID IN (SELECT Id FROM GKHD WHERE State=0 OR "
+                                  "(State>0 AND RKRQ>=:minDate AND RKRQ<=:maxDate)) ORDER BY Id")};
+}
+
+documents::DetailKind boundIssuesShown() {
+  return {
+      .reading = documents::DetailKind::Reading::PerDocument,
+      .table = QStringLiteral("GKHDMX"),
+      .documentColumn = QStringLiteral("DJID"),
+      .statement = QStringLiteral("SELECT a.*, b.BarCode AS QKBarCode, b.Name AS QKName "
+                                  "FROM GKHDMX a, QKDA b WHERE a.Qkid=b.Id AND a.DJID=:id ORDER BY a.Id")};
+}
+
+void addVolume(const db::Database& database, int id, const QString& number, const QDate& date) {
+  Query(database, QStringLiteral("INSERT INTO GKHD (Id, DJBH, BarCode, RKSL, RKRQ, JSRM, State) "
+                                 "VALUES (?, ?, 'V1', 1, ?, '李四', 0)"))
+      .add(id)
+      .add(number)
+      .add(date)
+      .exec();
+}
+
+int addIssue(const db::Database& database, const QString& barcode) {
+  return Query(database,
+               QStringLiteral("INSERT INTO QKDA (Code, BarCode, Name, KCZL) VALUES (?, ?, '期刊', 5) "
+                              "RETURNING Id"))
+      .add(barcode)
+      .add(barcode)
+      .scalar()
+      .toInt();
+}
+
+void bindIssue(const db::Database& database, int volume, int issue) {
+  Query(database, QStringLiteral("INSERT INTO GKHDMX (DJID, Qkid) VALUES (?, ?)"))
+      .add(volume)
+      .add(issue)
+      .exec();
+}
+
+int rowsIn(const db::Database& database, const QString& table) {
+  return Query(database, QStringLiteral("SELECT count(*) FROM %1").arg(table)).scalar().toInt();
+}
+
 std::optional<QString> CopiesPosting::refusePosting(const documents::DocumentList& list, int row) {
   if (row < 0 || list.value(row, QStringLiteral("BarCode")).toString().isEmpty())
     return QStringLiteral("没有设定条码，不可登帐！");

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include "documents/DetailList.h"
 #include "documents/DocumentKind.h"
 #include "documents/VoucherPosting.h"
 #include "platform/db/Database.h"
@@ -28,6 +29,18 @@ class CopiesPosting : public documents::VoucherPosting {
   QList<documents::PostingStatement> unpostingStatements(const documents::DocumentList& list, int row,
                                                          int quantity) override;
 };
+
+// Binding vouchers (GKHD), keyed by ids drawn at 添加, and the issues bound into each
+// (GKHDMX): with the list, editable; or per voucher, joined to the periodicals (QKDA) as a
+// twin shows them.
+documents::DocumentKind boundVolumes();
+documents::DetailKind boundIssues();
+documents::DetailKind boundIssuesShown();
+void addVolume(const db::Database& database, int id, const QString& number, const QDate& date);
+// A periodical issue; returns its id.
+int addIssue(const db::Database& database, const QString& barcode);
+void bindIssue(const db::Database& database, int volume, int issue);
+int rowsIn(const db::Database& database, const QString& table);
 
 void addBook(const db::Database& database, const QString& barcode, int copies);
 void addVoucher(const db::Database& database, const QString& number, const QString& barcode, int quantity,

@@ -46,6 +46,29 @@ QStringList numbersListed(const DocumentList& list, const QString& numberColumn)
   return numbers;
 }
 
+// A posting that asks before its transaction and says whether 反登帐 saves before the state test.
+class AskingPosting : public CopiesPosting {
+ public:
+  explicit AskingPosting(bool savesFirst = false) : savesFirst_(savesFirst) {}
+  std::optional<QString> questionBeforePosting(const DocumentList&, int) override {
+    return QStringLiteral("是否登帐？");
+  }
+  bool savesBeforeStateTest() const override { return savesFirst_; }
+
+ private:
+  bool savesFirst_;
+};
+
+struct Answer : documents::PostingQuestions {
+  explicit Answer(bool answer) : yes(answer) {}
+  bool askYesNo(const QString& question) override {
+    asked.append(question);
+    return yes;
+  }
+  bool yes;
+  QStringList asked;
+};
+
 }  // namespace
 
 class DocumentListTest : public QObject {
@@ -268,6 +291,65 @@ class DocumentListTest : public QObject {
     QCOMPARE(list.post(posting).message, QStringLiteral("没有设定条码，不可登帐！"));
     QVERIFY(!list.hasPendingChanges());
     QVERIFY(Query(fixture.database(), QStringLiteral("SELECT BarCode FROM TSRK")).scalar().isNull());
+  }
+
+  // The question comes after saving and the checks; No stops without a message and changes
+  // nothing but the save.
+  void questionAnsweredNoStopsSilently_data() {
+    QTest::addColumn<bool>("yes");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":yes") << true;
+      QTest::newRow(QByteArray(engine) + ":no") << false;
+    }
+  }
+  void questionAnsweredNoStopsSilently() {
+    QFETCH(bool, yes);
+    LIBRARY_TEST_DATABASE(fixture);
+    addBook(fixture.database(), QStringLiteral("B1"), 2);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    DocumentList list(fixture.database(), stockVouchers());
+    list.open(monthAgo, today);
+    QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("RKSL"), 3));
+    AskingPosting posting;
+    Answer answer(yes);
+    const DocumentList::PostingResult result = list.post(posting, &answer);
+    QCOMPARE(answer.asked, QStringList{QStringLiteral("是否登帐？")});
+    QCOMPARE(result.done, yes);
+    QCOMPARE(result.message, yes ? QStringLiteral("登帐成功！") : QString());
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), yes ? 5 : 2);
+    QCOMPARE(voucherState(fixture.database(), QStringLiteral("1")), yes ? 1 : 0);
+    QCOMPARE(list.currentState(), yes ? 1 : 0);
+    QVERIFY(!list.hasPendingChanges());
+    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT RKSL FROM TSRK")).scalar().toInt(), 3);
+    // Without anyone to ask nothing is posted.
+    if (!yes) QVERIFY(!list.post(posting).done);
+  }
+
+  // 反登帐 of an open voucher does nothing, unless the posting saves before the state test:
+  // then the pending rows are saved and nothing else happens.
+  void reversalOrderIsThePostings_data() {
+    QTest::addColumn<bool>("savesFirst");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":state first") << false;
+      QTest::newRow(QByteArray(engine) + ":save first") << true;
+    }
+  }
+  void reversalOrderIsThePostings() {
+    QFETCH(bool, savesFirst);
+    LIBRARY_TEST_DATABASE(fixture);
+    addBook(fixture.database(), QStringLiteral("B1"), 2);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    DocumentList list(fixture.database(), stockVouchers());
+    list.open(monthAgo, today);
+    QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("RKSL"), 9));
+    AskingPosting posting(savesFirst);
+    const DocumentList::PostingResult result = list.unpost(posting);
+    QVERIFY(!result.done);
+    QVERIFY(result.message.isEmpty());
+    QCOMPARE(list.hasPendingChanges(), !savesFirst);
+    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT RKSL FROM TSRK")).scalar().toInt(),
+             savesFirst ? 9 : 5);
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 2);
   }
 
   void postingOnAnEmptyListStopsAtTheFirstCheck_data() { testsupport::addEngineRows(); }
