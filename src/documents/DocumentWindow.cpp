@@ -56,6 +56,7 @@ DocumentWindow::~DocumentWindow() {
   // The grid and the editors before the rows they show: an editor losing the focus while the
   // window goes would write into rows already gone.
   delete Grid;
+  delete detailGrid_;
   delete editors_;
 }
 
@@ -162,15 +163,17 @@ void DocumentWindow::keepFocusedEditorInView(QWidget* focused) {
     panelArea_->ensureWidgetVisible(focused);
 }
 
-platform::DataGrid* DocumentWindow::addDetailGrid(DetailList& detail, const QString& gridName,
+platform::DataGrid* DocumentWindow::addDetailGrid(const DetailKind& kind, const QString& gridName,
                                                   const QList<platform::GridColumn>& columns,
                                                   int frozenColumns) {
-  documents_.attachDetail(&detail);
+  detail_ = std::make_unique<DetailList>(values_.database, kind);
+  documents_.attachDetail(detail_.get());
   auto* grid = new platform::DataGrid(this);
+  detailGrid_ = grid;
   grid->setObjectName(gridName);
   grid->setReadOnly(true);
   grid->setTitleSort(platform::DataGrid::TitleSort::SingleColumn);
-  grid->setModel(&detail.rows());
+  grid->setModel(&detail_->rows());
   grid->setColumns(columns);
   grid->setFrozenColumnCount(frozenColumns);
   static_cast<QVBoxLayout*>(rightSide()->layout())->addWidget(grid, 2);

@@ -82,9 +82,9 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   // The editors beside the list (none for a twin that shows the grid alone). In a twin they
   // only show the current document. They scroll where the window is too small for them.
   void setEditorPanel(QWidget* panel);
-  // The rows each document lists beneath it, in a grid under the editors; the list keeps
-  // `detail` (which the window owns) following its current document. Returns the grid.
-  platform::DataGrid* addDetailGrid(DetailList& detail, const QString& gridName,
+  // The rows each document lists beneath it (described by `kind`), in a grid under the
+  // editors, following the current document (documents().detail()). Returns the grid.
+  platform::DataGrid* addDetailGrid(const DetailKind& kind, const QString& gridName,
                                     const QList<platform::GridColumn>& columns, int frozenColumns = 0);
   // Ends the construction of a window: opens the list for the last month and sets the
   // editors. Called last by the window's own constructor.
@@ -126,6 +126,8 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   int frozenColumns_ = 0;
   QWidget* body_;
   QWidget* right_ = nullptr;
+  std::unique_ptr<DetailList> detail_;
+  platform::DataGrid* detailGrid_ = nullptr;
   QScrollArea* panelArea_ = nullptr;
   VoucherPosting* posting_ = nullptr;
 };
