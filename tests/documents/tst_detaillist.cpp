@@ -37,6 +37,32 @@ QVariantList ids(const QList<int>& values) {
   return list;
 }
 
+int copiesOf(const db::Database& database, int issue) {
+  return Query(database, QStringLiteral("SELECT KCZL FROM QKDA WHERE Id=?")).add(issue).scalar().toInt();
+}
+
+// Binding's posting as its window will give it: each issue bound loses the volume's copies; a
+// row without an issue (-1) changes nothing, an issue gone fails the posting.
+class IssuesPosting : public documents::VoucherPosting {
+ public:
+  QString quantityColumn() const override { return QStringLiteral("RKSL"); }
+  std::optional<QString> refusePosting(const DocumentList&, int) override { return std::nullopt; }
+  std::optional<QString> refuseUnposting(const DocumentList&, int) override { return std::nullopt; }
+  QList<documents::PostingStatement> postingStatements(const DocumentList& list, int, int quantity) override {
+    QList<documents::PostingStatement> statements;
+    for (const QVariant& issue : list.detail()->valuesOf(QStringLiteral("Qkid")))
+      statements.append({QStringLiteral("UPDATE QKDA SET KCZL=COALESCE(KCZL,0)-? WHERE Id=?"),
+                         {quantity, issue},
+                         issue.toInt() != -1});
+    return statements;
+  }
+  QList<documents::PostingStatement> unpostingStatements(const DocumentList& list, int row,
+                                                         int quantity) override {
+    return postingStatements(list, row, -quantity);
+  }
+  bool savesBeforeStateTest() const override { return true; }
+};
+
 }  // namespace
 
 class DetailListTest : public QObject {
@@ -110,6 +136,40 @@ class DetailListTest : public QObject {
     QCOMPARE(rowsIn(database, QStringLiteral("GKHD")), 1);
     QCOMPARE(Query(database, QStringLiteral("SELECT DJID FROM GKHDMX")).scalar().toInt(), 8);
     QCOMPARE(rowsIn(database, QStringLiteral("GKHDMX")), 1);
+  }
+
+  // The posting reads the rows beneath the voucher; one that went away meanwhile fails it whole.
+  void postingReachesTheRowsBeneath_data() {
+    QTest::addColumn<bool>("issueGone");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":issues there") << false;
+      QTest::newRow(QByteArray(engine) + ":an issue gone") << true;
+    }
+  }
+  void postingReachesTheRowsBeneath() {
+    QFETCH(bool, issueGone);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addVolume(database, 7, QStringLiteral("1"), today);
+    const int first = addIssue(database, QStringLiteral("Q1"));
+    const int second = addIssue(database, QStringLiteral("Q2"));
+    Volumes volumes(database);
+    QVERIFY(volumes.list.rows().setValue(volumes.list.currentRow(), QStringLiteral("RKSL"), 2));
+    for (int issue : {first, second, -1})
+      QVERIFY(volumes.issues.append({{QStringLiteral("Qkid"), issue}}) >= 0);
+    if (issueGone)
+      Query(fixture.openAnother(), QStringLiteral("DELETE FROM QKDA WHERE Id=?")).add(second).exec();
+    IssuesPosting posting;
+    const DocumentList::PostingResult result = volumes.list.post(posting);
+    QCOMPARE(result.message, issueGone ? QStringLiteral("登帐失败！") : QStringLiteral("登帐成功！"));
+    // Saved before the posting either way.
+    QCOMPARE(rowsIn(database, QStringLiteral("GKHDMX")), 3);
+    QCOMPARE(copiesOf(database, first), issueGone ? 5 : 3);
+    QCOMPARE(volumes.list.currentState(), issueGone ? 0 : 1);
+    if (issueGone) return;
+    QCOMPARE(copiesOf(database, second), 3);
+    QCOMPARE(volumes.list.unpost(posting).message, QStringLiteral("反登帐成功！"));
+    QCOMPARE(copiesOf(database, first), 5);
   }
 
   // A twin reads the issues of the current voucher on every move; an issue row whose issue is
