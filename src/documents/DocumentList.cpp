@@ -22,6 +22,7 @@ DocumentList::DocumentList(const db::Database& database, DocumentKind kind)
   QObject::connect(&rows_, &platform::BatchTable::valueSet, [this](int row, int column) {
     if (column != rows_.columnOf(stateColumn)) rows_.holdValue(row, stateColumn);
   });
+  QObject::connect(&rows_, &platform::DataSetModel::currentRowChanged, [this] { followCurrent(false); });
 }
 
 void DocumentList::open(const QDate& from, const QDate& to) {
@@ -33,7 +34,6 @@ void DocumentList::open(const QDate& from, const QDate& to) {
 
 void DocumentList::attachDetail(DetailList* detail) {
   detail_ = detail;
-  QObject::connect(&rows_, &platform::DataSetModel::currentRowChanged, [this] { followCurrent(false); });
 }
 
 void DocumentList::followCurrent(bool again) {

@@ -46,6 +46,7 @@ class DocumentList {
   const platform::BatchTable& rows() const { return rows_; }
   // The rows each document lists beneath it. They follow the current document, are read with
   // the list, deleted with their document and saved with the documents in one transaction.
+  // Null lets them go.
   void attachDetail(DetailList* detail);
   DetailList* detail() const { return detail_; }
   // The current document's key; null without one (or for a new one the database keys).

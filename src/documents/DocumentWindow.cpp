@@ -58,6 +58,7 @@ DocumentWindow::~DocumentWindow() {
   delete Grid;
   delete detailGrid_;
   delete editors_;
+  documents_.attachDetail(nullptr);
 }
 
 void DocumentWindow::buildQueryBar(const QString& caption) {
