@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,13 +31,14 @@ const QStringList panelFields = {"DJBH", "RKRQ", "JSRM", "BarCode", "RKSL",  "GY
                                  "ISBN", "ZZMC", "YZMC", "YWMC",    "CBSMC", "CBRQ", "TSKB", "TSBC", "TSYZ",
                                  "TSZD", "TSFJ", "TSDJ", "TSJG",    "TSCB",  "CFWZ", "TSYS", "TSZY"};
 
-// A panel of two boxes, as tall as a book voucher's, the summary last.
+// A panel of two boxes, as tall as a book voucher's, the summary last; YWMC only shown.
 documents::DocumentPanel* voucherPanel(platform::CurrentRowEditors& editors, QWidget* parent) {
   QList<documents::PanelBox> boxes{{.title = QStringLiteral("入库单信息"), .perRow = 3},
                                    {.title = QStringLiteral("图书信息")}};
   for (const QString& field : panelFields) {
     const PanelField::Kind kind = field == "RKRQ" || field == "CBRQ" ? PanelField::Kind::Date
                                   : field == "TSZY"                  ? PanelField::Kind::Memo
+                                  : field == "YWMC"                  ? PanelField::Kind::Shown
                                                                      : PanelField::Kind::Text;
     boxes[panelFields.indexOf(field) < 7 ? 0 : 1].fields.append({field, field, kind});
   }
@@ -263,6 +265,11 @@ class DocumentWindowTest : public QObject {
     user.window->Panel->editorOf(QStringLiteral("DJBH"))->setFocus();
     for (const QString& field : panelFields) {
       QWidget* editor = user.window->Panel->editorOf(field);
+      // A field only shown is passed over.
+      if (field == "YWMC") {
+        QVERIFY(qobject_cast<QLineEdit*>(editor)->isReadOnly());
+        continue;
+      }
       QCOMPARE(QApplication::focusWidget(), editor);
       const QRect shown(editor->mapTo(area->viewport(), QPoint(0, 0)), editor->size());
       QVERIFY2(area->viewport()->rect().intersects(shown), qPrintable(field));
