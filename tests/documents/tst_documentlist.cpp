@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "StockVoucherFixture.h"
+#include "DocumentFixtures.h"
 #include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"

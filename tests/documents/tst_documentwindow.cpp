@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "StockVoucherFixture.h"
+#include "DocumentFixtures.h"
 #include "documents/DocumentPanel.h"
 #include "documents/DocumentWindow.h"
 #include "platform/Clock.h"

@@ -8,6 +8,8 @@
 #include "documents/VoucherPosting.h"
 #include "platform/db/Database.h"
 
+// Small descriptions of documents, as a book or periodical window gives its own, and the rows
+// they are tried on.
 namespace documentstest {
 
 // Orders over TSDG: the shape every order window has.

@@ -1,4 +1,4 @@
-#include "StockVoucherFixture.h"
+#include "DocumentFixtures.h"
 
 #include "documents/DocumentList.h"
 #include "platform/db/Query.h"
