@@ -16,7 +16,7 @@
 #include "LargeLibrary.h"
 #include "books/accession/AccessionPosting.h"
 #include "books/accession/BookAccessions.h"
-#include "books/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/db/BulkInsert.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -62,7 +62,7 @@ void addVouchers(const db::Database& database, qint64 wanted, const QDate& today
 }
 
 void measureList(const db::Database& database, const QString& what, const QDate& from, const QDate& to) {
-  books::DocumentList list(database, books::BookAccessions::accessionWindow());
+  documents::DocumentList list(database, books::BookAccessions::accessionWindow());
   QElapsedTimer timer;
   timer.start();
   list.open(from, to);
@@ -112,19 +112,23 @@ Times measurePostings(const db::Database& database, int rounds, bool newBooks, c
                QStringLiteral("B%1%2%3").arg(run).arg(newBooks ? 'N' : 'E').arg(n, 4, 10, QLatin1Char('0')),
                newBooks ? QStringLiteral("N%1-%2").arg(run).arg(n) : bench::bookBarCode(1 + n * 997), order,
                typeId, today);
-  books::DocumentList list(database, books::BookAccessions::accessionWindow());
+  documents::DocumentList list(database, books::BookAccessions::accessionWindow());
   list.open(today, today);
-  books::AccessionPosting posting([](const QString&) { return true; });
+  books::AccessionPosting posting;
+  // Copies go to the book already there.
+  struct : documents::PostingQuestions {
+    bool askYesNo(const QString&) override { return true; }
+  } yes;
   Times times;
   QElapsedTimer timer;
   for (int row = 0; row < list.rows().rowCount(); ++row) {
     if (!list.value(row, QStringLiteral("DJBH")).toString().startsWith(QStringLiteral("B") + run)) continue;
     list.rows().setCurrentRow(row);
     timer.start();
-    const books::DocumentList::PostingResult posted = list.post(posting);
+    const documents::DocumentList::PostingResult posted = list.post(posting, &yes);
     times.posting.push_back(timer.nsecsElapsed() / 1000);
     timer.start();
-    const books::DocumentList::PostingResult reversed = list.unpost(posting);
+    const documents::DocumentList::PostingResult reversed = list.unpost(posting);
     times.reversal.push_back(timer.nsecsElapsed() / 1000);
     if (!posted.done || !reversed.done)
       std::printf("  failed: %s %s\n", qPrintable(posted.message), qPrintable(reversed.message));

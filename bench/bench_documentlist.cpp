@@ -13,9 +13,9 @@
 
 #include "LargeLibrary.h"
 #include "ResidentSize.h"
-#include "books/documents/DocumentList.h"
 #include "books/orders/BookOrders.h"
 #include "books/orders/TTSDGGLForm.h"
+#include "documents/DocumentList.h"
 #include "platform/Clock.h"
 #include "platform/db/BulkInsert.h"
 #include "platform/db/DbError.h"
@@ -55,7 +55,7 @@ void addOrders(const db::Database& database, qint64 wanted, const QDate& today) 
 }
 
 void measureList(const db::Database& database, const QString& what, const QDate& from, const QDate& to) {
-  books::DocumentList list(database, books::BookOrders::orderWindow());
+  documents::DocumentList list(database, books::BookOrders::orderWindow());
   QElapsedTimer timer;
   timer.start();
   list.open(from, to);

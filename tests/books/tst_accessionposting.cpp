@@ -3,19 +3,19 @@
 #include "AccessionFixture.h"
 #include "books/accession/AccessionPosting.h"
 #include "books/accession/BookAccessions.h"
-#include "books/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"
 
 using books::AccessionPosting;
 using books::BookAccessions;
-using books::DocumentList;
 using bookstest::accessionState;
 using bookstest::addBook;
 using bookstest::addClass;
 using bookstest::bookCount;
 using bookstest::orderStateAndReceived;
 using db::Query;
+using documents::DocumentList;
 
 namespace {
 
@@ -32,19 +32,19 @@ class Vouchers {
     for (int row = 0; row < list.rows().rowCount(); ++row)
       if (list.value(row, QStringLiteral("DJBH")).toString() == number) list.rows().setCurrentRow(row);
   }
-  DocumentList list;
+  documents::DocumentList list;
 };
 
 // Answers the question about an existing book and counts how often it was asked.
-struct Answers {
-  bool yes = true;
-  int asked = 0;
-  AccessionPosting posting() {
-    return AccessionPosting([this](const QString&) {
-      ++asked;
-      return yes;
-    });
+struct Answers : documents::PostingQuestions {
+  explicit Answers(bool answer = true) : yes(answer) {}
+  bool askYesNo(const QString&) override {
+    ++asked;
+    return yes;
   }
+  AccessionPosting posting() { return {}; }
+  bool yes;
+  int asked = 0;
 };
 
 }  // namespace
@@ -74,7 +74,7 @@ class AccessionPostingTest : public QObject {
     Vouchers vouchers(database);
     Answers answers;
     AccessionPosting posting = answers.posting();
-    QCOMPARE(vouchers.list.post(posting).message, QStringLiteral("登帐成功！"));
+    QCOMPARE(vouchers.list.post(posting, &answers).message, QStringLiteral("登帐成功！"));
     QCOMPARE(answers.asked, 0);
     QCOMPARE(bookCount(database), 1);
     Query book(database,
@@ -114,9 +114,9 @@ class AccessionPostingTest : public QObject {
     bookstest::addAccession(database, QStringLiteral("1"), addClass(database), today);
     Vouchers vouchers(database);
     QVERIFY(vouchers.list.rows().setValue(0, QStringLiteral("GYCS"), QStringLiteral("书店")));
-    Answers answers{.yes = yes};
+    Answers answers(yes);
     AccessionPosting posting = answers.posting();
-    const DocumentList::PostingResult result = vouchers.list.post(posting);
+    const documents::DocumentList::PostingResult result = vouchers.list.post(posting, &answers);
     QCOMPARE(answers.asked, 1);
     QCOMPARE(result.message, yes ? QStringLiteral("登帐成功！") : QString());
     QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("B1")), yes ? 13 : 5);
@@ -157,10 +157,10 @@ class AccessionPostingTest : public QObject {
     const QString order = QStringLiteral("D1");
 
     vouchers.choose(QStringLiteral("1"));
-    QCOMPARE(vouchers.list.post(posting).message, QStringLiteral("登帐成功！"));
+    QCOMPARE(vouchers.list.post(posting, &answers).message, QStringLiteral("登帐成功！"));
     QCOMPARE(orderStateAndReceived(database, order), qMakePair(1, 4));
     vouchers.choose(QStringLiteral("2"));
-    QCOMPARE(vouchers.list.post(posting).message, QStringLiteral("登帐成功！"));
+    QCOMPARE(vouchers.list.post(posting, &answers).message, QStringLiteral("登帐成功！"));
     QCOMPARE(orderStateAndReceived(database, order), qMakePair(2, 10));
     QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("B1")), 10);
 
@@ -200,7 +200,7 @@ class AccessionPostingTest : public QObject {
     Vouchers vouchers(database);
     Answers answers;
     AccessionPosting posting = answers.posting();
-    QCOMPARE(vouchers.list.post(posting).message, message);
+    QCOMPARE(vouchers.list.post(posting, &answers).message, message);
     QCOMPARE(bookCount(database), 0);
     QCOMPARE(accessionState(database, QStringLiteral("1")), 0);
     QCOMPARE(orderStateAndReceived(database, QStringLiteral("D1")), qMakePair(0, 0));
@@ -233,7 +233,7 @@ class AccessionPostingTest : public QObject {
     Vouchers vouchers(database);
     Answers answers;
     AccessionPosting posting = answers.posting();
-    const DocumentList::PostingResult result = vouchers.list.unpost(posting);
+    const documents::DocumentList::PostingResult result = vouchers.list.unpost(posting);
     QCOMPARE(result.message, message);
     if (books > 0)
       QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("B1")), result.done ? 2 : 6);
@@ -254,8 +254,8 @@ class AccessionPostingTest : public QObject {
     Vouchers there(fixture.openAnother());
     Answers answers;
     AccessionPosting posting = answers.posting();
-    QCOMPARE(here.list.post(posting).message, QStringLiteral("登帐成功！"));
-    QCOMPARE(there.list.post(posting).message, QStringLiteral("登帐失败！"));
+    QCOMPARE(here.list.post(posting, &answers).message, QStringLiteral("登帐成功！"));
+    QCOMPARE(there.list.post(posting, &answers).message, QStringLiteral("登帐失败！"));
     QCOMPARE(there.list.currentState(), 0);
     QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("B1")), 6);
     QCOMPARE(orderStateAndReceived(database, QStringLiteral("D1")), qMakePair(1, 4));
@@ -283,15 +283,13 @@ class AccessionPostingTest : public QObject {
     class PostedMeanwhile : public AccessionPosting {
      public:
       PostedMeanwhile(Vouchers& other, AccessionPosting& otherPosting)
-          : AccessionPosting([](const QString&) { return true; }),
-            other_(other),
-            otherPosting_(otherPosting) {}
-      std::optional<QString> refusePosting(const DocumentList& list, int row) override {
+          : other_(other), otherPosting_(otherPosting) {}
+      std::optional<QString> refusePosting(const documents::DocumentList& list, int row) override {
         const std::optional<QString> refusal = AccessionPosting::refusePosting(list, row);
         result = other_.list.post(otherPosting_);
         return refusal;
       }
-      DocumentList::PostingResult result;
+      documents::DocumentList::PostingResult result;
 
      private:
       Vouchers& other_;
@@ -317,11 +315,16 @@ class AccessionPostingTest : public QObject {
                             {{QStringLiteral("DDBH"), QStringLiteral("D1")}});
     Vouchers vouchers(database);
     const db::Database elsewhere = fixture.openAnother();
-    AccessionPosting posting([&elsewhere](const QString&) {
-      Query(elsewhere, QStringLiteral("DELETE FROM TSDA")).exec();
-      return true;
-    });
-    QCOMPARE(vouchers.list.post(posting).message, QStringLiteral("登帐失败！"));
+    struct DeletedWhileAsked : documents::PostingQuestions {
+      explicit DeletedWhileAsked(const db::Database& other) : elsewhere(other) {}
+      bool askYesNo(const QString&) override {
+        Query(elsewhere, QStringLiteral("DELETE FROM TSDA")).exec();
+        return true;
+      }
+      db::Database elsewhere;
+    } answers(elsewhere);
+    AccessionPosting posting;
+    QCOMPARE(vouchers.list.post(posting, &answers).message, QStringLiteral("登帐失败！"));
     QCOMPARE(bookCount(database), 0);
     QCOMPARE(accessionState(database, QStringLiteral("1")), 0);
     QCOMPARE(vouchers.list.currentState(), 0);

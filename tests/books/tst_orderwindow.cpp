@@ -22,12 +22,12 @@
 #include "support/TestDatabase.h"
 #include "support/WhileShown.h"
 
-using books::DocumentWindow;
 using books::TTSDGCXForm;
 using books::TTSDGGLForm;
 using bookstest::OpenWindow;
 using bookstest::promptsShown;
 using db::Query;
+using documents::DocumentWindow;
 using platform::Prompt;
 using platform::PromptAnswer;
 

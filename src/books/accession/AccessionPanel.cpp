@@ -4,9 +4,9 @@ namespace books {
 
 namespace {
 
-using Kind = PanelField::Kind;
+using Kind = documents::PanelField::Kind;
 
-BookDocumentPanel::Box voucherBox() {
+documents::PanelBox voucherBox() {
   return {.title = QStringLiteral("入库单信息"),
           .fields = {{QStringLiteral("单据编号"), QStringLiteral("DJBH")},
                      {QStringLiteral("验收日期"), QStringLiteral("RKRQ"), Kind::Date},
@@ -18,7 +18,7 @@ BookDocumentPanel::Box voucherBox() {
           .perRow = 3};
 }
 
-BookDocumentPanel::Box bookBox() {
+documents::PanelBox bookBox() {
   return {.title = QStringLiteral("图书信息"),
           .fields = {{QStringLiteral("图书编号"), QStringLiteral("Code")},
                      {QStringLiteral("图书名称"), QStringLiteral("Name")},

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "books/documents/DocumentList.h"
 #include "common/NumberRoutines.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 
 namespace books {
@@ -12,7 +12,7 @@ namespace {
 
 using db::Query;
 
-QString textOf(const DocumentList& list, int row, const QString& field) {
+QString textOf(const documents::DocumentList& list, int row, const QString& field) {
   return list.value(row, field).toString();
 }
 
@@ -72,26 +72,28 @@ QList<std::pair<const char*, QVariant (*)(const QVariant&)>> newBookColumns() {
 
 }  // namespace
 
-AccessionPosting::AccessionPosting(AddToExistingQuestion addToExisting)
-    : addToExisting_(std::move(addToExisting)) {}
-
 QString AccessionPosting::addToExistingQuestion() {
   return QStringLiteral("该条形码的图书已经存在，是否将入库数量增加到原有图书的库存数量上？");
 }
 
-std::optional<QString> AccessionPosting::refusePosting(const DocumentList& list, int row) {
+std::optional<QString> AccessionPosting::refusePosting(const documents::DocumentList& list, int row) {
   if (row < 0 || textOf(list, row, QStringLiteral("BarCode")).isEmpty())
     return QStringLiteral("没有设定条码，不可登帐！");
   if (list.quantityOf(row, quantityColumn()) < 0) return QStringLiteral("入库数量不能为负数，不可登帐！");
   if (!classExists(list.database(), list.value(row, QStringLiteral("TypeId"))))
     return QStringLiteral("没有设定图书分类，不可登帐！");
   bookExists_ = bookRows(list.database(), textOf(list, row, QStringLiteral("BarCode"))) > 0;
-  if (bookExists_ && !addToExisting_(addToExistingQuestion())) return QString();
   return std::nullopt;
 }
 
-QList<PostingStatement> AccessionPosting::postingStatements(const DocumentList& list, int row, int quantity) {
-  QList<PostingStatement> statements;
+std::optional<QString> AccessionPosting::questionBeforePosting(const documents::DocumentList&, int) {
+  if (bookExists_) return addToExistingQuestion();
+  return std::nullopt;
+}
+
+QList<documents::PostingStatement> AccessionPosting::postingStatements(const documents::DocumentList& list,
+                                                                       int row, int quantity) {
+  QList<documents::PostingStatement> statements;
   if (bookExists_)
     // Every book of the barcode; a book gone meanwhile fails the posting.
     statements.append({QStringLiteral("UPDATE TSDA SET KCZL=COALESCE(KCZL,0)+? WHERE BarCode=?"),
@@ -102,10 +104,10 @@ QList<PostingStatement> AccessionPosting::postingStatements(const DocumentList& 
   return statements;
 }
 
-QList<PostingStatement> AccessionPosting::newBookStatements(const DocumentList& list, int row,
-                                                            int quantity) const {
+QList<documents::PostingStatement> AccessionPosting::newBookStatements(const documents::DocumentList& list,
+                                                                       int row, int quantity) const {
   const QVariant barcode = list.value(row, QStringLiteral("BarCode"));
-  QList<PostingStatement> statements;
+  QList<documents::PostingStatement> statements;
   // Another workstation posting the same new barcode waits here until it has committed (the
   // write lock of a SQLite transaction does the same), so the check below sees its book.
   if (list.database().isPostgres())
@@ -134,8 +136,8 @@ QList<PostingStatement> AccessionPosting::newBookStatements(const DocumentList& 
   return statements;
 }
 
-PostingStatement AccessionPosting::orderStatement(const DocumentList& list, int row, int quantity,
-                                                  bool posting) {
+documents::PostingStatement AccessionPosting::orderStatement(const documents::DocumentList& list, int row,
+                                                             int quantity, bool posting) {
   // The state is computed from the received copies as stored before the statement.
   const QString text = posting ? QStringLiteral(
                                      "UPDATE TSDG SET WCSL=COALESCE(WCSL,0)+?, "
@@ -150,7 +152,7 @@ PostingStatement AccessionPosting::orderStatement(const DocumentList& list, int 
   return {text, {quantity, quantity, order}, false};
 }
 
-std::optional<QString> AccessionPosting::refuseUnposting(const DocumentList& list, int row) {
+std::optional<QString> AccessionPosting::refuseUnposting(const documents::DocumentList& list, int row) {
   const QString barcode = textOf(list, row, QStringLiteral("BarCode"));
   if (bookRows(list.database(), barcode) == 0) return QStringLiteral("该图书不存在，不可反登帐！");
   if (wouldLendMoreThanHeld(list.database(), barcode, list.quantityOf(row, quantityColumn())))
@@ -158,8 +160,8 @@ std::optional<QString> AccessionPosting::refuseUnposting(const DocumentList& lis
   return std::nullopt;
 }
 
-QList<PostingStatement> AccessionPosting::unpostingStatements(const DocumentList& list, int row,
-                                                              int quantity) {
+QList<documents::PostingStatement> AccessionPosting::unpostingStatements(const documents::DocumentList& list,
+                                                                         int row, int quantity) {
   const QVariant barcode = list.value(row, QStringLiteral("BarCode"));
   // All books of the barcode or none: a loan meanwhile that leaves one with fewer copies than
   // on loan fails the reversal, as does a book gone.

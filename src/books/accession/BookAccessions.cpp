@@ -8,10 +8,10 @@ namespace books {
 
 namespace {
 
-DocumentKind accessions(const QString& listStatement) {
-  DocumentKind kind;
-  kind.family = DocumentFamily::Voucher;
-  kind.colours = StateColours::VouchersPlainOpen;
+documents::DocumentKind accessions(const QString& listStatement) {
+  documents::DocumentKind kind;
+  kind.family = documents::DocumentFamily::Voucher;
+  kind.colours = documents::StateColours::VouchersPlainOpen;
   kind.table = QStringLiteral("TSRK");
   kind.numberColumn = QStringLiteral("DJBH");
   kind.dateColumn = QStringLiteral("RKRQ");
@@ -28,15 +28,15 @@ QVariant numberOrZero(const QVariant& value) {
 
 }  // namespace
 
-DocumentKind BookAccessions::accessionWindow() {
-  DocumentKind kind = accessions(
+documents::DocumentKind BookAccessions::accessionWindow() {
+  documents::DocumentKind kind = accessions(
       QStringLiteral("SELECT * FROM TSRK WHERE State=0 OR (State>0 AND RKRQ>=:minDate AND RKRQ<=:maxDate) "
                      "ORDER BY DJBH"));
   kind.defaults = newBookDescription();
   return kind;
 }
 
-DocumentKind BookAccessions::queryWindow() {
+documents::DocumentKind BookAccessions::queryWindow() {
   // A missing class leaves the text empty: a null part makes the whole concatenation null.
   return accessions(
       QStringLiteral("SELECT a.*, '['||b.Code||']'||b.Name AS TypeName "

@@ -5,7 +5,7 @@
 #include <QVariantHash>
 #include <functional>
 
-#include "books/documents/DocumentKind.h"
+#include "documents/DocumentKind.h"
 
 namespace books {
 
@@ -14,9 +14,9 @@ class BookAccessions {
  public:
   // The accession window's vouchers: 添加 draws from the series "TSRK" and fills the book
   // description's usual values.
-  static DocumentKind accessionWindow();
+  static documents::DocumentKind accessionWindow();
   // The query twin's: the same vouchers with the class shown as "[" + number + "]" + name.
-  static DocumentKind queryWindow();
+  static documents::DocumentKind queryWindow();
   // The columns of the voucher list: field and title.
   static QList<QPair<QString, QString>> listColumns();
 

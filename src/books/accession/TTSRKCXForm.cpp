@@ -2,17 +2,18 @@
 
 #include "books/accession/AccessionPanel.h"
 #include "books/accession/BookAccessions.h"
-#include "books/documents/DocumentLook.h"
+#include "documents/DocumentLook.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
 namespace books {
 
 TTSRKCXForm::TTSRKCXForm(const shell::ProgramValues& values, QWidget* parent)
-    : DocumentWindow(values, BookAccessions::queryWindow(),
-                     documentLook(QStringLiteral("TSRKCXForm"), QStringLiteral("图书入库查询"),
+    : documents::DocumentWindow(
+          values, BookAccessions::queryWindow(),
+          documents::documentLook(QStringLiteral("TSRKCXForm"), QStringLiteral("图书入库查询"),
                                   QStringLiteral("TSRK"), BookAccessions::listColumns()),
-                     Mode::Query, parent) {
+          Mode::Query, parent) {
   Panel = new AccessionPanel(editors(), {}, this);
   setEditorPanel(Panel);
   FormShow();

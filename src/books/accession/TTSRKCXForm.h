@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
 namespace shell {
 class TBookMainForm;
@@ -11,7 +11,7 @@ namespace books {
 class AccessionPanel;
 
 // "图书入库查询": the accession vouchers read-only, with the class as "[" + number + "]" + name.
-class TTSRKCXForm : public DocumentWindow {
+class TTSRKCXForm : public documents::DocumentWindow {
   Q_OBJECT
 
  public:

@@ -4,9 +4,9 @@
 #include "books/accession/AccessionPanel.h"
 #include "books/accession/BookAccessions.h"
 #include "books/documents/BookDescriptionPickers.h"
-#include "books/documents/DocumentLook.h"
 #include "books/orders/BookOrders.h"
 #include "books/orders/TChooseCGDDForm.h"
+#include "documents/DocumentLook.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
@@ -18,14 +18,12 @@ namespace books {
 using platform::Prompt;
 
 TTSRKGLForm::TTSRKGLForm(const shell::ProgramValues& values, QWidget* parent)
-    : DocumentWindow(values, BookAccessions::accessionWindow(),
-                     documentLook(QStringLiteral("TSRKGLForm"), QStringLiteral("图书入库管理"),
+    : documents::DocumentWindow(
+          values, BookAccessions::accessionWindow(),
+          documents::documentLook(QStringLiteral("TSRKGLForm"), QStringLiteral("图书入库管理"),
                                   QStringLiteral("TSRK"), BookAccessions::listColumns()),
-                     Mode::Editing, parent),
-      classNames_(std::make_shared<BookClassNames>()),
-      posting_([this](const QString& question) {
-        return Prompt::askYesNo(question, QStringLiteral("提示信息"), this);
-      }) {
+          Mode::Editing, parent),
+      classNames_(std::make_shared<BookClassNames>()) {
   Panel = new AccessionPanel(editors(), FormCreate(), this);
   setEditorPanel(Panel);
   connect(Panel->DDBHDBButtonEdit, &platform::ButtonLineEdit::buttonClicked, this,

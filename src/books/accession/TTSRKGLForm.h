@@ -4,7 +4,7 @@
 
 #include "books/BookClassNames.h"
 #include "books/accession/AccessionPosting.h"
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
 namespace shell {
 class TBookMainForm;
@@ -16,7 +16,7 @@ class AccessionPanel;
 
 // "图书入库管理": accession vouchers are written here, filled from an order if wanted, and
 // posted (登帐) into the book archive or taken back out (反登帐).
-class TTSRKGLForm : public DocumentWindow {
+class TTSRKGLForm : public documents::DocumentWindow {
   Q_OBJECT
 
  public:

@@ -1,12 +1,12 @@
 #include "books/orders/BookOrderLook.h"
 
-#include "books/documents/DocumentLook.h"
 #include "books/orders/BookOrders.h"
+#include "documents/DocumentLook.h"
 
 namespace books {
 
-DocumentWindowLook bookOrderLook(const QString& objectName, const QString& caption) {
-  return documentLook(objectName, caption, QStringLiteral("TSDG"), BookOrders::listColumns());
+documents::DocumentWindowLook bookOrderLook(const QString& objectName, const QString& caption) {
+  return documents::documentLook(objectName, caption, QStringLiteral("TSDG"), BookOrders::listColumns());
 }
 
 }  // namespace books

@@ -4,9 +4,9 @@ namespace books {
 
 namespace {
 
-using Kind = PanelField::Kind;
+using Kind = documents::PanelField::Kind;
 
-BookDocumentPanel::Box orderBox() {
+documents::PanelBox orderBox() {
   return {.title = QStringLiteral("订单信息"),
           .fields = {{QStringLiteral("订单编号"), QStringLiteral("DGBH")},
                      {QStringLiteral("订购日期"), QStringLiteral("DGRQ"), Kind::Date},
@@ -17,7 +17,7 @@ BookDocumentPanel::Box orderBox() {
           .perRow = 3};
 }
 
-BookDocumentPanel::Box bookBox() {
+documents::PanelBox bookBox() {
   return {.title = QStringLiteral("图书信息"),
           .fields = {{QStringLiteral("图书名称"), QStringLiteral("Name")},
                      {QStringLiteral("图书分类"), QStringLiteral("TypeName"), Kind::PickerOnly},

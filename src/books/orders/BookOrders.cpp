@@ -6,10 +6,10 @@ namespace books {
 
 namespace {
 
-DocumentKind orders(const QString& listStatement) {
-  DocumentKind kind;
-  kind.family = DocumentFamily::Order;
-  kind.colours = StateColours::Orders;
+documents::DocumentKind orders(const QString& listStatement) {
+  documents::DocumentKind kind;
+  kind.family = documents::DocumentFamily::Order;
+  kind.colours = documents::StateColours::Orders;
   kind.table = QStringLiteral("TSDG");
   kind.numberColumn = QStringLiteral("DGBH");
   kind.dateColumn = QStringLiteral("DGRQ");
@@ -22,15 +22,15 @@ DocumentKind orders(const QString& listStatement) {
 
 }  // namespace
 
-DocumentKind BookOrders::orderWindow() {
-  DocumentKind kind = orders(
+documents::DocumentKind BookOrders::orderWindow() {
+  documents::DocumentKind kind = orders(
       QStringLiteral("SELECT * FROM TSDG WHERE State<2 OR (State>=2 AND DGRQ>=:minDate AND DGRQ<=:maxDate) "
                      "ORDER BY DGBH"));
   kind.defaults = newBookDescription();
   return kind;
 }
 
-DocumentKind BookOrders::queryWindow() {
+documents::DocumentKind BookOrders::queryWindow() {
   // A missing class leaves the text empty: a null part makes the whole concatenation null.
   return orders(
       QStringLiteral("SELECT a.*, '['||b.Code||']'||b.Name AS TypeName "

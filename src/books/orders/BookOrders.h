@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "books/BookClassNames.h"
-#include "books/documents/DocumentKind.h"
+#include "documents/DocumentKind.h"
 #include "platform/batch/BatchTable.h"
 
 namespace books {
@@ -15,9 +15,9 @@ class BookOrders {
  public:
   // The order window's documents: 添加 draws from the series "TSDG" and fills the book
   // description's usual values; the received copies (WCSL) start at the column's 0.
-  static DocumentKind orderWindow();
+  static documents::DocumentKind orderWindow();
   // The query twin's: the same orders with the class shown as "[" + number + "]" + name.
-  static DocumentKind queryWindow();
+  static documents::DocumentKind queryWindow();
   // The orders the order picker offers: those not yet complete, by number.
   static QString pickerStatement();
   // The columns of an order list (window, twin and picker): field and title.

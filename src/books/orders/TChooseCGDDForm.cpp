@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "books/BookClassNames.h"
-#include "books/documents/ReadOnlyEditors.h"
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/BookOrders.h"
 #include "circulation/pickers/PickerKeeper.h"
+#include "documents/ReadOnlyEditors.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/widgets/CurrentRowEditors.h"
@@ -51,7 +51,7 @@ TChooseCGDDForm::TChooseCGDDForm(const db::Database& database, QWidget* parent)
   beside->addWidget(grid());
   editors_ = new platform::CurrentRowEditors(*list().model(), this);
   auto* panel = new BookOrderPanel(*editors_, {}, this);
-  showEditorsReadOnly(panel);
+  documents::showEditorsReadOnly(panel);
   beside->addWidget(panel);
   beside->setStretchFactor(0, 2);
   beside->setStretchFactor(1, 3);

@@ -9,9 +9,9 @@
 namespace books {
 
 TTSDGCXForm::TTSDGCXForm(const shell::ProgramValues& values, QWidget* parent)
-    : DocumentWindow(values, BookOrders::queryWindow(),
-                     bookOrderLook(QStringLiteral("TSDGCXForm"), QStringLiteral("图书订购查询")), Mode::Query,
-                     parent) {
+    : documents::DocumentWindow(values, BookOrders::queryWindow(),
+                                bookOrderLook(QStringLiteral("TSDGCXForm"), QStringLiteral("图书订购查询")),
+                                Mode::Query, parent) {
   Panel = new BookOrderPanel(editors(), {}, this);
   setEditorPanel(Panel);
   FormShow();

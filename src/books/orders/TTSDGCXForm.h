@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
 namespace shell {
 class TBookMainForm;
@@ -11,7 +11,7 @@ namespace books {
 class BookOrderPanel;
 
 // "图书订购查询": the book orders read-only, with the class as "[" + number + "]" + name.
-class TTSDGCXForm : public DocumentWindow {
+class TTSDGCXForm : public documents::DocumentWindow {
   Q_OBJECT
 
  public:

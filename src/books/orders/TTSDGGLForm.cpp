@@ -14,9 +14,9 @@
 namespace books {
 
 TTSDGGLForm::TTSDGGLForm(const shell::ProgramValues& values, QWidget* parent)
-    : DocumentWindow(values, BookOrders::orderWindow(),
-                     bookOrderLook(QStringLiteral("TSDGGLForm"), QStringLiteral("图书订购管理")),
-                     Mode::Editing, parent),
+    : documents::DocumentWindow(values, BookOrders::orderWindow(),
+                                bookOrderLook(QStringLiteral("TSDGGLForm"), QStringLiteral("图书订购管理")),
+                                Mode::Editing, parent),
       classNames_(std::make_shared<BookClassNames>()) {
   Panel = new BookOrderPanel(editors(), FormCreate(), this);
   setEditorPanel(Panel);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "books/BookClassNames.h"
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
 namespace shell {
 class TBookMainForm;
@@ -15,7 +15,7 @@ class BookOrderPanel;
 
 // "图书订购管理": book orders are added, edited, deleted and terminated (终止) here; the
 // accession posting moves them on.
-class TTSDGGLForm : public DocumentWindow {
+class TTSDGGLForm : public documents::DocumentWindow {
   Q_OBJECT
 
  public:

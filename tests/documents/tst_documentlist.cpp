@@ -1,19 +1,18 @@
 #include <QTest>
 
-#include "StockVoucherFixture.h"
-#include "books/documents/DocumentList.h"
-#include "books/orders/BookOrders.h"
+#include "DocumentFixtures.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"
 
-using books::DocumentEditorState;
-using books::DocumentList;
-using bookstest::addBook;
-using bookstest::copiesOf;
-using bookstest::CopiesPosting;
-using bookstest::stockVouchers;
-using bookstest::voucherState;
 using db::Query;
+using documents::DocumentEditorState;
+using documents::DocumentList;
+using documentstest::addBook;
+using documentstest::copiesOf;
+using documentstest::CopiesPosting;
+using documentstest::stockVouchers;
+using documentstest::voucherState;
 
 namespace {
 
@@ -47,43 +46,40 @@ QStringList numbersListed(const DocumentList& list, const QString& numberColumn)
   return numbers;
 }
 
+// A posting that asks before its transaction and says whether 反登帐 saves before the state test.
+class AskingPosting : public CopiesPosting {
+ public:
+  explicit AskingPosting(bool savesFirst = false) : savesFirst_(savesFirst) {}
+  std::optional<QString> questionBeforePosting(const DocumentList&, int) override {
+    return QStringLiteral("是否登帐？");
+  }
+  bool savesBeforeStateTest() const override { return savesFirst_; }
+
+ private:
+  bool savesFirst_;
+};
+
+struct Answer : documents::PostingQuestions {
+  explicit Answer(bool answer) : yes(answer) {}
+  bool askYesNo(const QString& question) override {
+    asked.append(question);
+    return yes;
+  }
+  bool yes;
+  QStringList asked;
+};
+
 }  // namespace
 
 class DocumentListTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void addedOrderTakesNumberOperatorDateAndDefaults_data() { testsupport::addEngineRows(); }
-  void addedOrderTakesNumberOperatorDateAndDefaults() {
-    LIBRARY_TEST_DATABASE(fixture);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
-    list.open(monthAgo, today);
-    const int row = list.append(today, QStringLiteral("张三"));
-    QCOMPARE(row, list.currentRow());
-    QVERIFY(list.hasPendingChanges());
-    QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSDG")), 0);
-    QVERIFY2(list.save(), qPrintable(list.lastError()));
-
-    const QString number = QStringLiteral("202603150001");
-    QCOMPARE(orderValue(fixture.database(), number, QStringLiteral("DGRY")).toString(),
-             QStringLiteral("张三"));
-    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT DGRQ FROM TSDG")).scalar().toDate(), today);
-    QCOMPARE(orderValue(fixture.database(), number, QStringLiteral("State")).toInt(), 0);
-    QCOMPARE(orderValue(fixture.database(), number, QStringLiteral("WCSL")).toInt(), 0);
-    for (const auto& [field, value] : {std::pair{"TSKB", "16开"},
-                                       {"TSBC", "第一版"},
-                                       {"TSYZ", "中文"},
-                                       {"TSZD", "平装"},
-                                       {"TSDJ", "黑白"}})
-      QCOMPARE(orderValue(fixture.database(), number, QString::fromLatin1(field)).toString(),
-               QString::fromUtf8(value));
-  }
-
   // A number once drawn is never given back: a new order deleted before 保存 leaves a gap.
   void deletedNewOrderLeavesAGapAndNothingPending_data() { testsupport::addEngineRows(); }
   void deletedNewOrderLeavesAGapAndNothingPending() {
     LIBRARY_TEST_DATABASE(fixture);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList list(fixture.database(), documentstest::orders());
     list.open(monthAgo, today);
     list.append(today, QStringLiteral("张三"));
     QCOMPARE(list.removeCurrent(), DocumentList::Removal::Removed);
@@ -91,35 +87,6 @@ class DocumentListTest : public QObject {
     list.append(today, QStringLiteral("张三"));
     QVERIFY(list.save());
     QCOMPARE(numbersListed(list, QStringLiteral("DGBH")), QStringList{QStringLiteral("202603150002")});
-  }
-
-  void listHoldsOpenOrdersAndClosedOnesOfThePeriod_data() {
-    QTest::addColumn<QDate>("from");
-    QTest::addColumn<QDate>("to");
-    QTest::addColumn<QStringList>("listed");
-    for (const char* engine : {"sqlite", "postgres"}) {
-      const auto tag = [engine](const char* name) { return QByteArray(engine) + ':' + name; };
-      QTest::newRow(tag("both ends included"))
-          << QDate(2026, 1, 10) << QDate(2026, 2, 10) << QStringList{"1", "2", "4", "5"};
-      QTest::newRow(tag("start after end: open orders only"))
-          << QDate(2026, 3, 1) << QDate(2026, 1, 1) << QStringList{"1", "2"};
-    }
-  }
-  void listHoldsOpenOrdersAndClosedOnesOfThePeriod() {
-    QFETCH(QDate, from);
-    QFETCH(QDate, to);
-    QFETCH(QStringList, listed);
-    LIBRARY_TEST_DATABASE(fixture);
-    const db::Database& database = fixture.database();
-    addOrder(database, QStringLiteral("1"), 0, QDate(2025, 1, 1));
-    addOrder(database, QStringLiteral("2"), 1, QDate(2025, 1, 1));
-    addOrder(database, QStringLiteral("3"), 2, QDate(2026, 1, 9));
-    addOrder(database, QStringLiteral("4"), 2, QDate(2026, 1, 10));
-    addOrder(database, QStringLiteral("5"), 3, QDate(2026, 2, 10));
-    addOrder(database, QStringLiteral("6"), 3, QDate(2026, 2, 11));
-    DocumentList list(database, books::BookOrders::orderWindow());
-    list.open(from, to);
-    QCOMPARE(numbersListed(list, QStringLiteral("DGBH")), listed);
   }
 
   void deletingNeedsStateZero_data() {
@@ -134,7 +101,7 @@ class DocumentListTest : public QObject {
     QFETCH(bool, deleted);
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), state);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList list(fixture.database(), documentstest::orders());
     list.open(monthAgo, today);
     QCOMPARE(list.removeCurrent(), deleted ? DocumentList::Removal::Removed : DocumentList::Removal::Refused);
     if (!deleted) QCOMPARE(list.lastError(), QStringLiteral("订单已执行，不可删除！"));
@@ -143,7 +110,7 @@ class DocumentListTest : public QObject {
   }
 
   void deletingOnAnEmptyListDoesNothing() {
-    DocumentList list(db::Database(), books::BookOrders::orderWindow());
+    DocumentList list(db::Database(), documentstest::orders());
     QCOMPARE(list.removeCurrent(), DocumentList::Removal::Nothing);
     QCOMPARE(list.append(today, QStringLiteral("张三")), -1);
   }
@@ -175,8 +142,9 @@ class DocumentListTest : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     if (state >= 0 && orders) addOrder(fixture.database(), QStringLiteral("1"), state);
     if (state >= 0 && !orders)
-      bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 1, state, today);
-    DocumentList list(fixture.database(), orders ? books::BookOrders::orderWindow() : stockVouchers());
+      documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 1, state,
+                                today);
+    DocumentList list(fixture.database(), orders ? documentstest::orders() : stockVouchers());
     list.open(monthAgo, today);
     QCOMPARE(list.editorState(), (DocumentEditorState{.editorsEnabled = enabled, .stopVisible = stopShown}));
   }
@@ -186,7 +154,7 @@ class DocumentListTest : public QObject {
   void terminationIsPendingUntilSaved() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 2);
-    DocumentList list(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList list(fixture.database(), documentstest::orders());
     list.open(monthAgo, today);
     QVERIFY(list.terminateCurrent());
     QCOMPARE(list.currentState(), 3);
@@ -203,7 +171,7 @@ class DocumentListTest : public QObject {
   void saveFailureWritesNothing() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    DocumentList here(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList here(fixture.database(), documentstest::orders());
     here.open(monthAgo, today);
     const db::Database elsewhere = fixture.openAnother();
     Query(elsewhere, QStringLiteral("UPDATE TSDG SET State=1 WHERE DGBH='1'")).exec();
@@ -223,7 +191,7 @@ class DocumentListTest : public QObject {
   void deletingAnOrderPostedElsewhereFails() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
-    DocumentList here(fixture.database(), books::BookOrders::orderWindow());
+    DocumentList here(fixture.database(), documentstest::orders());
     here.open(monthAgo, today);
     Query(fixture.openAnother(), QStringLiteral("UPDATE TSDG SET State=1, WCSL=4 WHERE DGBH='1'")).exec();
     QCOMPARE(here.removeCurrent(), DocumentList::Removal::Removed);
@@ -234,8 +202,8 @@ class DocumentListTest : public QObject {
   void twoWorkstationsDrawDifferentNumbers_data() { testsupport::addEngineRows(); }
   void twoWorkstationsDrawDifferentNumbers() {
     LIBRARY_TEST_DATABASE(fixture);
-    DocumentList here(fixture.database(), books::BookOrders::orderWindow());
-    DocumentList there(fixture.openAnother(), books::BookOrders::orderWindow());
+    DocumentList here(fixture.database(), documentstest::orders());
+    DocumentList there(fixture.openAnother(), documentstest::orders());
     here.open(monthAgo, today);
     there.open(monthAgo, today);
     here.append(today, QStringLiteral("张三"));
@@ -255,7 +223,7 @@ class DocumentListTest : public QObject {
   void postingAddsOnceAndReversalTakesBack() {
     LIBRARY_TEST_DATABASE(fixture);
     addBook(fixture.database(), QStringLiteral("B1"), 2);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     CopiesPosting posting;
@@ -284,7 +252,7 @@ class DocumentListTest : public QObject {
   void postingTwiceFromTwoWorkstationsAddsOnce() {
     LIBRARY_TEST_DATABASE(fixture);
     addBook(fixture.database(), QStringLiteral("B1"), 2);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList here(fixture.database(), stockVouchers());
     DocumentList there(fixture.openAnother(), stockVouchers());
     here.open(monthAgo, today);
@@ -302,7 +270,7 @@ class DocumentListTest : public QObject {
   void stockStatementChangingNoRowFailsThePosting_data() { testsupport::addEngineRows(); }
   void stockStatementChangingNoRowFailsThePosting() {
     LIBRARY_TEST_DATABASE(fixture);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B9"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B9"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     CopiesPosting posting;
@@ -315,7 +283,7 @@ class DocumentListTest : public QObject {
   void postingSavesFirstThenChecks_data() { testsupport::addEngineRows(); }
   void postingSavesFirstThenChecks() {
     LIBRARY_TEST_DATABASE(fixture);
-    bookstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
     DocumentList list(fixture.database(), stockVouchers());
     list.open(monthAgo, today);
     QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("BarCode"), QString()));
@@ -323,6 +291,65 @@ class DocumentListTest : public QObject {
     QCOMPARE(list.post(posting).message, QStringLiteral("没有设定条码，不可登帐！"));
     QVERIFY(!list.hasPendingChanges());
     QVERIFY(Query(fixture.database(), QStringLiteral("SELECT BarCode FROM TSRK")).scalar().isNull());
+  }
+
+  // The question comes after saving and the checks; No stops without a message and changes
+  // nothing but the save.
+  void questionAnsweredNoStopsSilently_data() {
+    QTest::addColumn<bool>("yes");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":yes") << true;
+      QTest::newRow(QByteArray(engine) + ":no") << false;
+    }
+  }
+  void questionAnsweredNoStopsSilently() {
+    QFETCH(bool, yes);
+    LIBRARY_TEST_DATABASE(fixture);
+    addBook(fixture.database(), QStringLiteral("B1"), 2);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    DocumentList list(fixture.database(), stockVouchers());
+    list.open(monthAgo, today);
+    QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("RKSL"), 3));
+    AskingPosting posting;
+    Answer answer(yes);
+    const DocumentList::PostingResult result = list.post(posting, &answer);
+    QCOMPARE(answer.asked, QStringList{QStringLiteral("是否登帐？")});
+    QCOMPARE(result.done, yes);
+    QCOMPARE(result.message, yes ? QStringLiteral("登帐成功！") : QString());
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), yes ? 5 : 2);
+    QCOMPARE(voucherState(fixture.database(), QStringLiteral("1")), yes ? 1 : 0);
+    QCOMPARE(list.currentState(), yes ? 1 : 0);
+    QVERIFY(!list.hasPendingChanges());
+    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT RKSL FROM TSRK")).scalar().toInt(), 3);
+    // Without anyone to ask nothing is posted.
+    if (!yes) QVERIFY(!list.post(posting).done);
+  }
+
+  // 反登帐 of an open voucher does nothing, unless the posting saves before the state test:
+  // then the pending rows are saved and nothing else happens.
+  void reversalOrderIsThePostings_data() {
+    QTest::addColumn<bool>("savesFirst");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":state first") << false;
+      QTest::newRow(QByteArray(engine) + ":save first") << true;
+    }
+  }
+  void reversalOrderIsThePostings() {
+    QFETCH(bool, savesFirst);
+    LIBRARY_TEST_DATABASE(fixture);
+    addBook(fixture.database(), QStringLiteral("B1"), 2);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    DocumentList list(fixture.database(), stockVouchers());
+    list.open(monthAgo, today);
+    QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("RKSL"), 9));
+    AskingPosting posting(savesFirst);
+    const DocumentList::PostingResult result = list.unpost(posting);
+    QVERIFY(!result.done);
+    QVERIFY(result.message.isEmpty());
+    QCOMPARE(list.hasPendingChanges(), !savesFirst);
+    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT RKSL FROM TSRK")).scalar().toInt(),
+             savesFirst ? 9 : 5);
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 2);
   }
 
   void postingOnAnEmptyListStopsAtTheFirstCheck_data() { testsupport::addEngineRows(); }

@@ -3,7 +3,7 @@
 #include <QList>
 #include <memory>
 
-#include "books/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/grid/GridColumn.h"
 #include "shell/ChildWindow.h"
 #include "shell/ProgramValues.h"
@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QToolBar;
 
 namespace platform {
@@ -18,7 +19,7 @@ class CurrentRowEditors;
 class DataGrid;
 }  // namespace platform
 
-namespace books {
+namespace documents {
 
 // Names and captions of one document window or query twin, and its list's columns.
 struct DocumentWindowLook {
@@ -27,14 +28,18 @@ struct DocumentWindowLook {
   QString listName;  // the list's name, "TSDGADOQuery"
   QString gridName;
   QList<platform::GridColumn> columns;
+  // The leading columns that stay in place when the list scrolls sideways.
+  int frozenColumns = 0;
 };
 
 // A document window, or its read-only query twin: the date window and 查询, the list with
 // its state colours and legend, the editors bound to the current document (a window of its
 // own kind builds them) and the action bar 返回, 终止 or 反登帐, 登帐, 保存, 删除, 添加.
 // Nothing reaches the database before 保存, a posting or a Yes to the question about
-// pending rows, which 查询 and closing ask. A twin has only 查询 and 返回.
-class DocumentWindow : public shell::ChildWindow {
+// pending rows, which 查询 and closing ask. A twin has only 查询 and 返回, and shows its
+// editors read-only, its grid alone (no editor panel), or the rows the current document
+// lists beneath it (a detail grid).
+class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   Q_OBJECT
 
  public:
@@ -46,6 +51,8 @@ class DocumentWindow : public shell::ChildWindow {
 
   bool hasUnsavedRows() const override;
   bool saveRows() override;
+  // A posting's question, asked of the operator with Yes and No, titled "提示信息".
+  bool askYesNo(const QString& question) override;
 
   DocumentList& documents() { return documents_; }
   platform::CurrentRowEditors& editors() { return *editors_; }
@@ -73,8 +80,12 @@ class DocumentWindow : public shell::ChildWindow {
 
  protected:
   // The editors beside the list (none for a twin that shows the grid alone). In a twin they
-  // only show the current document.
+  // only show the current document. They scroll where the window is too small for them.
   void setEditorPanel(QWidget* panel);
+  // The rows each document lists beneath it (described by `kind`), in a grid under the
+  // editors, following the current document (documents().detail()). Returns the grid.
+  platform::DataGrid* addDetailGrid(const DetailKind& kind, const QString& gridName,
+                                    const QList<platform::GridColumn>& columns, int frozenColumns = 0);
   // Ends the construction of a window: opens the list for the last month and sets the
   // editors. Called last by the window's own constructor.
   void FormShow();
@@ -84,7 +95,12 @@ class DocumentWindow : public shell::ChildWindow {
   // 登帐. A window whose posting differs overrides them.
   virtual void StopBtnClick();
   virtual void TallyBtnClick();
-  void UpdateEditState();
+  // How the editors and buttons stand for the current document; a window with buttons or
+  // rules of its own overrides it (and UpdateEditState() for its own buttons).
+  virtual DocumentEditorState editorState() const { return documents_.editorState(); }
+  virtual void UpdateEditState();
+  // The first editor of the panel that takes input, where 添加 puts the focus.
+  QWidget* firstEditor() const;
   // What a picker chose goes into the current document as a pending change (field → value),
   // when there is one and its editors are open.
   void takeIntoCurrent(const QVariantHash& values);
@@ -97,6 +113,8 @@ class DocumentWindow : public shell::ChildWindow {
   void buildActionBar();
   QAction* actionButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
   void buildGrid(const DocumentWindowLook& look);
+  QWidget* rightSide();
+  void keepFocusedEditorInView(QWidget* focused);
   void installKeys();
   bool openList(const QDate& from, const QDate& to);
 
@@ -105,8 +123,13 @@ class DocumentWindow : public shell::ChildWindow {
   DocumentList documents_;
   platform::CurrentRowEditors* editors_;
   QList<platform::GridColumn> columns_;
+  int frozenColumns_ = 0;
   QWidget* body_;
+  QWidget* right_ = nullptr;
+  std::unique_ptr<DetailList> detail_;
+  platform::DataGrid* detailGrid_ = nullptr;
+  QScrollArea* panelArea_ = nullptr;
   VoucherPosting* posting_ = nullptr;
 };
 
-}  // namespace books
+}  // namespace documents

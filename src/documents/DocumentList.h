@@ -4,18 +4,21 @@
 #include <QString>
 #include <QVariant>
 
-#include "books/documents/DocumentKind.h"
-#include "books/documents/VoucherPosting.h"
+#include "documents/DetailList.h"
+#include "documents/DocumentKind.h"
+#include "documents/VoucherPosting.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Database.h"
 
-namespace books {
+namespace documents {
 
 // How the editors of a document window stand for its current document.
 struct DocumentEditorState {
   bool editorsEnabled = false;
   // 终止 (orders) or 反登帐 (vouchers).
   bool stopVisible = false;
+  // 登帐, 保存 and 删除: shown in every state, unless a window hides them on a closed document.
+  bool writeActionsVisible = true;
   bool operator==(const DocumentEditorState&) const = default;
 };
 
@@ -41,6 +44,13 @@ class DocumentList {
   const db::Database& database() const { return database_; }
   platform::BatchTable& rows() { return rows_; }
   const platform::BatchTable& rows() const { return rows_; }
+  // The rows each document lists beneath it. They follow the current document, are read with
+  // the list, deleted with their document and saved with the documents in one transaction.
+  // Null lets them go.
+  void attachDetail(DetailList* detail);
+  DetailList* detail() const { return detail_; }
+  // The current document's key; null without one (or for a new one the database keys).
+  QVariant currentKey() const;
   int currentRow() const { return rows_.currentRow(); }
   QVariant value(int row, const QString& field) const { return rows_.value(row, field); }
   // The current document's state; -1 without one.
@@ -48,23 +58,26 @@ class DocumentList {
 
   DocumentEditorState editorState() const;
 
-  // 添加: draws the next number of the kind's series first (never given back), then appends
-  // the current document with it, `operatorName`, `today`, state 0 and the kind's defaults.
+  // 添加: draws the next number of the kind's series first (never given back; a drawn key after
+  // it), then appends the current document with it, `operatorName`, `today`, state 0 and the
+  // kind's defaults.
   // Returns its row; -1 (lastError()) when the list is not open or a value does not fit.
   // Throws db::DbError when no number can be drawn; nothing is added then.
   int append(const QDate& today, const QString& operatorName);
 
   enum class Removal { Nothing, Removed, Refused };
-  // 删除: the current document, pending, when it is in state 0; Refused (deleteRefusal())
-  // otherwise; Nothing without a current document.
+  // 删除: the current document and the rows it lists, pending, when it is in state 0; Refused
+  // (deleteRefusal()) otherwise; Nothing without a current document.
   Removal removeCurrent();
 
   // 终止 of orders: the current order goes to state 3, pending. False without one.
   bool terminateCurrent();
 
-  bool hasPendingChanges() const { return rows_.hasPendingChanges(); }
+  bool hasPendingChanges() const;
+  // The documents' pending changes; the detail rows keep theirs.
   void cancelPendingChanges() { rows_.cancelPendingChanges(); }
-  // 保存. False when anything failed: nothing is written, every row stays pending.
+  // 保存: the documents, then the detail rows, in one transaction. False when anything failed:
+  // nothing is written, every row stays pending.
   bool save();
   QString lastError() const { return lastError_; }
 
@@ -74,11 +87,13 @@ class DocumentList {
     QString message;
   };
   // 登帐 of the current voucher: saves the pending rows, tests the state, runs the voucher's
-  // checks, then sets the state to 1 and runs its statements in one transaction. The state
-  // changes only from the 0 this list read, so a voucher posted meanwhile by another
-  // workstation fails ("登帐失败！") and nothing changes.
-  PostingResult post(VoucherPosting& posting);
-  // 反登帐: nothing unless the current voucher is in state 1; otherwise as post() back to 0.
+  // checks and asks its question (`questions`; without one nobody says Yes), then sets the
+  // state to 1 and runs its statements in one transaction. The state changes only from the 0
+  // this list read, so a voucher posted meanwhile by another workstation fails ("登帐失败！")
+  // and nothing changes.
+  PostingResult post(VoucherPosting& posting, PostingQuestions* questions = nullptr);
+  // 反登帐: nothing unless the current voucher is in state 1 (tested before or after saving, as
+  // the posting says); otherwise as post() back to 0.
   PostingResult unpost(VoucherPosting& posting);
 
   static QString saveFailure() { return QStringLiteral("数据存储失败！"); }
@@ -93,13 +108,17 @@ class DocumentList {
     QString success;
     QString failure;
   };
-  PostingResult runPosting(VoucherPosting& posting, const Direction& direction);
+  PostingResult runPosting(VoucherPosting& posting, PostingQuestions* questions, const Direction& direction);
+  bool saveWith(const std::function<void()>& inSameTransaction);
+  // Shows the current document's rows; `again` reads them again even for the same document.
+  void followCurrent(bool again);
   static void runStatements(const db::Database& database, const QList<PostingStatement>& statements);
 
   db::Database database_;
   DocumentKind kind_;
   platform::BatchTable rows_;
+  DetailList* detail_ = nullptr;
   QString lastError_;
 };
 
-}  // namespace books
+}  // namespace documents

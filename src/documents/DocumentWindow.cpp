@@ -1,29 +1,31 @@
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "platform/widgets/CtrlLetterKeys.h"
-#include "books/documents/DocumentColours.h"
-#include "books/documents/ReadOnlyEditors.h"
 #include "common/lookup/TLookupForm.h"
+#include "documents/DocumentColours.h"
+#include "documents/ReadOnlyEditors.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/CtrlLetterKeys.h"
 #include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/EnterMovesFocus.h"
 #include "shell/PendingRowsQuestion.h"
 
-namespace books {
+namespace documents {
 
 using platform::Prompt;
 
@@ -54,7 +56,9 @@ DocumentWindow::~DocumentWindow() {
   // The grid and the editors before the rows they show: an editor losing the focus while the
   // window goes would write into rows already gone.
   delete Grid;
+  delete detailGrid_;
   delete editors_;
+  documents_.attachDetail(nullptr);
 }
 
 void DocumentWindow::buildQueryBar(const QString& caption) {
@@ -119,6 +123,7 @@ void DocumentWindow::buildGrid(const DocumentWindowLook& look) {
   Grid->setReadOnly(true);
   Grid->setTitleSort(platform::DataGrid::TitleSort::SingleColumn);
   columns_ = look.columns;
+  frozenColumns_ = look.frozenColumns;
   const StateColours scheme = documents_.kind().colours;
   Grid->setRowColourRule([this, scheme](int row) {
     return documentStateColour(scheme, documents_.rows().value(row, QStringLiteral("State")));
@@ -129,11 +134,61 @@ void DocumentWindow::buildGrid(const DocumentWindowLook& look) {
   connect(find, &QShortcut::activated, this, &DocumentWindow::findInList);
 }
 
-void DocumentWindow::setEditorPanel(QWidget* panel) {
-  static_cast<QSplitter*>(body_)->addWidget(panel);
+QWidget* DocumentWindow::rightSide() {
+  if (right_) return right_;
+  right_ = new QWidget(this);
+  auto* layout = new QVBoxLayout(right_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  static_cast<QSplitter*>(body_)->addWidget(right_);
   static_cast<QSplitter*>(body_)->setStretchFactor(0, 2);
   static_cast<QSplitter*>(body_)->setStretchFactor(1, 3);
+  return right_;
+}
+
+void DocumentWindow::setEditorPanel(QWidget* panel) {
+  // On a small screen (1024x768) the editors scroll rather than squeeze into each other.
+  panelArea_ = new QScrollArea(this);
+  panelArea_->setObjectName(QStringLiteral("EditorScrollArea"));
+  panelArea_->setWidgetResizable(true);
+  panelArea_->setFrameShape(QFrame::NoFrame);
+  panelArea_->setWidget(panel);
+  static_cast<QVBoxLayout*>(rightSide()->layout())->insertWidget(0, panelArea_, 3);
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* focused) { keepFocusedEditorInView(focused); });
   if (mode_ == Mode::Query) showEditorsReadOnly(panel);
+}
+
+// Enter moves the focus without the scroll area knowing, so the area follows the focus itself.
+void DocumentWindow::keepFocusedEditorInView(QWidget* focused) {
+  if (focused && panelArea_ && panelArea_->widget() && panelArea_->widget()->isAncestorOf(focused))
+    panelArea_->ensureWidgetVisible(focused);
+}
+
+platform::DataGrid* DocumentWindow::addDetailGrid(const DetailKind& kind, const QString& gridName,
+                                                  const QList<platform::GridColumn>& columns,
+                                                  int frozenColumns) {
+  detail_ = std::make_unique<DetailList>(values_.database, kind);
+  documents_.attachDetail(detail_.get());
+  auto* grid = new platform::DataGrid(this);
+  detailGrid_ = grid;
+  grid->setObjectName(gridName);
+  grid->setReadOnly(true);
+  grid->setTitleSort(platform::DataGrid::TitleSort::SingleColumn);
+  grid->setModel(&detail_->rows());
+  grid->setColumns(columns);
+  grid->setFrozenColumnCount(frozenColumns);
+  static_cast<QVBoxLayout*>(rightSide()->layout())->addWidget(grid, 2);
+  return grid;
+}
+
+QWidget* DocumentWindow::firstEditor() const {
+  QWidget* panel = panelArea_ ? panelArea_->widget() : nullptr;
+  if (!panel) return nullptr;
+  for (QWidget* next = panel->nextInFocusChain(); next && next != panel; next = next->nextInFocusChain())
+    if (panel->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+        next->isVisibleTo(panel))
+      return next;
+  return nullptr;
 }
 
 void DocumentWindow::FormShow() {
@@ -145,6 +200,7 @@ void DocumentWindow::FormShow() {
   openList(from, today);
   Grid->setModel(&documents_.rows());
   Grid->setColumns(columns_);
+  Grid->setFrozenColumnCount(frozenColumns_);
   installKeys();
   if (mode_ == Mode::Query) return;
   connect(&documents_.rows(), &platform::DataSetModel::currentRowChanged, this,
@@ -177,9 +233,15 @@ bool DocumentWindow::openList(const QDate& from, const QDate& to) {
 }
 
 void DocumentWindow::UpdateEditState() {
-  const DocumentEditorState state = documents_.editorState();
+  const DocumentEditorState state = editorState();
   editors_->setEnabled(state.editorsEnabled);
   if (StopBtn) StopBtn->setVisible(state.stopVisible);
+  for (QAction* action : {TallyBtn, SaveBtn, DelBtn})
+    if (action) action->setVisible(state.writeActionsVisible);
+}
+
+bool DocumentWindow::askYesNo(const QString& question) {
+  return Prompt::askYesNo(question, QStringLiteral("提示信息"), this);
 }
 
 bool DocumentWindow::hasUnsavedRows() const {
@@ -217,14 +279,17 @@ void DocumentWindow::RefreshBtnClick() {
 void DocumentWindow::AppendBtnClick() {
   if (!documents_.isOpen()) return;
   editors_->commitEdits();
+  int row = -1;
   try {
-    if (documents_.append(platform::workstationToday(), values_.OperatorName) < 0 &&
-        !documents_.lastError().isEmpty())
-      Prompt::message(documents_.lastError(), this);
+    row = documents_.append(platform::workstationToday(), values_.OperatorName);
+    if (row < 0 && !documents_.lastError().isEmpty()) Prompt::message(documents_.lastError(), this);
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
   }
   UpdateEditState();
+  // The operator goes on typing the new document at its first editor.
+  if (row >= 0)
+    if (QWidget* first = firstEditor()) first->setFocus(Qt::OtherFocusReason);
 }
 
 void DocumentWindow::DelBtnClick() {
@@ -254,7 +319,7 @@ void DocumentWindow::StopBtnClick() {
 }
 
 void DocumentWindow::TallyBtnClick() {
-  if (posting_) showPostingResult(documents_.post(*posting_));
+  if (posting_) showPostingResult(documents_.post(*posting_, this));
 }
 
 void DocumentWindow::findInList() {
@@ -267,4 +332,4 @@ void DocumentWindow::showPostingResult(const DocumentList::PostingResult& result
   UpdateEditState();
 }
 
-}  // namespace books
+}  // namespace documents

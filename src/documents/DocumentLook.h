@@ -3,13 +3,13 @@
 #include <QList>
 #include <QPair>
 
-#include "books/documents/DocumentWindow.h"
+#include "documents/DocumentWindow.h"
 
-namespace books {
+namespace documents {
 
 // The names of a document window or twin over `table` ("TSDGADOQuery", "TSDGDBGridEh") and its
 // list's columns (field and title).
 DocumentWindowLook documentLook(const QString& objectName, const QString& caption, const QString& table,
                                 const QList<QPair<QString, QString>>& columns);
 
-}  // namespace books
+}  // namespace documents

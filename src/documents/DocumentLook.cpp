@@ -1,6 +1,6 @@
-#include "books/documents/DocumentLook.h"
+#include "documents/DocumentLook.h"
 
-namespace books {
+namespace documents {
 
 DocumentWindowLook documentLook(const QString& objectName, const QString& caption, const QString& table,
                                 const QList<QPair<QString, QString>>& columns) {
@@ -13,4 +13,4 @@ DocumentWindowLook documentLook(const QString& objectName, const QString& captio
   return look;
 }
 
-}  // namespace books
+}  // namespace documents

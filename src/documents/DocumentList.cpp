@@ -1,11 +1,11 @@
-#include "books/documents/DocumentList.h"
+#include "documents/DocumentList.h"
 
 #include "common/Counters.h"
 #include "common/NumberRoutines.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
-namespace books {
+namespace documents {
 
 namespace {
 
@@ -15,17 +15,45 @@ const QString stateColumn = QStringLiteral("State");
 
 DocumentList::DocumentList(const db::Database& database, DocumentKind kind)
     : database_(database), kind_(std::move(kind)), rows_(database) {
-  rows_.setTable(kind_.table, QStringLiteral("Id"));
+  rows_.setTable(kind_.table, kind_.keyColumn);
   rows_.setDateColumns(kind_.dateColumns);
   // Every change is written with the state this list read in its WHERE: a document that
   // another workstation's posting moved on meanwhile is not overwritten with stale values.
   QObject::connect(&rows_, &platform::BatchTable::valueSet, [this](int row, int column) {
     if (column != rows_.columnOf(stateColumn)) rows_.holdValue(row, stateColumn);
   });
+  QObject::connect(&rows_, &platform::DataSetModel::currentRowChanged, [this] { followCurrent(false); });
 }
 
 void DocumentList::open(const QDate& from, const QDate& to) {
   rows_.open(kind_.listStatement, {{QStringLiteral(":minDate"), from}, {QStringLiteral(":maxDate"), to}});
+  if (!detail_) return;
+  detail_->open(from, to);
+  followCurrent(true);
+}
+
+void DocumentList::attachDetail(DetailList* detail) {
+  detail_ = detail;
+}
+
+void DocumentList::followCurrent(bool again) {
+  if (!detail_) return;
+  if (!again && detail_->documentKey() == currentKey() && detail_->rows().isOpen()) return;
+  try {
+    detail_->follow(currentKey());
+  } catch (const db::DbError&) {
+    // The rows stay closed and show nothing; the next move reads them again.
+    detail_->rows().close();
+  }
+}
+
+QVariant DocumentList::currentKey() const {
+  const int row = rows_.currentRow();
+  return row < 0 ? QVariant() : rows_.value(row, kind_.keyColumn);
+}
+
+bool DocumentList::hasPendingChanges() const {
+  return rows_.hasPendingChanges() || (detail_ && detail_->rows().hasPendingChanges());
 }
 
 int DocumentList::currentState() const {
@@ -47,6 +75,7 @@ int DocumentList::append(const QDate& today, const QString& operatorName) {
   if (!rows_.isOpen()) return -1;
   QVariantHash values = kind_.defaults;
   values.insert(kind_.numberColumn, common::NextDocumentNumber(database_, kind_.series, today));
+  if (kind_.keyDrawn) values.insert(kind_.keyColumn, common::NextRecordId(database_, kind_.table));
   values.insert(kind_.operatorColumn, operatorName);
   values.insert(kind_.dateColumn, today);
   values.insert(stateColumn, 0);
@@ -61,6 +90,7 @@ DocumentList::Removal DocumentList::removeCurrent() {
     lastError_ = kind_.deleteRefusal();
     return Removal::Refused;
   }
+  if (detail_ && detail_->kind().reading == DetailKind::Reading::WithTheList) detail_->removeAll();
   rows_.holdValue(rows_.currentRow(), stateColumn);
   rows_.deleteRow(rows_.currentRow());
   return Removal::Removed;
@@ -73,40 +103,56 @@ bool DocumentList::terminateCurrent() {
 }
 
 bool DocumentList::save() {
-  lastError_.clear();
-  if (rows_.save()) return true;
-  lastError_ = rows_.lastError();
-  return false;
+  return saveWith({});
 }
 
-DocumentList::PostingResult DocumentList::post(VoucherPosting& posting) {
+bool DocumentList::saveWith(const std::function<void()>& inSameTransaction) {
+  lastError_.clear();
+  if (!rows_.isOpen()) {
+    lastError_ = QStringLiteral("数据没有打开");
+    return false;
+  }
+  QList<platform::BatchTable*> tables{&rows_};
+  if (detail_ && detail_->rows().isOpen() && !detail_->rows().isReadOnly()) tables.append(&detail_->rows());
+  return platform::BatchTable::saveTogether(tables, inSameTransaction, &lastError_);
+}
+
+DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQuestions* questions) {
   if (!save()) return {.message = saveFailure()};
   // Without a voucher the voucher's own first check answers.
   if (rows_.currentRow() >= 0 && currentState() != 0)
     return {.message = QStringLiteral("单据已登帐，不可再次登帐！")};
-  return runPosting(posting, {.from = 0,
-                              .to = 1,
-                              .posting = true,
-                              .success = QStringLiteral("登帐成功！"),
-                              .failure = QStringLiteral("登帐失败！")});
+  return runPosting(posting, questions,
+                    {.from = 0,
+                     .to = 1,
+                     .posting = true,
+                     .success = QStringLiteral("登帐成功！"),
+                     .failure = QStringLiteral("登帐失败！")});
 }
 
 DocumentList::PostingResult DocumentList::unpost(VoucherPosting& posting) {
+  const bool savesFirst = posting.savesBeforeStateTest();
+  if (savesFirst && !save()) return {.message = saveFailure()};
   if (rows_.currentRow() < 0 || currentState() != 1) return {};
-  if (!save()) return {.message = saveFailure()};
-  return runPosting(posting, {.from = 1,
-                              .to = 0,
-                              .posting = false,
-                              .success = QStringLiteral("反登帐成功！"),
-                              .failure = QStringLiteral("反登帐失败！")});
+  if (!savesFirst && !save()) return {.message = saveFailure()};
+  return runPosting(posting, nullptr,
+                    {.from = 1,
+                     .to = 0,
+                     .posting = false,
+                     .success = QStringLiteral("反登帐成功！"),
+                     .failure = QStringLiteral("反登帐失败！")});
 }
 
-DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, const Direction& direction) {
+DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, PostingQuestions* questions,
+                                                     const Direction& direction) {
   const int row = rows_.currentRow();
   try {
     const std::optional<QString> refusal =
         direction.posting ? posting.refusePosting(*this, row) : posting.refuseUnposting(*this, row);
     if (refusal) return {.message = *refusal};
+    if (direction.posting)
+      if (const std::optional<QString> question = posting.questionBeforePosting(*this, row))
+        if (!questions || !questions->askYesNo(*question)) return {};
   } catch (const db::DbError& error) {
     return {.message = error.text()};
   }
@@ -122,8 +168,8 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, co
   // The new state is written with the state read here in its WHERE: a voucher another
   // workstation has posted or reversed meanwhile fails the save, and so the whole posting.
   if (!rows_.setValue(row, stateColumn, direction.to) ||
-      !rows_.save([this, &statements] { runStatements(database_, statements); })) {
-    lastError_ = rows_.lastError();
+      !saveWith([this, &statements] { runStatements(database_, statements); })) {
+    if (lastError_.isEmpty()) lastError_ = rows_.lastError();
     rows_.cancelPendingChanges();
     return {.message = direction.failure};
   }
@@ -145,4 +191,4 @@ void DocumentList::runStatements(const db::Database& database, const QList<Posti
   }
 }
 
-}  // namespace books
+}  // namespace documents

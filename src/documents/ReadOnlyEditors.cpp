@@ -1,11 +1,11 @@
-#include "books/documents/ReadOnlyEditors.h"
+#include "documents/ReadOnlyEditors.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
 
-namespace books {
+namespace documents {
 
 void showEditorsReadOnly(QWidget* panel) {
   for (auto* text : panel->findChildren<QLineEdit*>()) text->setReadOnly(true);
@@ -13,4 +13,4 @@ void showEditorsReadOnly(QWidget* panel) {
   for (auto* choice : panel->findChildren<QComboBox*>()) choice->setEnabled(false);
 }
 
-}  // namespace books
+}  // namespace documents

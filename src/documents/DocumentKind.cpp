@@ -1,6 +1,6 @@
-#include "books/documents/DocumentKind.h"
+#include "documents/DocumentKind.h"
 
-namespace books {
+namespace documents {
 
 QStringList DocumentKind::stateCaptions() const {
   if (family == DocumentFamily::Order)
@@ -18,4 +18,4 @@ QString DocumentKind::deleteRefusal() const {
                                          : QStringLiteral("单据已登帐，不可删除！");
 }
 
-}  // namespace books
+}  // namespace documents

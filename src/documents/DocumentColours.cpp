@@ -1,6 +1,6 @@
-#include "books/documents/DocumentColours.h"
+#include "documents/DocumentColours.h"
 
-namespace books {
+namespace documents {
 
 namespace {
 
@@ -33,4 +33,4 @@ QList<platform::ColourLegend::Entry> documentLegend(const DocumentKind& kind) {
   return legend;
 }
 
-}  // namespace books
+}  // namespace documents

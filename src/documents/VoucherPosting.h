@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <optional>
 
-namespace books {
+namespace documents {
 
 class DocumentList;
 
@@ -18,9 +18,18 @@ struct PostingStatement {
   bool mustChangeRows = true;
 };
 
+// Who answers the question a posting asks before its transaction: the window asks the
+// operator (Yes/No, titled "提示信息"); a test answers.
+class PostingQuestions {
+ public:
+  virtual ~PostingQuestions() = default;
+  virtual bool askYesNo(const QString& question) = 0;
+};
+
 // What a voucher window adds to the common posting (登帐) and its reversal (反登帐): its checks,
-// its quantity column and its statements. The list does the rest: saving first, the state
-// tests, the state change guarded against other workstations, one transaction, the messages.
+// the question it may ask, its quantity column and its statements. The list does the rest:
+// saving first, the state tests, the state change guarded against other workstations, one
+// transaction, the messages.
 class VoucherPosting {
  public:
   virtual ~VoucherPosting() = default;
@@ -28,13 +37,19 @@ class VoucherPosting {
   // The column holding the voucher's quantity (an integer as text; anything else counts 0).
   virtual QString quantityColumn() const = 0;
   // The voucher's own checks before posting the list's row `row`: the message to stop with,
-  // an empty text to stop silently (a question answered No), nothing to go on.
-  // May throw db::DbError.
+  // nothing to go on. May throw db::DbError.
   virtual std::optional<QString> refusePosting(const DocumentList& list, int row) = 0;
+  // Asked after the checks (whether the copies go to a book already in the archive): the
+  // question, or nothing to ask. No stops the posting without a message; the voucher stays
+  // saved and open.
+  virtual std::optional<QString> questionBeforePosting(const DocumentList&, int) { return std::nullopt; }
   virtual QList<PostingStatement> postingStatements(const DocumentList& list, int row, int quantity) = 0;
   // The same for the reversal (the stock row must still exist, say).
   virtual std::optional<QString> refuseUnposting(const DocumentList& list, int row) = 0;
   virtual QList<PostingStatement> unpostingStatements(const DocumentList& list, int row, int quantity) = 0;
+  // Whether 反登帐 saves the pending rows before it tests the state (and so saves them even on
+  // an open voucher) rather than after.
+  virtual bool savesBeforeStateTest() const { return false; }
 };
 
-}  // namespace books
+}  // namespace documents

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QVariantHash>
 
-namespace books {
+namespace documents {
 
 // Orders run through 未执行, 部分执行, 执行完成 and 强行终止; vouchers are posted or not.
 enum class DocumentFamily { Order, Voucher };
@@ -20,6 +20,10 @@ struct DocumentKind {
   DocumentFamily family = DocumentFamily::Voucher;
   StateColours colours = StateColours::VouchersPlainOpen;
   QString table;
+  QString keyColumn = QStringLiteral("Id");
+  // The key is drawn at 添加 from the table's record ids rather than given by the database, so
+  // rows beneath a new document (DetailList) can name it before it is saved.
+  bool keyDrawn = false;
   QString numberColumn;
   QString dateColumn;
   QString operatorColumn;
@@ -36,4 +40,4 @@ struct DocumentKind {
   QString deleteRefusal() const;
 };
 
-}  // namespace books
+}  // namespace documents
