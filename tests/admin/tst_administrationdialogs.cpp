@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "shell/ProgramValues.h"
@@ -219,6 +220,38 @@ class TestAdministrationDialogs : public QObject {
       items << offered->model()->index(row, 0).data().toString();
     QCOMPARE(items, QStringList({"平装", "精装", "线装", "胶装", "骑马钉"}));
     QTest::keyClick(offered, Qt::Key_Escape);
+  }
+
+  // Values added in two categories are pending until the dialog closes; Yes to the question
+  // writes both, the one no longer shown too.
+  void closingSavesTheValuesOfEveryCategory_data() { testsupport::addEngineRows(); }
+  void closingSavesTheValuesOfEveryCategory() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    admin::TJCDMWHForm dialog(database);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const GridUser categories(dialog.dmmcDBGridEh);
+    const GridUser values(dialog.dmdzbDBGridEh);
+    for (int row : {3, 0}) {
+      categories.clickCell(row, QStringLiteral("Name"));
+      QTest::keyClick(dialog.dmmcDBGridEh->view()->viewport(), Qt::Key_A, Qt::ControlModifier);
+      const int added = dialog.dmdzbDBGridEh->currentRow();
+      values.doubleClickCell(added, QStringLiteral("Name"));
+      values.type(QStringLiteral("新值"));
+      values.pressKey(Qt::Key_Return);
+    }
+    QVERIFY(!dialog.dmdzbDBGridEh->isReadOnly());
+    Prompt::scriptAnswers({PromptAnswer::Yes});
+    QTest::keyClick(dialog.dmdzbDBGridEh->view()->viewport(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("数据已经修改，需要保存吗？")});
+    QVERIFY(!dialog.isVisible());
+    db::Query saved(database,
+                    QStringLiteral("SELECT DMFL, CODE FROM DMDZB WHERE Name = '新值' ORDER BY DMFL"));
+    saved.exec();
+    QStringList rows;
+    while (saved.next()) rows << saved.value(0).toString() + QLatin1Char('/') + saved.value(1).toString();
+    QCOMPARE(rows, QStringList({QStringLiteral("0/7"), QStringLiteral("3/1")}));
   }
 
   // Opened in March 2026 the cut-off proposed is 1 March 2024. The returned loan before it goes,

@@ -9,6 +9,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/CtrlLetterKeys.h"
 #include "shell/PendingRowsQuestion.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
@@ -53,6 +54,11 @@ TJCDMWHForm::TJCDMWHForm(const db::Database& database, QWidget* parent)
   connect(DelBtn, &QPushButton::clicked, this, &TJCDMWHForm::DelBtnClick);
   connect(SaveBtn, &QPushButton::clicked, this, &TJCDMWHForm::SaveBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &TJCDMWHForm::CloseBtnClick);
+  // The toolbar's keys act wherever the focus is, a cell being typed in too.
+  platform::CtrlLetterKeys::install(this, {{Qt::Key_A, [this] { AppendBtnClick(); }},
+                                           {Qt::Key_D, [this] { DelBtnClick(); }},
+                                           {Qt::Key_S, [this] { SaveBtnClick(); }},
+                                           {Qt::Key_Q, [this] { CloseBtnClick(); }}});
   FormCreate();
 }
 
