@@ -53,6 +53,22 @@ const QStringList& demonstrationTables() {
   return tables;
 }
 
+// SQLite: every page the deletes change stays in memory until the commit (pages are taken only
+// as needed). With the usual cache it writes changed pages out to the log again and again,
+// which made a cleanup of years of loans eight times slower.
+class RoomForChangedPages {
+ public:
+  explicit RoomForChangedPages(const db::Database& database) : database_(database) {
+    if (!database_.isPostgres()) database_.execute(QStringLiteral("PRAGMA cache_size = -1048576"));
+  }
+  ~RoomForChangedPages() { database_.setLargePageCache(true); }
+  RoomForChangedPages(const RoomForChangedPages&) = delete;
+  RoomForChangedPages& operator=(const RoomForChangedPages&) = delete;
+
+ private:
+  db::Database database_;
+};
+
 // Dated before the cut-off, a record without a date counting as made today. Written without a
 // function around the column, so that the engine can use the column's index.
 QString datedBefore(const QString& column, bool undatedToo) {
@@ -79,6 +95,7 @@ bool DataCleanup::clearHistory(const db::Database& database, const QDate& cutoff
     db::Query(database, statement).bind(QStringLiteral(":cutoff"), cutoff).exec();
     if (progress) progress(++done);
   };
+  const RoomForChangedPages room(database);
   db::Transaction transaction(database);
   for (const HistoryTable& t : historyTables()) {
     QString condition = datedBefore(t.dateColumn, undatedToo);
@@ -96,6 +113,7 @@ bool DataCleanup::clearHistory(const db::Database& database, const QDate& cutoff
 
 void DataCleanup::clearDemonstrationData(const db::Database& database, const Progress& progress) {
   int done = 0;
+  const RoomForChangedPages room(database);
   db::Transaction transaction(database);
   db::Query(database, QStringLiteral("UPDATE XTCS SET CSSZ = '0' WHERE CSBH = 5")).exec();
   if (progress) progress(++done);
