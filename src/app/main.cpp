@@ -4,6 +4,9 @@
 
 #include "admin/TCZRYGLForm.h"
 #include "admin/classes/TBookTypeForm.h"
+#include "admin/cleanup/TSJQLWHForm.h"
+#include "admin/codes/TJCDMWHForm.h"
+#include "admin/parameters/TXTCSWHForm.h"
 #include "admin/reflists/TCBSWHForm.h"
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
@@ -66,6 +69,9 @@ int main(int argc, char* argv[]) {
   admin::TDZLBWHForm::registerWith(mainForm);
   admin::TGCSJSZForm::registerWith(mainForm);
   admin::TQKFLWHForm::registerWith(mainForm);
+  admin::TXTCSWHForm::registerWith(mainForm);
+  admin::TJCDMWHForm::registerWith(mainForm);
+  admin::TSJQLWHForm::registerWith(mainForm);
   circulation::TTSJYGLForm::registerWith(mainForm);
   circulation::TQKJYGLForm::registerWith(mainForm);
   circulation::TDZDAGLForm::registerWith(mainForm);

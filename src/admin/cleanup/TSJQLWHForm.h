@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include "admin/cleanup/BackgroundCleanup.h"
+#include "platform/db/Database.h"
+
+class QPushButton;
+
+namespace platform {
+class NullableDateEdit;
+}
+
+namespace shell {
+class TBookMainForm;
+}
+
+namespace admin {
+
+// "数据清理": clears the demonstration data before the system is put into use, or the history
+// before a chosen date. Each cleanup runs as one transaction behind a progress dialog.
+class TSJQLWHForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TSJQLWHForm(const db::Database& database, QWidget* parent = nullptr);
+
+  static void registerWith(shell::TBookMainForm& mainForm);
+
+  platform::NullableDateEdit* RQDateEdit;
+  QPushButton* QLYSSJBtn;
+  QPushButton* OKBtn;
+
+ public slots:
+  // Not while a cleanup runs.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // What a cleanup says to the operator.
+  struct Texts {
+    QString question;
+    QString working;
+    QString done;
+    QString failed;
+  };
+
+  void OKBtnClick();
+  void QLYSSJBtnClick();
+  // Asks, runs the work with its progress shown, and says how it ended.
+  void runCleanup(const Texts& texts, int steps, const BackgroundCleanup::Work& work);
+
+  db::Database database_;
+  bool running_ = false;
+  bool placed_ = false;
+};
+
+}  // namespace admin

@@ -1,0 +1,106 @@
+#include "admin/parameters/TXTCSWHForm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "admin/parameters/SystemParameterEditor.h"
+#include "platform/db/DbError.h"
+#include "platform/prompt/Prompt.h"
+#include "shell/ProgramValues.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
+
+namespace admin {
+
+using platform::Prompt;
+
+namespace {
+
+QLineEdit* field(QGridLayout* grid, int row, const QString& name, const QString& label, const QString& unit) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(name);
+  grid->addWidget(new QLabel(label), row, 0);
+  grid->addWidget(edit, row, 1);
+  if (!unit.isEmpty()) grid->addWidget(new QLabel(unit), row, 2);
+  return edit;
+}
+
+}  // namespace
+
+TXTCSWHForm::TXTCSWHForm(shell::ProgramValues& values, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      values_(values) {
+  setObjectName(QStringLiteral("XTCSWHForm"));
+  setWindowTitle(QStringLiteral("系统参数维护"));
+  setModal(true);
+
+  auto* grid = new QGridLayout;
+  bzfyTextEdit = field(grid, 0, QStringLiteral("bzfyTextEdit"), QStringLiteral("办证费用"), {});
+  yxqxTextEdit = field(grid, 1, QStringLiteral("yxqxTextEdit"), QStringLiteral("读者证的有效期限"),
+                       QStringLiteral("年"));
+  tscqfkTextEdit = field(grid, 2, QStringLiteral("tscqfkTextEdit"), QStringLiteral("图书超期罚款金额"),
+                         QStringLiteral("/天"));
+  qkcqfkTextEdit = field(grid, 3, QStringLiteral("qkcqfkTextEdit"), QStringLiteral("期刊超期罚款金额"),
+                         QStringLiteral("/天"));
+
+  OkButton = new QPushButton(QStringLiteral("确认"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  OkButton->setAutoDefault(false);
+  closecxButton = new QPushButton(QStringLiteral("返回"), this);
+  closecxButton->setObjectName(QStringLiteral("closecxButton"));
+  closecxButton->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  buttons->addWidget(closecxButton);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  connect(OkButton, &QPushButton::clicked, this, &TXTCSWHForm::OkButtonClick);
+  connect(closecxButton, &QPushButton::clicked, this, &QDialog::reject);
+
+  const ParameterTexts shown = SystemParameterEditor::shown(values_.parameters);
+  bzfyTextEdit->setText(shown.cardFee);
+  yxqxTextEdit->setText(shown.cardValidityYears);
+  tscqfkTextEdit->setText(shown.bookFinePerDay);
+  qkcqfkTextEdit->setText(shown.periodicalFinePerDay);
+}
+
+void TXTCSWHForm::registerWith(shell::TBookMainForm& mainForm) {
+  mainForm.windows().registerDialog(
+      QStringLiteral("M_XTCSWH"),
+      [](QWidget* owner, shell::ProgramValues& values) { return new TXTCSWHForm(values, owner); });
+}
+
+void TXTCSWHForm::OkButtonClick() {
+  const ParameterTexts texts{.cardFee = bzfyTextEdit->text(),
+                             .cardValidityYears = yxqxTextEdit->text(),
+                             .bookFinePerDay = tscqfkTextEdit->text(),
+                             .periodicalFinePerDay = qkcqfkTextEdit->text()};
+  const QString refused = SystemParameterEditor::check(texts);
+  if (!refused.isEmpty()) {
+    Prompt::message(refused, this);
+    return;
+  }
+  try {
+    SystemParameterEditor::save(values_.database, texts, values_.parameters);
+  } catch (const db::DbError& error) {
+    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error.text(), this);
+  }
+}
+
+void TXTCSWHForm::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
+  }
+  QDialog::showEvent(event);
+}
+
+}  // namespace admin
