@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -62,6 +64,38 @@ class TestApplicationSetup : public QObject {
       header << days->model()->index(0, column).data().toString();
     QVERIFY2(header.contains(QStringLiteral("周一")) && header.contains(QStringLiteral("周日")),
              qPrintable(header.join(QLatin1Char(' '))));
+  }
+
+  // A short message keeps its title whole: the box is as wide as the title and its buttons.
+  void messageBoxesShowTheirWholeTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain message") << QString() << QStringLiteral("完成预约处理！");
+    QTest::newRow("titled") << QStringLiteral("提示信息") << QStringLiteral("好");
+  }
+  void messageBoxesShowTheirWholeTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Prompt::stopScripting();
+    QString shownTitle;
+    int width = 0;
+    int titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      shownTitle = box->windowTitle();
+      QFont titleFont = box->font();
+      titleFont.setBold(true);
+      titleWidth = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + Prompt::kTitleBarExtras;
+      width = box->width();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    if (title.isEmpty())
+      Prompt::message(text);
+    else
+      Prompt::inform(text, title);
+    QCOMPARE(shownTitle, title.isEmpty() ? QStringLiteral("图书管理系统") : title);
+    QVERIFY2(width >= titleWidth, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleWidth)));
   }
 
   void windowsCarryTheProgramsIcon() {
