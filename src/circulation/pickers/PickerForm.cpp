@@ -44,6 +44,8 @@ PickerForm::PickerForm(const db::Database& database, PickerListing listing, Pick
   layout->addWidget(toolBar);
   layout->addWidget(grid_, 1);
   buildGrid(look);
+  // A double-click on a row takes it, as "确认" does.
+  connect(grid_, &platform::DataGrid::rowDoubleClicked, this, &PickerForm::OkBtnClick);
   // The rest of the rows follow the first ones; a failure on the way leaves the list unread,
   // and it is read again when next shown.
   connect(list_.model(), &platform::BatchTable::readFailed, this, &PickerForm::readFailed,
