@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -242,6 +243,28 @@ class TestPickerForm : public QObject {
     QCOMPARE(picker.Chosen, 1);
     QVERIFY(picker.hasChosenRow());
     QCOMPARE(picker.chosenValue(QStringLiteral("Code")).toString(), QStringLiteral("C2"));
+  }
+
+  // A picker larger than the screen opens whole on it, centred, its toolbar in reach.
+  void opensWholeOnTheScreen_data() { testsupport::addEngineRows(); }
+  void opensWholeOnTheScreen() {
+    LIBRARY_TEST_DATABASE(fixture);
+    CallingWindow caller;
+    PickerForm& picker = pickerOf(QStringLiteral("book"), fixture.database(), caller.widget());
+    picker.resize(3000, 2000);
+    QRect shown;
+    usePicker(picker, [&] {
+      shown = picker.geometry();
+      picker.close();
+    });
+    const QRect available = picker.screen()->availableGeometry();
+    QVERIFY2(available.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(shown.x())
+                                                       .arg(shown.y())
+                                                       .arg(shown.width())
+                                                       .arg(shown.height())));
+    QVERIFY2(qAbs(shown.center().x() - available.center().x()) <= 2,
+             qPrintable(QStringLiteral("%1 %2").arg(shown.center().x()).arg(available.center().x())));
   }
 
   // One picker serves every caller with the rows read when it was made, in the order last

@@ -11,6 +11,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/ScreenFit.h"
 
 namespace circulation {
 
@@ -101,6 +102,7 @@ void PickerForm::showEvent(QShowEvent* event) {
   FormShow();
   if (!placed_) {
     placed_ = true;
+    platform::fitToScreen(*this);
     if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
   }
   QDialog::showEvent(event);
