@@ -200,9 +200,11 @@ class TestReservationWindow : public QObject {
     QCOMPARE(window->reservations()->rowCount(), 1);
     QCOMPARE(db::dateFromValue(window->reservations()->value(0, QStringLiteral("JYRQ"))), QDate(2024, 3, 20));
     QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("YYSL")), 2);
-    // The reader and the item stay for the next reservation.
+    // The reader and the item stay for the next reservation; the item's 预约数量 follows it.
     QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
     QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("X1"));
+    QCOMPARE(window->TSYYSLTextEdit->text(), QStringLiteral("2"));
+    QCOMPARE(window->TSSYSLTextEdit->text(), QStringLiteral("3"));
   }
 
   void refusedReader_data() { testsupport::addEngineRows(); }
