@@ -1,10 +1,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,7 +123,8 @@ class TestApplicationSetup : public QObject {
     QVERIFY2(width >= titleWidth, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleWidth)));
   }
 
-  // Every file dialog speaks Chinese: Qt's own captions, the kind of a folder, and dates.
+  // Every file dialog speaks Chinese: Qt's own captions, the kind of a folder, and dates, with
+  // room for them.
   void fileDialogsSpeakChinese() {
     QTemporaryDir folder;
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("子目录")));
@@ -135,12 +137,15 @@ class TestApplicationSetup : public QObject {
     QStringList folderRow;
     QStringList fileRow;
     QString nameCaption;
+    int dateRoom = 0;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
       QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton")), Qt::LeftButton);
       const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
       QTRY_VERIFY(!rowShown(view, QStringLiteral("读者.xlsx")).isEmpty());
+      dateRoom = view->header()->sectionSize(3) -
+                 view->fontMetrics().horizontalAdvance(rowShown(view, QStringLiteral("读者.xlsx")).value(3));
       folderRow = rowShown(view, QStringLiteral("子目录"));
       fileRow = rowShown(view, QStringLiteral("读者.xlsx"));
       nameCaption = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
@@ -153,6 +158,8 @@ class TestApplicationSetup : public QObject {
     QCOMPARE(folderRow.value(2), QStringLiteral("文件夹"));
     QCOMPARE(fileRow.value(3),
              QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+    // The date shows whole in its column.
+    QVERIFY2(dateRoom > 8, qPrintable(QString::number(dateRoom)));
   }
 
   void windowsCarryTheProgramsIcon() {
