@@ -46,6 +46,7 @@ bool editLinkSettings(const QString& settingsPath) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  shell::ApplicationSetup::prepareLocale();
   QApplication application(argc, argv);
   shell::ApplicationSetup::apply(application);
 

@@ -392,6 +392,17 @@ class TestBookTypeWindow : public QObject {
     QTest::mouseClick(picker.CencelBtn, Qt::LeftButton);
     QCOMPARE(picker.Chosen, 0);
     QVERIFY(!picker.isVisible());
+
+    // A double-click on a class takes it as 确认 does, a branch as well as a leaf.
+    picker.show();
+    picker.Chosen = 0;
+    const QModelIndex root = nodeOf(picker.DeptdxDBTreeView->model(), QStringLiteral("[00]根"));
+    const QPoint centre = picker.DeptdxDBTreeView->visualRect(root).center();
+    QTest::mouseClick(picker.DeptdxDBTreeView->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(picker.DeptdxDBTreeView->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(picker.Chosen, 1);
+    QVERIFY(!picker.isVisible());
+    QCOMPARE(picker.chosenLvCode(), QStringLiteral("00"));
   }
 };
 

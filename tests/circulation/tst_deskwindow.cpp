@@ -128,6 +128,21 @@ QString itemBarCodeField(int kind) {
   return kind == 0 ? QStringLiteral("TsBarCode") : QStringLiteral("QKBarCode");
 }
 
+// At 1024 × 768 the maximised window has room for everything it holds: nothing is squeezed
+// below the size it needs, so nothing is cut off or out of reach.
+void fitsA1024Screen(shell::TBookMainForm& main, const QWidget* window) {
+  main.resize(1024, 768);
+  QTRY_COMPARE(main.size(), QSize(1024, 768));
+  QTRY_VERIFY(window->width() > 0 && window->width() <= 1024);
+  const QSize needed = window->minimumSizeHint();
+  QVERIFY2(window->width() >= needed.width() && window->height() >= needed.height(),
+           qPrintable(QStringLiteral("%1x%2 < %3x%4")
+                          .arg(window->width())
+                          .arg(window->height())
+                          .arg(needed.width())
+                          .arg(needed.height())));
+}
+
 }  // namespace
 
 class TestDeskWindow : public QObject {
@@ -179,6 +194,7 @@ class TestDeskWindow : public QObject {
     QCOMPARE(window->InnerPageControl->tabText(3), item + QStringLiteral("丢失业务记录"));
     // The periodical desk opens on its loss panel, the book desk on lending.
     QCOMPARE(window->InnerPageControl->currentIndex(), kind == 0 ? 0 : 3);
+    fitsA1024Screen(desk.main(), window);
     QCOMPARE(window->ZJTSDBGridEh->frozenColumnCount(), kind == 0 ? 2 : 4);
     if (kind == 0) {
       QCOMPARE(gridTitles(window->ZJTSDBGridEh),

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -19,6 +20,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
 using circulation::PickerForm;
@@ -206,6 +208,63 @@ class TestPickerForm : public QObject {
     QCOMPARE(currentWhenShown, 2);
     QCOMPARE(picker.Chosen, 0);
     QCOMPARE(picker.chosenValue(QStringLiteral("id")).toInt(), third);
+  }
+
+  // A double-click on a row chooses it as 确认 does, in every picker.
+  void doubleClickChooses_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const char* kind : {"reader", "book", "periodical"}) QTest::addRow("%s:%s", engine, kind) << kind;
+  }
+  void doubleClickChooses() {
+    QFETCH(QString, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const QString& code : {QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}) {
+      if (kind == QLatin1String("reader"))
+        addReader(database, code, 0);
+      else if (kind == QLatin1String("book"))
+        addBook(database, code, QStringLiteral("甲"), 1);
+      else
+        db::Query(database,
+                  QStringLiteral("INSERT INTO QKDA (Code, BarCode, Name) VALUES (:code, :code, '刊')"))
+            .bind(QStringLiteral(":code"), code)
+            .exec();
+    }
+    CallingWindow caller;
+    PickerForm& picker = pickerOf(kind, database, caller.widget());
+    bool shown = false;
+    usePicker(picker, [&] {
+      shown = picker.isVisible();
+      testsupport::GridUser(picker.grid()).doubleClickCell(1, picker.grid()->column(0).field);
+    });
+    QVERIFY(shown);
+    QVERIFY(!picker.isVisible());
+    QCOMPARE(picker.Chosen, 1);
+    QVERIFY(picker.hasChosenRow());
+    QCOMPARE(picker.chosenValue(QStringLiteral("Code")).toString(), QStringLiteral("C2"));
+  }
+
+  // A picker larger than the screen opens whole on it, centred, its toolbar in reach.
+  void opensWholeOnTheScreen_data() { testsupport::addEngineRows(); }
+  void opensWholeOnTheScreen() {
+    LIBRARY_TEST_DATABASE(fixture);
+    CallingWindow caller;
+    PickerForm& picker = pickerOf(QStringLiteral("book"), fixture.database(), caller.widget());
+    picker.resize(3000, 2000);
+    QRect shown;
+    usePicker(picker, [&] {
+      shown = picker.geometry();
+      picker.close();
+    });
+    const QRect available = picker.screen()->availableGeometry();
+    QVERIFY2(available.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(shown.x())
+                                                       .arg(shown.y())
+                                                       .arg(shown.width())
+                                                       .arg(shown.height())));
+    QVERIFY2(qAbs(shown.center().x() - available.center().x()) <= 2,
+             qPrintable(QStringLiteral("%1 %2").arg(shown.center().x()).arg(available.center().x())));
   }
 
   // One picker serves every caller with the rows read when it was made, in the order last

@@ -119,6 +119,20 @@ class TestPublisherPicker : public QObject {
     if (chosen) QCOMPARE(*chosen, taken.toHash());
   }
 
+  // A double-click on a publisher takes it, as 确认 does.
+  void doubleClickTakesThePublisher_data() { testsupport::addEngineRows(); }
+  void doubleClickTakesThePublisher() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addPublisher(database, QStringLiteral("7-020"), QStringLiteral("人民文学出版社"));
+    addPublisher(database, QStringLiteral("7-301"), QStringLiteral("北京大学出版社"));
+    auto caller = std::make_unique<QWidget>();
+    const std::optional<QVariantHash> chosen = choose(
+        Taker::Book, database, caller.get(),
+        [](TChooseCBSForm& picker) { GridUser(picker.grid()).doubleClickCell(1, QStringLiteral("Name")); });
+    QCOMPARE(chosen, std::optional(fields(QStringLiteral("北京大学出版社"), QStringLiteral("7-301"))));
+  }
+
   // The list is read once, when the picker is made.
   void publishersAddedLaterShowAfterRestart_data() { testsupport::addEngineRows(); }
   void publishersAddedLaterShowAfterRestart() {

@@ -101,9 +101,12 @@ class TestReservationDesk : public QObject {
              kToday.addDays(3));
     QCOMPARE(db::dateFromValue(reservationValue(database, k, rows[1].id, QStringLiteral("JYRQ"))),
              kToday.addDays(10));
-    // The reader and item taken stay for the next reservation.
+    // The reader and item taken stay for the next reservation, the item counting its copies
+    // reserved as they now stand.
     QVERIFY(d.desk.identification().hasReader());
     QCOMPARE(d.desk.identification().item().selectedId, item);
+    QCOMPARE(d.desk.identification().item().copiesReserved, 2);
+    QCOMPARE(d.desk.identification().item().copiesLent, 1);
   }
 
   void reserveRefused_data() {
@@ -227,9 +230,11 @@ class TestReservationDesk : public QObject {
     const int item = addItem(database, k, QStringLiteral("T1"), QStringLiteral("X1"), 3, 0, 1);
     const int id = addReservation(database, k, item, reader);
     Desk d(database, kind);
+    d.desk.identification().findItemByBarCode(QStringLiteral("X1"));
     const ReservationRow row = listedRow(database, d.desk, id);
 
     QVERIFY(d.desk.cancel(row).done());
+    QCOMPARE(d.desk.identification().item().copiesReserved, 0);
     QCOMPARE(d.desk.cancel(row).kind, DeskOutcome::Kind::Failed);
     QCOMPARE(d.desk.cancel(ReservationRow{}).kind, DeskOutcome::Kind::Nothing);
 

@@ -113,6 +113,21 @@ void pickWith(QLineEdit* box, circulation::PickerForm& picker, const QString& co
   box->findChild<QToolButton*>()->click();
 }
 
+// At 1024 × 768 the maximised window has room for everything it holds: nothing is squeezed
+// below the size it needs, so nothing is cut off or out of reach.
+void fitsA1024Screen(shell::TBookMainForm& main, const QWidget* window) {
+  main.resize(1024, 768);
+  QTRY_COMPARE(main.size(), QSize(1024, 768));
+  QTRY_VERIFY(window->width() > 0 && window->width() <= 1024);
+  const QSize needed = window->minimumSizeHint();
+  QVERIFY2(window->width() >= needed.width() && window->height() >= needed.height(),
+           qPrintable(QStringLiteral("%1x%2 < %3x%4")
+                          .arg(window->width())
+                          .arg(window->height())
+                          .arg(needed.width())
+                          .arg(needed.height())));
+}
+
 int rowOf(const platform::BatchTable* list, int reservationId) {
   for (int row = 0; row < list->rowCount(); ++row)
     if (list->value(row, QStringLiteral("Id")).toInt() == reservationId) return row;
@@ -162,6 +177,7 @@ class TestReservationWindow : public QObject {
     QCOMPARE(window->YHRQDateEdit->date(), kToday.addDays(kind == 0 ? 30 : 20));
     QCOMPARE(window->rowBox(QStringLiteral("DZBarCode"))->text(), QStringLiteral("B1"));
     QCOMPARE(window->rowBox(QStringLiteral("sysl"))->text(), QStringLiteral("2"));
+    fitsA1024Screen(desk.main(), window);
 
     QTest::keyClick(window->BarCodeTextEdit, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(desk.main().windows().openChildren().size(), 0);
@@ -200,9 +216,11 @@ class TestReservationWindow : public QObject {
     QCOMPARE(window->reservations()->rowCount(), 1);
     QCOMPARE(db::dateFromValue(window->reservations()->value(0, QStringLiteral("JYRQ"))), QDate(2024, 3, 20));
     QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("YYSL")), 2);
-    // The reader and the item stay for the next reservation.
+    // The reader and the item stay for the next reservation; the item's 预约数量 follows it.
     QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
     QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("X1"));
+    QCOMPARE(window->TSYYSLTextEdit->text(), QStringLiteral("2"));
+    QCOMPARE(window->TSSYSLTextEdit->text(), QStringLiteral("3"));
   }
 
   void refusedReader_data() { testsupport::addEngineRows(); }

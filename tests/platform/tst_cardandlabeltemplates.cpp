@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "PdfText.h"
 #include "ReportTestModel.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/report/ReportNames.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportWindows.h"
 #include "platform/report/RunReportTemplate.h"
@@ -183,6 +185,30 @@ class TestCardAndLabelTemplates : public QObject {
     const ReportTemplate shipped = shippedTemplate(fileName);
     QVERIFY(shipped.band(BandKind::Detail));
     QCOMPARE(TemplateFile::parse(TemplateFile::serialize(shipped)), shipped);
+  }
+
+  // The preview says which report it shows, in words, not by the template's file code.
+  void previewTitleNamesTheReport() {
+    QString title;
+    setReportWindowHandlerForTesting([&](QDialog& window) { title = window.windowTitle(); });
+    QVERIFY(RunReportTemplate({stagedProgramFolder(), QStringLiteral("TSZZM.rmf"),
+                               readers(QStringLiteral("R0017"), this), libraryName(), ReportAction::Preview,
+                               QList<int>{0}}));
+    QCOMPARE(title, QStringLiteral("打印预览 - 借书证正面"));
+  }
+
+  // Every template the program ships has its name in words.
+  void everyShippedTemplateHasAName() {
+    const QDir reports(QDir(stagedProgramFolder()).filePath(QStringLiteral("Reports")));
+    const QStringList shipped = reports.entryList(QDir::Files);
+    QVERIFY(shipped.contains(QStringLiteral("DZList.rls")));
+    for (const QString& fileName : shipped) {
+      const QString name = reportName(fileName);
+      QVERIFY2(name != QFileInfo(fileName).completeBaseName() && name.front().unicode() >= 0x4E00,
+               qPrintable(fileName + QStringLiteral(": ") + name));
+    }
+    QCOMPARE(reportName(QStringLiteral("dzlist.RLS")), QStringLiteral("读者列表"));
+    QCOMPARE(reportName(QStringLiteral("Other.rls")), QStringLiteral("Other"));
   }
 
   // A librarian whose sheet has another row of labels changes the count in the designer; the

@@ -32,6 +32,9 @@ TChooseBookTypeForm::TChooseBookTypeForm(const db::Database& database, QWidget* 
   resize(420, 520);
   connect(OkBtn, &QPushButton::clicked, this, &TChooseBookTypeForm::OkBtnClick);
   connect(CencelBtn, &QPushButton::clicked, this, &TChooseBookTypeForm::CencelBtnClick);
+  // A double-click on a class takes it, as "确认" does, rather than folding its branch.
+  DeptdxDBTreeView->setExpandsOnDoubleClick(false);
+  connect(DeptdxDBTreeView, &QTreeView::doubleClicked, this, &TChooseBookTypeForm::OkBtnClick);
   DeptdxDBTreeView->showClasses(choice_.tree(), choice_.classes());
   FormCreate();
 }

@@ -11,6 +11,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/ScreenFit.h"
 
 namespace circulation {
 
@@ -44,6 +45,8 @@ PickerForm::PickerForm(const db::Database& database, PickerListing listing, Pick
   layout->addWidget(toolBar);
   layout->addWidget(grid_, 1);
   buildGrid(look);
+  // A double-click on a row takes it, as "确认" does.
+  connect(grid_, &platform::DataGrid::rowDoubleClicked, this, &PickerForm::OkBtnClick);
   // The rest of the rows follow the first ones; a failure on the way leaves the list unread,
   // and it is read again when next shown.
   connect(list_.model(), &platform::BatchTable::readFailed, this, &PickerForm::readFailed,
@@ -99,6 +102,7 @@ void PickerForm::showEvent(QShowEvent* event) {
   FormShow();
   if (!placed_) {
     placed_ = true;
+    platform::fitToScreen(*this);
     if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
   }
   QDialog::showEvent(event);

@@ -180,6 +180,8 @@ DeskOutcome ReservationDesk::finish(DeskOutcome outcome) {
 QString ReservationDesk::reloadList() {
   try {
     if (reloader_) reloader_();
+    // The item of the first tab counts its copies reserved and lent as they now stand.
+    identification_.refreshItemCounts();
   } catch (const db::DbError& error) {
     return error.text();
   }

@@ -28,7 +28,8 @@ struct ReservationRow {
 
 // The database side of a reservation desk (books or periodicals): the reader and item taken
 // on its first tab, the list of every open reservation, and the three operations. Each
-// operation shows its own messages and, once something changed, has the list reopened.
+// operation shows its own messages and, once something changed, has the list reopened and the
+// item's counts read again.
 class ReservationDesk {
  public:
   // Reopens the reservation list; may throw (db::DbError). Set by the window.
@@ -78,6 +79,7 @@ class ReservationDesk {
   DeskOutcome failed(const QString& message, bool reload, const db::DbError* cause = nullptr);
   DeskOutcome outcomeUnknown();
   DeskOutcome finish(DeskOutcome outcome);
+  // The list and the item's counts read again; the failure's text, empty when none.
   QString reloadList();
 
   db::Database database_;

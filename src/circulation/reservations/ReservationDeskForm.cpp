@@ -303,16 +303,19 @@ void ReservationDeskForm::TSYYADOQueryAfterScroll(int row) {
 void ReservationDeskForm::YYQRBtnClick() {
   refreshContext();
   run([this] { desk_.reserve(YJJYRQDateEdit->date()); });
+  showItemCounts();
 }
 
 void ReservationDeskForm::YYQXBtnClick() {
   refreshContext();
   run([this] { desk_.cancel(currentRow()); });
+  showItemCounts();
 }
 
 void ReservationDeskForm::YYZJYBtnClick() {
   refreshContext();
   run([this] { desk_.turnIntoLoan(currentRow(), JYYJTextEdit->text(), YHRQDateEdit->date()); });
+  showItemCounts();
 }
 
 }  // namespace circulation

@@ -1,8 +1,11 @@
 #include "platform/prompt/Prompt.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace platform {
 
@@ -82,8 +85,21 @@ QMessageBox::ButtonRole buttonRole(PromptAnswer answer) {
   return QMessageBox::AcceptRole;
 }
 
+// A message box sizes itself by its text alone, and a short text left the title as "…". A strut
+// as wide as the title with its window buttons keeps it readable.
+void makeRoomForTitle(QMessageBox& box, const QString& title) {
+  auto* layout = qobject_cast<QGridLayout*>(box.layout());
+  if (!layout) return;
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(title) + Prompt::kTitleBarExtras;
+  layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), layout->rowCount(),
+                  0, 1, layout->columnCount());
+}
+
 PromptAnswer showBox(const ShownPrompt& prompt, QWidget* parent) {
   QMessageBox box(boxIcon(prompt.icon), prompt.title, prompt.text, QMessageBox::NoButton, parent);
+  makeRoomForTitle(box, prompt.title);
   const QList<PromptAnswer> answers = offered(prompt.buttons);
   QList<QAbstractButton*> buttons;
   for (PromptAnswer answer : answers) buttons.append(box.addButton(buttonText(answer), buttonRole(answer)));

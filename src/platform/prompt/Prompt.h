@@ -23,6 +23,9 @@ struct ShownPrompt {
 // system's own captions and Chinese button texts, or, in tests, scripted answers.
 class Prompt {
  public:
+  // What a title bar takes beside its text: the window's icon and its buttons.
+  static constexpr int kTitleBarExtras = 120;
+
   // A plain message window (the title is the program's name) with an OK button.
   static void message(const QString& text, QWidget* parent = nullptr);
   // The program's name, the title of plain message windows.

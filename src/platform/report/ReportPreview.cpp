@@ -13,6 +13,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/sheet/ExportGridToXls.h"
+#include "platform/widgets/ScreenFit.h"
 
 namespace report {
 
@@ -63,6 +64,7 @@ ReportPreview::ReportPreview(ReportRenderer& renderer, const QString& title, QWi
   buildToolBar();
   layout->addWidget(view_);
   resize(900, 700);
+  platform::fitToScreen(*this);
   view_->updatePreview();
 }
 

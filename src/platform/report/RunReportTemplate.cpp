@@ -5,6 +5,7 @@
 
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportNames.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TemplateDesigner.h"
@@ -31,7 +32,7 @@ bool RunReportTemplate(const ReportRun& run) {
     return true;
   }
   ReportRenderer renderer(report, run.model, run.variables, run.rows);
-  ReportPreview preview(renderer, QFileInfo(run.fileName).completeBaseName(), run.parent);
+  ReportPreview preview(renderer, reportName(run.fileName), run.parent);
   openReportWindow(preview);
   return true;
 }

@@ -21,6 +21,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/widgets/ScreenFit.h"
 
 namespace report {
 
@@ -74,6 +75,7 @@ TemplateDesigner::TemplateDesigner(TemplateEditor editor, const platform::DataSe
     updatePreview();
   });
   resize(1100, 720);
+  platform::fitToScreen(*this);
   refresh();
 }
 
