@@ -17,6 +17,7 @@
 #include "admin/classes/ClassTreeView.h"
 #include "archivetools/WhileShown.h"
 #include "archivetools/query/TCXGSBJQForm.h"
+#include "archivetools/register/ArchiveToolBar.h"
 #include "books/archive/TTSDACSHForm.h"
 #include "books/archive/TTSDACXForm.h"
 #include "circulation/pickers/TChooseCBSForm.h"
@@ -29,7 +30,6 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportWindows.h"
-#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/FileDialogUser.h"
 #include "support/GridUser.h"
@@ -127,7 +127,9 @@ class OpenWindow {
   void typeInto(const QString& field, const QString& text) const {
     auto* editor = window->template findChild<QLineEdit*>(field + QStringLiteral("DBEdit"));
     QTest::mouseClick(editor, Qt::LeftButton);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    // Ctrl+A is 添加 in the register: the text is selected from its end to its start.
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
     testsupport::typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Tab);
   }
@@ -226,7 +228,7 @@ void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
   addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
   Register window(fixture.database());
   QCOMPARE(window.window->windowTitle(), QStringLiteral("图书档案初始化"));
-  const platform::ArchiveToolBar* toolBar = window.window->toolBar;
+  const archivetools::ArchiveToolBar* toolBar = window.window->toolBar;
   QList<QWidget*> buttons{toolBar->SerchBtn,   toolBar->AppendBtn,    toolBar->DelBtn,     toolBar->ChangBtn,
                           toolBar->SaveBtn,    toolBar->FromExcelBtn, toolBar->ToExcelBtn, toolBar->PrintBtn,
                           toolBar->SetListBtn, toolBar->LookUpBtn,    toolBar->CloseBtn};

@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <memory>
 
+#include "archivetools/register/ArchiveToolBar.h"
 #include "circulation/readers/TDZDAGLForm.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
