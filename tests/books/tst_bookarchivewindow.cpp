@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -96,10 +97,10 @@ QStringList shownPrompts() {
 template <typename Window>
 class OpenWindow {
  public:
-  explicit OpenWindow(const db::Database& database) {
+  explicit OpenWindow(const db::Database& database, const QSize& size = QSize(1400, 900)) {
     values_.database = database;
     window = std::make_unique<Window>(values_);
-    window->resize(1400, 900);
+    window->resize(size);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not shown");
   }
@@ -219,6 +220,10 @@ class BookArchiveWindowTest : public QObject {
   }
   void lostServerWhileTheRootIsReadIsTold();
   void queryWindowReadsOnlyUnderItsOwnTitles();
+  void ctrlKeysActWhileAnEditorHasTheFocus_data() { testsupport::addEngineRows(); }
+  void ctrlKeysActWhileAnEditorHasTheFocus();
+  void classNamesShowWholeAt1024x768_data() { testsupport::addEngineRows(); }
+  void classNamesShowWholeAt1024x768();
 };
 
 void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
@@ -502,6 +507,54 @@ void BookArchiveWindowTest::queryWindowReadsOnlyUnderItsOwnTitles() {
            QStringLiteral("[K]历史"));
   QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] like '%记%'")));
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+}
+
+// Ctrl+A in an editor adds a book rather than selecting the editor's text; the new book is
+// typed in from its number on, and Ctrl+S from there saves it.
+void BookArchiveWindowTest::ctrlKeysActWhileAnEditorHasTheFocus() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("红楼梦"), QStringLiteral("000101"));
+  Register window(fixture.database(), QSize(1024, 768));
+  window.clickClass(QStringLiteral("000101"));
+  auto* name = window.window->findChild<QLineEdit*>(QStringLiteral("NameDBEdit"));
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(name->selectedText(), QString());
+  QCOMPARE(window.window->archive().books().rowCount(), 2);
+  auto* code = window.window->findChild<QLineEdit*>(QStringLiteral("CodeDBEdit"));
+  QCOMPARE(QApplication::focusWidget(), code);
+  testsupport::typeText(code, QStringLiteral("I-2"));
+  QTest::keyClick(code, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), name);  // down the form
+  testsupport::typeText(name, QStringLiteral("呐喊"));
+  QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(shownPrompts(), QStringList());
+  QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT Name FROM TSDA WHERE Code = 'I-2'"))
+               .scalar()
+               .toString(),
+           QStringLiteral("呐喊"));
+  QVERIFY(!window.window->hasUnsavedRows());
+}
+
+// The class tree opens wide enough to show every class name whole, without scrolling sideways.
+void BookArchiveWindowTest::classNamesShowWholeAt1024x768() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  Query(fixture.database(),
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) "
+                       "VALUES ('00010101', '000101', 'I207', '中国现代长篇小说与短篇小说及散文诗歌选集')"))
+      .exec();
+  Register window(fixture.database(), QSize(1024, 768));
+  admin::ClassTreeView* tree = window.window->typedxDBTreeView;
+  const int viewportWidth = tree->viewport()->width();
+  for (int row = 0; row < window.window->archive().classes().rowCount(); ++row) {
+    const QModelIndex node = window.window->archive().tree().indexOfRow(row);
+    const QRect shown = tree->visualRect(node);
+    const int textWidth = tree->fontMetrics().horizontalAdvance(node.data().toString());
+    QVERIFY2(shown.width() >= textWidth && shown.right() < viewportWidth, qPrintable(node.data().toString()));
+  }
+  QVERIFY(!tree->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(BookArchiveWindowTest)

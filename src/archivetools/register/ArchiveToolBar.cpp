@@ -28,6 +28,8 @@ ArchiveToolBar::ArchiveToolBar(const QString& title, QWidget* parent) : QWidget(
   titleBox->setFont(big);
   titleBox->setFrameShape(QFrame::Panel);
   titleBox->setFrameShadow(QFrame::Sunken);
+  // On a narrow screen the title gives way, the buttons keep their room.
+  titleBox->setMinimumWidth(titleBox->fontMetrics().averageCharWidth() * 4);
 
   SerchBtn = button(QStringLiteral("SerchBtn"), QStringLiteral("高级查询"));
   AppendBtn = button(QStringLiteral("AppendBtn"), QStringLiteral("添加"), QStringLiteral("Ctrl+A"));
