@@ -51,12 +51,12 @@ BookArchiveWindow::BookArchiveWindow(const shell::ProgramValues& values, BookArc
   typedxDBTreeView->header()->setStretchLastSection(false);
   typedxDBTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect(typedxDBTreeView, &QAbstractItemView::clicked, this, &BookArchiveWindow::typedxDBTreeViewClick);
-  build(look(title, objectName));
+  build(describe(title, objectName));
   TSDADBGridEh = grid();
   if (!editable()) toolBar->LookUpBtn->setObjectName(QStringLiteral("LookupBtn"));
 }
 
-archivetools::RegisterLook BookArchiveWindow::look(const QString& title, const QString& objectName) {
+archivetools::RegisterLook BookArchiveWindow::describe(const QString& title, const QString& objectName) {
   archivetools::RegisterLook look;
   look.objectName = objectName;
   look.caption = title;

@@ -45,7 +45,7 @@ class BookArchiveWindow : public archivetools::RegisterWindow {
   QList<archivetools::RegisterField> buildEditors();
   QWidget* editorFor(const QString& field);
   void fillPickList(QComboBox* list, const QStringList& items);
-  archivetools::RegisterLook look(const QString& title, const QString& objectName);
+  archivetools::RegisterLook describe(const QString& title, const QString& objectName);
 
   // A click on the class already chosen lists it when nothing is listed yet (the root alone).
   void typedxDBTreeViewClick();

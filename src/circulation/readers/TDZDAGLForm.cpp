@@ -71,7 +71,7 @@ TDZDAGLForm::TDZDAGLForm(const shell::ProgramValues& values, QWidget* parent)
   choosePhotoToOpen_ = [this] {
     return QFileDialog::getOpenFileName(this, QStringLiteral("从文件载入图片"), QString(), photoOpenFilter());
   };
-  build(look());
+  build(describe());
   dzdaDBGridEh = grid();
   showStateColours();
   connectCardButtons();
@@ -91,7 +91,7 @@ void TDZDAGLForm::setPhotoPathChoosers(PathChooser open, PathChooser save) {
 
 // --- building ------------------------------------------------------------------------------
 
-archivetools::RegisterLook TDZDAGLForm::look() {
+archivetools::RegisterLook TDZDAGLForm::describe() {
   using report::ReportAction;
   const QString list = QStringLiteral("DZList.rls");
   const QString front = QStringLiteral("TSZZM.rmf");

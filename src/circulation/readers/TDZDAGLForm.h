@@ -64,7 +64,7 @@ class TDZDAGLForm : public archivetools::RegisterWindow {
   QWidget* buildHistory();
   QWidget* historyTab(CardLog log, const QList<QPair<QString, QString>>& columns, QWidget* controls);
   QPushButton* newCardButton(CardButton which, const QString& name, const QString& caption);
-  archivetools::RegisterLook look();
+  archivetools::RegisterLook describe();
   QList<platform::GridColumn> gridColumns() const;
   void showStateColours();
   void connectCardButtons();
