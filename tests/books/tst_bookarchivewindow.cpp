@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include "admin/classes/ClassTreeModel.h"
 #include "admin/classes/ClassTreeView.h"
 #include "archivetools/WhileShown.h"
+#include "archivetools/columns/TDALISTShowSZForm.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "archivetools/register/ArchiveToolBar.h"
 #include "books/archive/TTSDACSHForm.h"
@@ -222,6 +225,8 @@ class BookArchiveWindowTest : public QObject {
   void queryWindowReadsOnlyUnderItsOwnTitles();
   void ctrlKeysActWhileAnEditorHasTheFocus_data() { testsupport::addEngineRows(); }
   void ctrlKeysActWhileAnEditorHasTheFocus();
+  void dialogKeepsItsOwnCtrlKeys_data() { testsupport::addEngineRows(); }
+  void dialogKeepsItsOwnCtrlKeys();
   void classNamesShowWholeAt1024x768_data() { testsupport::addEngineRows(); }
   void classNamesShowWholeAt1024x768();
 };
@@ -535,6 +540,22 @@ void BookArchiveWindowTest::ctrlKeysActWhileAnEditorHasTheFocus() {
                .toString(),
            QStringLiteral("呐喊"));
   QVERIFY(!window.window->hasUnsavedRows());
+}
+
+// Ctrl+Q in a dialog the register opened is the dialog's 放弃, not the register's 返回.
+void BookArchiveWindowTest::dialogKeepsItsOwnCtrlKeys() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  Register window(fixture.database());
+  QElapsedTimer shown;
+  shown.start();
+  QVERIFY(whileShown<archivetools::TDALISTShowSZForm>(
+      window.window->toolBar->SetListBtn, [](archivetools::TDALISTShowSZForm& form) {
+        QApplication::setActiveWindow(&form);  // the offscreen platform leaves the register active
+        QTest::keyClick(form.xsCheckBox, Qt::Key_Q, Qt::ControlModifier);
+      }));
+  QVERIFY(shown.elapsed() < 1500);  // closed by its key, not left for the helper to close
+  QVERIFY(window.window->isVisible());
 }
 
 // The class tree opens wide enough to show every class name whole, without scrolling sideways.

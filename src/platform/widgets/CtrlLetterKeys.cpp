@@ -15,9 +15,7 @@ void CtrlLetterKeys::install(QWidget* window, QHash<int, std::function<void()>> 
 
 bool CtrlLetterKeys::isInWindow(QObject* watched) const {
   auto* widget = qobject_cast<QWidget*>(watched);
-  // Not in a dialog the window opened: the dialog's own keys are its own.
-  return widget && widget->window() == window_->window() &&
-         (widget == window_ || window_->isAncestorOf(widget));
+  return widget && (widget == window_ || window_->isAncestorOf(widget));
 }
 
 bool CtrlLetterKeys::eventFilter(QObject* watched, QEvent* event) {
