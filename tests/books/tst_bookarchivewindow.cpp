@@ -567,6 +567,7 @@ void BookArchiveWindowTest::classNamesShowWholeAt1024x768() {
                        "VALUES ('00010101', '000101', 'I207', '中国现代长篇小说与短篇小说及散文诗歌选集')"))
       .exec();
   Register window(fixture.database(), QSize(1024, 768));
+  QCOMPARE(window.window->size(), QSize(1024, 768));  // nothing in it asks for more
   admin::ClassTreeView* tree = window.window->typedxDBTreeView;
   const int viewportWidth = tree->viewport()->width();
   for (int row = 0; row < window.window->archive().classes().rowCount(); ++row) {
