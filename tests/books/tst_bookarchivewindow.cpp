@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -15,7 +18,9 @@
 
 #include "admin/classes/ClassTreeModel.h"
 #include "admin/classes/ClassTreeView.h"
+#include "archivetools/columns/TDALISTShowSZForm.h"
 #include "archivetools/query/TCXGSBJQForm.h"
+#include "archivetools/register/ArchiveToolBar.h"
 #include "books/archive/TTSDACSHForm.h"
 #include "books/archive/TTSDACXForm.h"
 #include "circulation/pickers/TChooseCBSForm.h"
@@ -28,7 +33,6 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportWindows.h"
-#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/FileDialogUser.h"
 #include "support/GridUser.h"
@@ -96,10 +100,10 @@ QStringList shownPrompts() {
 template <typename Window>
 class OpenWindow {
  public:
-  explicit OpenWindow(const db::Database& database) {
+  explicit OpenWindow(const db::Database& database, const QSize& size = QSize(1400, 900)) {
     values_.database = database;
     window = std::make_unique<Window>(values_);
-    window->resize(1400, 900);
+    window->resize(size);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not shown");
   }
@@ -127,7 +131,9 @@ class OpenWindow {
   void typeInto(const QString& field, const QString& text) const {
     auto* editor = window->template findChild<QLineEdit*>(field + QStringLiteral("DBEdit"));
     QTest::mouseClick(editor, Qt::LeftButton);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    // Ctrl+A is 添加 in the register: the text is selected from its end to its start.
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
     testsupport::typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Tab);
   }
@@ -217,6 +223,12 @@ class BookArchiveWindowTest : public QObject {
   }
   void lostServerWhileTheRootIsReadIsTold();
   void queryWindowReadsOnlyUnderItsOwnTitles();
+  void ctrlKeysActWhileAnEditorHasTheFocus_data() { testsupport::addEngineRows(); }
+  void ctrlKeysActWhileAnEditorHasTheFocus();
+  void dialogKeepsItsOwnCtrlKeys_data() { testsupport::addEngineRows(); }
+  void dialogKeepsItsOwnCtrlKeys();
+  void classNamesShowWholeAt1024x768_data() { testsupport::addEngineRows(); }
+  void classNamesShowWholeAt1024x768();
 };
 
 void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
@@ -226,7 +238,7 @@ void BookArchiveWindowTest::opensOnTheFirstClassBelowTheRoot() {
   addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
   Register window(fixture.database());
   QCOMPARE(window.window->windowTitle(), QStringLiteral("图书档案初始化"));
-  const platform::ArchiveToolBar* toolBar = window.window->toolBar;
+  const archivetools::ArchiveToolBar* toolBar = window.window->toolBar;
   QList<QWidget*> buttons{toolBar->SerchBtn,   toolBar->AppendBtn,    toolBar->DelBtn,     toolBar->ChangBtn,
                           toolBar->SaveBtn,    toolBar->FromExcelBtn, toolBar->ToExcelBtn, toolBar->PrintBtn,
                           toolBar->SetListBtn, toolBar->LookUpBtn,    toolBar->CloseBtn};
@@ -500,6 +512,71 @@ void BookArchiveWindowTest::queryWindowReadsOnlyUnderItsOwnTitles() {
            QStringLiteral("[K]历史"));
   QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] like '%记%'")));
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+}
+
+// Ctrl+A in an editor adds a book rather than selecting the editor's text; the new book is
+// typed in from its number on, and Ctrl+S from there saves it.
+void BookArchiveWindowTest::ctrlKeysActWhileAnEditorHasTheFocus() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("红楼梦"), QStringLiteral("000101"));
+  Register window(fixture.database(), QSize(1024, 768));
+  window.clickClass(QStringLiteral("000101"));
+  auto* name = window.window->findChild<QLineEdit*>(QStringLiteral("NameDBEdit"));
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(name->selectedText(), QString());
+  QCOMPARE(window.window->archive().books().rowCount(), 2);
+  auto* code = window.window->findChild<QLineEdit*>(QStringLiteral("CodeDBEdit"));
+  QCOMPARE(QApplication::focusWidget(), code);
+  testsupport::typeText(code, QStringLiteral("I-2"));
+  QTest::keyClick(code, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), name);  // down the form
+  testsupport::typeText(name, QStringLiteral("呐喊"));
+  QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(shownPrompts(), QStringList());
+  QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT Name FROM TSDA WHERE Code = 'I-2'"))
+               .scalar()
+               .toString(),
+           QStringLiteral("呐喊"));
+  QVERIFY(!window.window->hasUnsavedRows());
+}
+
+// Ctrl+Q in a dialog the register opened is the dialog's 放弃, not the register's 返回.
+void BookArchiveWindowTest::dialogKeepsItsOwnCtrlKeys() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  Register window(fixture.database());
+  QElapsedTimer shown;
+  shown.start();
+  QVERIFY(whileShown<archivetools::TDALISTShowSZForm>(
+      window.window->toolBar->SetListBtn, [](archivetools::TDALISTShowSZForm& form) {
+        QApplication::setActiveWindow(&form);  // the offscreen platform leaves the register active
+        QTest::keyClick(form.xsCheckBox, Qt::Key_Q, Qt::ControlModifier);
+      }));
+  QVERIFY(shown.elapsed() < 1500);  // closed by its key, not left for the helper to close
+  QVERIFY(window.window->isVisible());
+}
+
+// The class tree opens wide enough to show every class name whole, without scrolling sideways.
+void BookArchiveWindowTest::classNamesShowWholeAt1024x768() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  Query(fixture.database(),
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) "
+                       "VALUES ('00010101', '000101', 'I207', '中国现代长篇小说与短篇小说及散文诗歌选集')"))
+      .exec();
+  Register window(fixture.database(), QSize(1024, 768));
+  QCOMPARE(window.window->size(), QSize(1024, 768));  // nothing in it asks for more
+  admin::ClassTreeView* tree = window.window->typedxDBTreeView;
+  const int viewportWidth = tree->viewport()->width();
+  for (int row = 0; row < window.window->archive().classes().rowCount(); ++row) {
+    const QModelIndex node = window.window->archive().tree().indexOfRow(row);
+    const QRect shown = tree->visualRect(node);
+    const int textWidth = tree->fontMetrics().horizontalAdvance(node.data().toString());
+    QVERIFY2(shown.width() >= textWidth && shown.right() < viewportWidth, qPrintable(node.data().toString()));
+  }
+  QVERIFY(!tree->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(BookArchiveWindowTest)

@@ -58,6 +58,8 @@ class ReaderArchiveTest : public QObject {
  private slots:
   void addedReaderTakesDefaultsAndItsCodeAsPassword_data();
   void addedReaderTakesDefaultsAndItsCodeAsPassword();
+  void conditionStaysInForceForTheReload_data() { testsupport::addEngineRows(); }
+  void conditionStaysInForceForTheReload();
   void laterCodeLeavesPasswordAlone_data() { testsupport::addEngineRows(); }
   void laterCodeLeavesPasswordAlone();
   void editHereKeepsLossSavedElsewhere_data() { testsupport::addEngineRows(); }
@@ -129,6 +131,34 @@ void ReaderArchiveTest::addedReaderTakesDefaultsAndItsCodeAsPassword() {
   QCOMPARE(stored.text(QStringLiteral("BZRY")), QStringLiteral("张三"));
   QVERIFY(!archive.hasPendingChanges());
   QVERIFY(!archive.currentReaderId().isNull());  // the saved reader has its ID
+}
+
+// 高级查询: an empty condition changes nothing; a condition selects the readers and stays in
+// force when they are read again (after an import); one the database refuses closes the list.
+void ReaderArchiveTest::conditionStaysInForceForTheReload() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"));
+  addReader(fixture.database(), QStringLiteral("R2"), 1);
+  ReaderArchive archive(fixture.database());
+  archive.open();
+  const auto codes = [&archive] {
+    QStringList shown;
+    for (int row = 0; row < archive.readers().rowCount(); ++row)
+      shown.append(archive.readers().value(row, QStringLiteral("Code")).toString());
+    return shown;
+  };
+  QVERIFY(archive.applyCondition(QString()));
+  QCOMPARE(codes(), (QStringList{"R1", "R2"}));
+  QVERIFY(archive.applyCondition(QStringLiteral(" State = 1")));
+  QCOMPARE(codes(), QStringList{QStringLiteral("R2")});
+  addReader(fixture.database(), QStringLiteral("R3"), 1);
+  QVERIFY(archive.relist());
+  QCOMPARE(codes(), (QStringList{"R2", "R3"}));
+  QVERIFY(!archive.applyCondition(QStringLiteral(" NoSuchColumn = 1")));
+  QVERIFY(!archive.readers().isOpen());
+  QVERIFY(!archive.lastError().isEmpty());
+  QVERIFY(archive.relist());  // every reader again
+  QCOMPARE(codes(), (QStringList{"R1", "R2", "R3"}));
 }
 
 void ReaderArchiveTest::laterCodeLeavesPasswordAlone() {

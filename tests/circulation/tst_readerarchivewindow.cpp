@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
@@ -6,18 +7,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
 
+#include "archivetools/register/ArchiveToolBar.h"
 #include "circulation/readers/TDZDAGLForm.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
@@ -51,13 +55,13 @@ QVariant readerValue(const db::Database& database, const QString& code, const QS
 // three years.
 class RegisterWindow {
  public:
-  explicit RegisterWindow(const db::Database& database) {
+  explicit RegisterWindow(const db::Database& database, const QSize& size = QSize(1400, 800)) {
     platform::setWorkstationTodayForTesting(today);
     values_.database = database;
     values_.OperatorName = QStringLiteral("张三");
     values_.parameters.CardValidityYears = 3;
     window = std::make_unique<TDZDAGLForm>(values_);
-    window->resize(1400, 800);
+    window->resize(size);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the register was not shown");
   }
@@ -136,6 +140,12 @@ class ReaderArchiveWindowTest : public QObject {
   void cardFrontNamesAMissingTemplate();
   void photoLoadedFromFileIsSavedWithItsKind_data() { testsupport::addEngineRows(); }
   void photoLoadedFromFileIsSavedWithItsKind();
+  void everyControlWithinReachAt1024x768_data() { testsupport::addEngineRows(); }
+  void everyControlWithinReachAt1024x768();
+  void tabAndEnterGoDownTheForm_data();
+  void tabAndEnterGoDownTheForm();
+  void addedReaderIsTypedFromItsNumber_data() { testsupport::addEngineRows(); }
+  void addedReaderIsTypedFromItsNumber();
 };
 
 void ReaderArchiveWindowTest::cardButtonsFollowTheChosenReader_data() {
@@ -270,6 +280,85 @@ void ReaderArchiveWindowTest::photoLoadedFromFileIsSavedWithItsKind() {
   QVERIFY(user.window->PhotoImage->pixmap().isNull());
   user.click(user.window->toolBar->SaveBtn);
   QVERIFY(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Photo")).isNull());
+}
+
+// On the smallest screen the window is made for, every button, editor and the photo can be
+// scrolled into view and then lies whole inside the window.
+void ReaderArchiveWindowTest::everyControlWithinReachAt1024x768() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database(), QSize(1024, 768));
+  TDZDAGLForm& window = *user.window;
+  QCOMPARE(window.size(), QSize(1024, 768));
+  QScrollArea* form = window.formArea();
+  const QRect shown = window.rect();
+  const auto reachable = [&](QWidget* control) {
+    if (form->widget()->isAncestorOf(control)) {
+      form->ensureWidgetVisible(control, 0, 0);
+      const QRect inViewport(control->mapTo(form->viewport(), QPoint(0, 0)), control->size());
+      if (!form->viewport()->rect().contains(inViewport)) return false;
+    }
+    return shown.contains(QRect(control->mapTo(&window, QPoint(0, 0)), control->size()));
+  };
+  QVERIFY(reachable(form->viewport()));
+  QList<QWidget*> controls = window.toolBar->findChildren<QWidget*>();
+  controls.append(window.PhotoImage);
+  for (QWidget* control : window.findChildren<QWidget*>())
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)) controls.append(control);
+  QTabBar* tabs = window.HistoryTabs->tabBar();
+  controls.append(tabs);
+  for (QWidget* control : controls)
+    if (control->isVisibleTo(&window)) QVERIFY2(reachable(control), qPrintable(control->objectName()));
+  // Each card log's buttons, its tab chosen with the mouse.
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    form->ensureWidgetVisible(tabs, 0, 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    QCOMPARE(window.HistoryTabs->currentIndex(), tab);
+    for (QPushButton* button : window.HistoryTabs->currentWidget()->findChildren<QPushButton*>())
+      QVERIFY2(reachable(button), qPrintable(button->objectName()));
+  }
+}
+
+void ReaderArchiveWindowTest::tabAndEnterGoDownTheForm_data() {
+  QTest::addColumn<int>("key");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:tab", engine) << int(Qt::Key_Tab);
+    QTest::addRow("%s:enter", engine) << int(Qt::Key_Return);
+  }
+}
+
+void ReaderArchiveWindowTest::tabAndEnterGoDownTheForm() {
+  QFETCH(int, key);
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database());
+  const QStringList downTheForm = {
+      "CodeDBTextEdit",        "NameDBTextEdit",  "BarCodeDBTextEdit", "ReadTypeDBLookupComboBox",
+      "IdCardDBTextEdit",      "CSRQDBDateEdit",  "AddressDBTextEdit", "MobileTelNoDBTextEdit",
+      "OfficeTelNoDBTextEdit", "EmailDBTextEdit", "GZDWDBTextEdit",    "BZRQDBDateEdit",
+      "EndRQDBDateEdit",       "SexDBComboBox",   "YJJEDBTextEdit"};
+  QTest::mouseClick(user.window->CodeDBTextEdit, Qt::LeftButton);
+  QStringList visited{QApplication::focusWidget()->objectName()};
+  for (int step = 1; step < downTheForm.size(); ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    visited.append(QApplication::focusWidget()->objectName());
+  }
+  QCOMPARE(visited, downTheForm);
+}
+
+void ReaderArchiveWindowTest::addedReaderIsTypedFromItsNumber() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database(), QSize(1024, 768));
+  user.click(user.window->toolBar->AppendBtn);
+  QCOMPARE(QApplication::focusWidget(), user.window->CodeDBTextEdit);
+  testsupport::typeText(user.window->CodeDBTextEdit, QStringLiteral("R2"));
+  // Ctrl+S from the editor saves what it holds.
+  QTest::keyClick(user.window->CodeDBTextEdit, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Prompt::takeShown().size(), 0);
+  QCOMPARE(readerValue(fixture.database(), QStringLiteral("R2"), QStringLiteral("Name")).toString(),
+           QStringLiteral("NoName"));
+  QVERIFY(!user.window->hasUnsavedRows());
 }
 
 QTEST_MAIN(ReaderArchiveWindowTest)

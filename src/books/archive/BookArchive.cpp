@@ -177,6 +177,23 @@ BookArchive::Addition BookArchive::append() {
   return Addition::Added;
 }
 
+QString BookArchive::appendRow(const shell::ProgramValues&) {
+  switch (append()) {
+    case Addition::NoClass:
+      return QStringLiteral("没有指定分类，不能添加图书！");
+    case Addition::NotLeaf:
+      return QStringLiteral("必须指定到末级分类，才能添加图书！");
+    case Addition::Added:
+      break;
+  }
+  return {};
+}
+
+QString BookArchive::removeCurrentRow() {
+  return removeCurrent() == Removal::OnLoanOrReserved ? QStringLiteral("该图书有借出或预约，不可删除！")
+                                                      : QString();
+}
+
 BookArchive::Removal BookArchive::removeCurrent() {
   const int row = books_.currentRow();
   if (row < 0) return Removal::NoBook;

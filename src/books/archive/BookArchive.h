@@ -7,6 +7,7 @@
 #include <QVariantHash>
 
 #include "admin/classes/ClassTreeModel.h"
+#include "archivetools/register/RegisterRows.h"
 #include "books/archive/BookArchiveKind.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Database.h"
@@ -20,14 +21,12 @@ namespace books {
 // workstation (a lending desk) changed one of them meanwhile. A long list shows its first rows
 // at once and reads the rest while the operator looks; whatever walks every row reads the rest
 // first (BatchTable::readRemainingRows()).
-class BookArchive {
+class BookArchive : public archivetools::RegisterRows {
  public:
   BookArchive(const db::Database& database, BookArchiveKind kind);
-  BookArchive(const BookArchive&) = delete;
-  BookArchive& operator=(const BookArchive&) = delete;
 
   // Reads the class list. Throws db::DbError.
-  void open();
+  void open() override;
 
   const BookArchiveKind& kind() const { return kind_; }
   const db::Database& database() const { return database_; }
@@ -37,19 +36,21 @@ class BookArchive {
   const platform::BatchTable& books() const { return books_; }
   QString currentTypeCode() const { return currentTypeCode_; }
   QString currentCondition() const { return currentCondition_; }
-  QString lastError() const { return lastError_; }
+  QString lastError() const override { return lastError_; }
+  platform::BatchTable& rows() override { return books_; }
+  const platform::BatchTable& rows() const override { return books_; }
+  platform::BatchTable* classList() override { return &classes_; }
 
-  enum class ClassChange { Listed, Unchanged, SaveFailed, ListFailed };
   // Lists the books of the class in `classRow` under the condition in force. The register
   // saves its pending rows first; when that fails the class listed before becomes the current
   // class again and its rows, pending ones included, stay. ListFailed: the list is closed.
-  ClassChange chooseClass(int classRow);
+  ClassChange chooseClass(int classRow) override;
   // Lists the current class's books under `condition` (empty: none), which then stays in
   // force. False, the list closed and the condition in force unchanged, when the statement
   // fails.
-  bool applyCondition(const QString& condition);
+  bool applyCondition(const QString& condition) override;
   // Reads the current class's books again, dropping pending rows.
-  bool relist();
+  bool relist() override;
 
   enum class Addition { Added, NoClass, NotLeaf };
   // A new pending book of the current class, which must have no classes below it.
@@ -59,15 +60,19 @@ class BookArchive {
   // the save fails when one is lent or reserved before it. Throws db::DbError when the
   // counters cannot be read.
   Removal removeCurrent();
+  // The register's 添加 and 删除, with the reason when refused.
+  QString appendRow(const shell::ProgramValues& values) override;
+  QString removeCurrentRow() override;
   // The chosen publisher's fields (CBSMC, ISBN) into the current book, pending.
   bool takePublisher(const QVariantHash& fields);
   // The export's order: by class, then book number.
   void sortByClassAndCode();
+  void sortForExport() override { sortByClassAndCode(); }
 
-  bool hasPendingChanges() const { return books_.isOpen() && books_.hasPendingChanges(); }
+  bool hasPendingChanges() const override { return books_.isOpen() && books_.hasPendingChanges(); }
   // False, every row still pending and the database unchanged, when the save fails; `error`
   // then holds why.
-  bool save(QString* error = nullptr);
+  bool save(QString* error = nullptr) override;
 
   // The register's pick lists, in the order read. Throws db::DbError.
   QStringList bookCases() const;

@@ -7,9 +7,7 @@ namespace books {
 
 TTSDACSHForm::TTSDACSHForm(const shell::ProgramValues& values, QWidget* parent)
     : BookArchiveWindow(values, BookArchiveKind::archiveRegister(), QStringLiteral("图书档案初始化"),
-                        parent) {
-  setObjectName(QStringLiteral("TSDACSHForm"));
-}
+                        QStringLiteral("TSDACSHForm"), parent) {}
 
 void TTSDACSHForm::registerWith(shell::TBookMainForm& mainForm) {
   mainForm.windows().registerChild(QStringLiteral("M_TSDACSH"), [](const shell::ProgramValues& values) {

@@ -6,9 +6,8 @@
 namespace books {
 
 TTSDACXForm::TTSDACXForm(const shell::ProgramValues& values, QWidget* parent)
-    : BookArchiveWindow(values, BookArchiveKind::archiveQuery(), QStringLiteral("图书档案查询"), parent) {
-  setObjectName(QStringLiteral("TSDACXForm"));
-}
+    : BookArchiveWindow(values, BookArchiveKind::archiveQuery(), QStringLiteral("图书档案查询"),
+                        QStringLiteral("TSDACXForm"), parent) {}
 
 void TTSDACXForm::registerWith(shell::TBookMainForm& mainForm) {
   mainForm.windows().registerChild(

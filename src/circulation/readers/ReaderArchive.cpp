@@ -1,7 +1,10 @@
 #include "circulation/readers/ReaderArchive.h"
 
+#include "archivetools/query/ConditionQuery.h"
+#include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "shell/ProgramValues.h"
 
 namespace circulation {
 
@@ -126,12 +129,26 @@ void ReaderArchive::reloadReaders() {
     readAllReaders();
 }
 
-QString ReaderArchive::queryStatementBefore() {
-  return readerColumns + QStringLiteral(" WHERE ");
+bool ReaderArchive::relist() {
+  lastError_.clear();
+  try {
+    reloadReaders();
+    return true;
+  } catch (const db::DbError& error) {
+    lastError_ = error.text();
+    return false;
+  }
 }
 
-QString ReaderArchive::queryStatementAfter() {
-  return QStringLiteral(" ORDER BY Code");
+bool ReaderArchive::applyCondition(const QString& condition) {
+  lastError_.clear();
+  if (condition.isEmpty()) return true;
+  dropPendingLogRows();
+  archivetools::ConditionQuery query(readers_);
+  queryInForce_ =
+      query.open(readerColumns + QStringLiteral(" WHERE "), condition, QStringLiteral(" ORDER BY Code"));
+  if (!queryInForce_) lastError_ = query.lastError();
+  return queryInForce_;
 }
 
 QString ReaderArchive::typeName(const QVariant& typeId) const {
@@ -168,6 +185,13 @@ int ReaderArchive::append(const QDate& today, int cardValidityYears, const QStri
                              {QStringLiteral("State"), 0}});
 }
 
+QString ReaderArchive::appendRow(const shell::ProgramValues& values) {
+  if (!readers_.isOpen()) return {};
+  if (append(platform::workstationToday(), values.parameters.CardValidityYears, values.OperatorName) < 0)
+    return readers_.lastError();
+  return {};
+}
+
 QDate ReaderArchive::cardEndDate(const QDate& issued, int cardValidityYears) {
   return issued.addYears(cardValidityYears >= 1 ? cardValidityYears : 20);
 }
@@ -188,6 +212,12 @@ ReaderArchive::Removal ReaderArchive::removeCurrent() {
   if (!readers_.deleteRow(row)) return Removal::NoReader;
   if (!id.isNull()) deletedIds_.append(id);
   return Removal::Removed;
+}
+
+QString ReaderArchive::removeCurrentRow() {
+  return removeCurrent() == Removal::HasLoansOrReservations
+             ? QStringLiteral("该读者有未还的借阅或预约，不可删除！")
+             : QString();
 }
 
 bool ReaderArchive::hasLoansOrReservations(const QVariant& readerId) const {

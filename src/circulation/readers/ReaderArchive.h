@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+#include "archivetools/register/RegisterRows.h"
 #include "circulation/readers/CardLog.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Database.h"
@@ -22,29 +23,30 @@ namespace circulation {
 // six lists in one transaction; a save writes only the columns changed here and fails as a
 // whole when another workstation changed one of them meanwhile. The list is read without
 // photos: the current reader's photo is fetched when it is asked for.
-class ReaderArchive {
+class ReaderArchive : public archivetools::RegisterRows {
  public:
   explicit ReaderArchive(const db::Database& database);
-  ReaderArchive(const ReaderArchive&) = delete;
-  ReaderArchive& operator=(const ReaderArchive&) = delete;
 
   // Reads the categories, the five logs and the readers, each unless open. Throws db::DbError.
-  void open();
+  void open() override;
   // Reads the readers again, dropping their pending rows: with the statement of the last
   // query, or every reader when none is in force. Throws db::DbError.
   void reloadReaders();
-  // The reader list's statement for a query condition (typed by the operator).
-  static QString queryStatementBefore();
-  static QString queryStatementAfter();
+  // reloadReaders(), false with lastError() when it fails.
+  bool relist() override;
+  // The readers who meet the operator's condition, which then stays in force for reloads; an
+  // empty condition changes nothing. The logs' pending rows go with the readers'.
+  bool applyCondition(const QString& condition) override;
+  QString lastError() const override { return lastError_; }
   // Forgets the logs' pending rows: the card operations of readers whose pending rows a reload
   // drops go with them.
   void dropPendingLogRows();
-  // A query condition now selects the readers (the list was opened with it).
-  void setQueryInForce() { queryInForce_ = true; }
 
   const db::Database& database() const { return database_; }
   platform::BatchTable& readers() { return readers_; }
   const platform::BatchTable& readers() const { return readers_; }
+  platform::BatchTable& rows() override { return readers_; }
+  const platform::BatchTable& rows() const override { return readers_; }
   platform::BatchTable& log(CardLog log) { return *logs_[size_t(log)]; }
   // The reader categories (id, name) in the order read.
   QList<QPair<int, QString>> readerTypes() const { return readerTypes_; }
@@ -63,11 +65,14 @@ class ReaderArchive {
   // The card's end: the same day `cardValidityYears` years on (twenty when 0 or less);
   // 29 February becomes the 28th in a year without one.
   static QDate cardEndDate(const QDate& issued, int cardValidityYears);
+  // append() for today's date, the operator and the card validity of `values`.
+  QString appendRow(const shell::ProgramValues& values) override;
 
   enum class Removal { Removed, NoReader, HasLoansOrReservations };
   // 删除: the current reader, pending; refused while the reader has current loans or open
   // reservations. Throws db::DbError when that cannot be read.
   Removal removeCurrent();
+  QString removeCurrentRow() override;
   // Whether the saved reader has current loans or open reservations. Throws db::DbError.
   bool hasLoansOrReservations(const QVariant& readerId) const;
 
@@ -78,10 +83,8 @@ class ReaderArchive {
   // Throws db::DbError when the stored photo cannot be fetched first.
   bool setCurrentPhoto(const QByteArray& blob);
 
-  bool hasPendingChanges() const;
-  // False, every row still pending and the database unchanged, when the save fails; `error`
-  // then holds why.
-  bool save(QString* error = nullptr);
+  bool hasPendingChanges() const override;
+  bool save(QString* error = nullptr) override;
 
  private:
   void readTypes();
@@ -99,6 +102,7 @@ class ReaderArchive {
   bool queryInForce_ = false;
   QSet<platform::BatchTable::RowId> photosFetched_;
   QVariantList deletedIds_;  // saved readers deleted here, checked again when saved
+  QString lastError_;
 };
 
 }  // namespace circulation

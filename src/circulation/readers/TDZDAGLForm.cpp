@@ -4,36 +4,23 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "archivetools/columns/TDABatchModifForm.h"
-#include "archivetools/columns/TDALISTShowSZForm.h"
-#include "archivetools/import/TFromExcelForm.h"
-#include "archivetools/query/TCXGSBJQForm.h"
 #include "circulation/pickers/ReaderStates.h"
 #include "common/image/TMemoryImage.h"
-#include "common/lookup/TLookupForm.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridTableView.h"
-#include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/sheet/ExportGridToXls.h"
-#include "platform/widgets/ArchiveToolBar.h"
 #include "platform/widgets/CurrentRowEditors.h"
-#include "platform/widgets/EnterMovesFocus.h"
 #include "platform/widgets/NullableDateEdit.h"
-#include "shell/PendingRowsQuestion.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -42,7 +29,6 @@ namespace circulation {
 using platform::DataGrid;
 using platform::GridColumn;
 using platform::Prompt;
-using platform::PromptAnswer;
 
 namespace {
 
@@ -81,41 +67,16 @@ QString photoSaveFilter(int tag) {
 }  // namespace
 
 TDZDAGLForm::TDZDAGLForm(const shell::ProgramValues& values, QWidget* parent)
-    : ChildWindow(parent), values_(values), archive_(values.database), cards_(archive_) {
-  setObjectName(QStringLiteral("DZDAGLForm"));
-  setWindowTitle(QStringLiteral("读者档案维护"));
-  toolBar = new platform::ArchiveToolBar(QStringLiteral("读者档案维护"), this);
-  dzdaDBGridEh = new DataGrid(this);
-  dzdaDBGridEh->setObjectName(QStringLiteral("dzdaDBGridEh"));
-  editors_ = new platform::CurrentRowEditors(archive_.readers(), this);
-
-  auto* right = new QWidget(this);
-  auto* rightLayout = new QVBoxLayout(right);
-  rightLayout->setContentsMargins(0, 0, 0, 0);
-  rightLayout->addWidget(titled(QStringLiteral("读者档案信息"), buildEditors()));
-  rightLayout->addWidget(titled(QStringLiteral("读者档案变更信息"), buildHistory()), 1);
-  auto* splitter = new QSplitter(this);
-  splitter->addWidget(dzdaDBGridEh);
-  splitter->addWidget(right);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(toolBar);
-  layout->addWidget(splitter, 1);
-
+    : RegisterWindow(values, std::make_unique<ReaderArchive>(values.database), parent), cards_(archive()) {
   choosePhotoToOpen_ = [this] {
     return QFileDialog::getOpenFileName(this, QStringLiteral("从文件载入图片"), QString(), photoOpenFilter());
   };
-  connectToolBar();
+  build(describe());
+  dzdaDBGridEh = grid();
+  showStateColours();
   connectCardButtons();
-  FormShow();
-  platform::EnterMovesFocus::install(this);
-}
-
-TDZDAGLForm::~TDZDAGLForm() {
-  // The grids before the rows they show.
-  const QList<DataGrid*> grids = findChildren<DataGrid*>();
-  qDeleteAll(grids);
+  connect(&archive().readers(), &platform::DataSetModel::currentRowChanged, this,
+          &TDZDAGLForm::DZDAADOQueryAfterScroll);
 }
 
 void TDZDAGLForm::registerWith(shell::TBookMainForm& mainForm) {
@@ -130,55 +91,92 @@ void TDZDAGLForm::setPhotoPathChoosers(PathChooser open, PathChooser save) {
 
 // --- building ------------------------------------------------------------------------------
 
-QWidget* TDZDAGLForm::buildEditors() {
-  auto* panel = new QWidget(this);
-  auto* grid = new QGridLayout(panel);
+archivetools::RegisterLook TDZDAGLForm::describe() {
+  using report::ReportAction;
+  const QString list = QStringLiteral("DZList.rls");
+  const QString front = QStringLiteral("TSZZM.rmf");
+  const QString back = QStringLiteral("TSZBM.rmf");
+  archivetools::RegisterLook look;
+  look.objectName = QStringLiteral("DZDAGLForm");
+  look.caption = QStringLiteral("读者档案维护");
+  look.gridName = QStringLiteral("dzdaDBGridEh");
+  look.columns = gridColumns();
+  look.frozenColumns = 2;
+  look.sort = DataGrid::TitleSort::SortList;
+  look.importCaption = QStringLiteral("导入读者档案数据");
+  look.importKind = QStringLiteral("Readers");
+  look.exportName = QStringLiteral("读者列表");
+  look.printItems = {
+      {.name = QStringLiteral("PrintListBtn"), .caption = QStringLiteral("打印读者列表"), .fileName = list},
+      {.name = QStringLiteral("PrintDisnBtn"),
+       .caption = QStringLiteral("设计读者列表"),
+       .fileName = list,
+       .action = ReportAction::Design},
+      {.name = QStringLiteral("JSZZMPrintBtn"),
+       .caption = QStringLiteral("打印借书证正面"),
+       .fileName = front,
+       .rows = [this] { return cardFrontRows(); }},
+      {.name = QStringLiteral("JSZZMDisnBtn"),
+       .caption = QStringLiteral("设计借书证正面"),
+       .fileName = front,
+       .action = ReportAction::Design},
+      {.name = QStringLiteral("JSZBMPrintBtn"),
+       .caption = QStringLiteral("打印借书证背面"),
+       .fileName = back},
+      {.name = QStringLiteral("JSZBMDisnBtn"),
+       .caption = QStringLiteral("设计借书证背面"),
+       .fileName = back,
+       .action = ReportAction::Design}};
+  look.formTitle = QStringLiteral("读者档案信息");
+  look.fields = buildEditors();
+  look.formColumns = 2;
+  buildPhoto();
+  look.formSide = PhotoImage;
+  look.formBelow = titled(QStringLiteral("读者档案变更信息"), buildHistory());
+  look.formBesideList = true;
+  return look;
+}
+
+QList<archivetools::RegisterField> TDZDAGLForm::buildEditors() {
   const auto text = [this](const QString& field) {
     auto* editor = new QLineEdit(this);
     editor->setObjectName(field + QStringLiteral("DBTextEdit"));
-    editors_->addText(editor, field);
+    editors().addText(editor, field);
     return editor;
   };
   const auto date = [this](const QString& field) {
     auto* editor = new platform::NullableDateEdit(this);
     editor->setObjectName(field + QStringLiteral("DBDateEdit"));
-    editors_->addText(editor, field);
+    editors().addText(editor, field);
     return editor;
   };
   CodeDBTextEdit = text(QStringLiteral("Code"));
   ReadTypeDBLookupComboBox = new QComboBox(this);
   ReadTypeDBLookupComboBox->setObjectName(QStringLiteral("ReadTypeDBLookupComboBox"));
+  editors().addChoice(ReadTypeDBLookupComboBox, QStringLiteral("TypeId"));
   SexComboBox = new QComboBox(this);
   SexComboBox->setObjectName(QStringLiteral("SexDBComboBox"));
   for (const QString& sex : {QStringLiteral("男"), QStringLiteral("女")}) SexComboBox->addItem(sex, sex);
-  const QList<QPair<QString, QWidget*>> rows = {
-      {QStringLiteral("读者编号"), CodeDBTextEdit},
-      {QStringLiteral("读者姓名"), text(QStringLiteral("Name"))},
-      {QStringLiteral("条型编码"), text(QStringLiteral("BarCode"))},
-      {QStringLiteral("读者分类"), ReadTypeDBLookupComboBox},
-      {QStringLiteral("身份证号"), text(QStringLiteral("IdCard"))},
-      {QStringLiteral("出生日期"), date(QStringLiteral("CSRQ"))},
-      {QStringLiteral("通讯地址"), text(QStringLiteral("Address"))},
-      {QStringLiteral("移动电话"), text(QStringLiteral("MobileTelNo"))},
-      {QStringLiteral("办公电话"), text(QStringLiteral("OfficeTelNo"))},
-      {QStringLiteral("电子邮箱"), text(QStringLiteral("Email"))},
-      {QStringLiteral("单位名称"), text(QStringLiteral("GZDW"))},
-      {QStringLiteral("办证日期"), date(QStringLiteral("BZRQ"))},
-      {QStringLiteral("到期日期"), date(QStringLiteral("EndRQ"))},
-      {QStringLiteral("性别"), SexComboBox},
-      {QStringLiteral("押金"), text(QStringLiteral("YJJE"))}};
-  // Two columns of label and editor, the photo to their right.
-  const int perColumn = (int(rows.size()) + 1) / 2;
-  for (int i = 0; i < rows.size(); ++i) {
-    const int row = i % perColumn;
-    const int column = (i / perColumn) * 2;
-    grid->addWidget(new QLabel(rows.at(i).first, panel), row, column);
-    grid->addWidget(rows.at(i).second, row, column + 1);
-  }
-  editors_->addChoice(ReadTypeDBLookupComboBox, QStringLiteral("TypeId"));
-  editors_->addChoice(SexComboBox, QStringLiteral("Sex"));
+  editors().addChoice(SexComboBox, QStringLiteral("Sex"));
+  return {{QStringLiteral("读者编号"), CodeDBTextEdit},
+          {QStringLiteral("读者姓名"), text(QStringLiteral("Name"))},
+          {QStringLiteral("条型编码"), text(QStringLiteral("BarCode"))},
+          {QStringLiteral("读者分类"), ReadTypeDBLookupComboBox},
+          {QStringLiteral("身份证号"), text(QStringLiteral("IdCard"))},
+          {QStringLiteral("出生日期"), date(QStringLiteral("CSRQ"))},
+          {QStringLiteral("通讯地址"), text(QStringLiteral("Address"))},
+          {QStringLiteral("移动电话"), text(QStringLiteral("MobileTelNo"))},
+          {QStringLiteral("办公电话"), text(QStringLiteral("OfficeTelNo"))},
+          {QStringLiteral("电子邮箱"), text(QStringLiteral("Email"))},
+          {QStringLiteral("单位名称"), text(QStringLiteral("GZDW"))},
+          {QStringLiteral("办证日期"), date(QStringLiteral("BZRQ"))},
+          {QStringLiteral("到期日期"), date(QStringLiteral("EndRQ"))},
+          {QStringLiteral("性别"), SexComboBox},
+          {QStringLiteral("押金"), text(QStringLiteral("YJJE"))}};
+}
 
-  PhotoImage = new QLabel(panel);
+void TDZDAGLForm::buildPhoto() {
+  PhotoImage = new QLabel(this);
   PhotoImage->setObjectName(QStringLiteral("PhotoImage"));
   PhotoImage->setFixedSize(120, 160);
   PhotoImage->setFrameShape(QFrame::Box);
@@ -193,8 +191,6 @@ QWidget* TDZDAGLForm::buildEditors() {
     connect(action, &QAction::triggered, this, handler);
     PhotoImage->addAction(action);
   }
-  grid->addWidget(PhotoImage, 0, 4, perColumn, 1, Qt::AlignTop);
-  return panel;
 }
 
 QPushButton* TDZDAGLForm::newCardButton(CardButton which, const QString& name, const QString& caption) {
@@ -209,7 +205,7 @@ QWidget* TDZDAGLForm::historyTab(CardLog log, const QList<QPair<QString, QString
   auto* tab = new QWidget(this);
   auto* grid = new DataGrid(tab);
   grid->setObjectName(CardLogTable::of(log).table + QStringLiteral("DBGridEh"));
-  grid->setModel(&archive_.log(log));
+  grid->setModel(&archive().log(log));
   QList<GridColumn> shown;
   for (const auto& [field, title] : columns)
     shown.append(GridColumn{.field = field,
@@ -292,16 +288,7 @@ QWidget* TDZDAGLForm::buildHistory() {
   return HistoryTabs;
 }
 
-void TDZDAGLForm::buildGrid() {
-  platform::BatchTable& readers = archive_.readers();
-  if (readers.columnOf(QStringLiteral("StateName")) < 0)
-    readers.addCalculatedColumn(QStringLiteral("StateName"), QStringLiteral("状态"),
-                                [](const platform::RowValues& row) {
-                                  const QString name = ReaderStates::name(row.value(QStringLiteral("State")));
-                                  return name.isEmpty() ? QVariant() : QVariant(name);
-                                });
-
-  dzdaDBGridEh->setModel(&readers);
+QList<GridColumn> TDZDAGLForm::gridColumns() const {
   QList<GridColumn> columns;
   for (const char* field : {"Code", "Name", "Sex", "CSRQ", "StateName", "TypeName", "BZRQ", "EndRQ", "GZDW",
                             "BarCode", "MobileTelNo", "OfficeTelNo", "IdCard", "Address", "Email", "YJJE"}) {
@@ -313,9 +300,11 @@ void TDZDAGLForm::buildGrid() {
     if (column.field == QLatin1String("TypeName")) column.sortField = QStringLiteral("TypeId");
     columns.append(column);
   }
-  dzdaDBGridEh->setColumns(columns);
-  dzdaDBGridEh->setFrozenColumnCount(2);
-  dzdaDBGridEh->setTitleSort(DataGrid::TitleSort::SortList);
+  return columns;
+}
+
+void TDZDAGLForm::showStateColours() {
+  platform::BatchTable& readers = archive().readers();
   dzdaDBGridEh->setRowColourRule([&readers](int row) {
     return ReaderStates::colour(readers.value(row, readers.columnOf(QStringLiteral("State"))));
   });
@@ -323,37 +312,6 @@ void TDZDAGLForm::buildGrid() {
   for (int state = 0; state <= 4; ++state)
     legend.append({ReaderStates::name(state), ReaderStates::colour(state)});
   dzdaDBGridEh->setLegend(legend);
-}
-
-void TDZDAGLForm::connectToolBar() {
-  connect(toolBar->SerchBtn, &QPushButton::clicked, this, &TDZDAGLForm::SerchBtnClick);
-  connect(toolBar->AppendBtn, &QPushButton::clicked, this, &TDZDAGLForm::AppendBtnClick);
-  connect(toolBar->DelBtn, &QPushButton::clicked, this, &TDZDAGLForm::DelBtnClick);
-  connect(toolBar->ChangBtn, &QPushButton::clicked, this, &TDZDAGLForm::ChangBtnClick);
-  connect(toolBar->SaveBtn, &QPushButton::clicked, this, &TDZDAGLForm::saveRows);
-  connect(toolBar->FromExcelBtn, &QPushButton::clicked, this, &TDZDAGLForm::FromExcelBtnClick);
-  connect(toolBar->ToExcelBtn, &QPushButton::clicked, this, &TDZDAGLForm::ToExcelBtnClick);
-  connect(toolBar->SetListBtn, &QPushButton::clicked, this,
-          [this] { archivetools::TDALISTShowSZForm::Execute(*dzdaDBGridEh, this); });
-  connect(toolBar->LookUpBtn, &QPushButton::clicked, this, &TDZDAGLForm::LookUpBtnClick);
-  connect(toolBar->CloseBtn, &QPushButton::clicked, this, &QWidget::close);
-
-  using report::ReportAction;
-  const QString list = QStringLiteral("DZList.rls");
-  const QString back = QStringLiteral("TSZBM.rmf");
-  connect(toolBar->addPrintItem(QStringLiteral("PrintListBtn"), QStringLiteral("打印读者列表")),
-          &QAction::triggered, this, [this, list] { runReport(list, ReportAction::Preview); });
-  connect(toolBar->addPrintItem(QStringLiteral("PrintDisnBtn"), QStringLiteral("设计读者列表")),
-          &QAction::triggered, this, [this, list] { runReport(list, ReportAction::Design); });
-  connect(toolBar->addPrintItem(QStringLiteral("JSZZMPrintBtn"), QStringLiteral("打印借书证正面")),
-          &QAction::triggered, this, &TDZDAGLForm::printCardFront);
-  connect(toolBar->addPrintItem(QStringLiteral("JSZZMDisnBtn"), QStringLiteral("设计借书证正面")),
-          &QAction::triggered, this,
-          [this] { runReport(QStringLiteral("TSZZM.rmf"), ReportAction::Design); });
-  connect(toolBar->addPrintItem(QStringLiteral("JSZBMPrintBtn"), QStringLiteral("打印借书证背面")),
-          &QAction::triggered, this, [this, back] { runReport(back, ReportAction::Preview); });
-  connect(toolBar->addPrintItem(QStringLiteral("JSZBMDisnBtn"), QStringLiteral("设计借书证背面")),
-          &QAction::triggered, this, [this, back] { runReport(back, ReportAction::Design); });
 }
 
 void TDZDAGLForm::connectCardButtons() {
@@ -374,19 +332,15 @@ void TDZDAGLForm::connectCardButtons() {
 
 // --- the list and the current reader --------------------------------------------------------
 
-void TDZDAGLForm::FormShow() {
-  try {
-    archive_.open();
-  } catch (const db::DbError& error) {
-    Prompt::message(error.text(), this);
-  }
-  for (const auto& [id, name] : archive_.readerTypes()) ReadTypeDBLookupComboBox->addItem(name, id);
-  buildGrid();
-  connect(&archive_.readers(), &platform::DataSetModel::currentRowChanged, this,
-          &TDZDAGLForm::DZDAADOQueryAfterScroll);
-  connect(&archive_.readers(), &QAbstractItemModel::modelReset, this, &TDZDAGLForm::UpdateEditState);
-  editors_->refresh();
-  UpdateEditState();
+void TDZDAGLForm::rowsOpened() {
+  for (const auto& [id, name] : archive().readerTypes()) ReadTypeDBLookupComboBox->addItem(name, id);
+  platform::BatchTable& readers = archive().readers();
+  if (readers.columnOf(QStringLiteral("StateName")) < 0)
+    readers.addCalculatedColumn(QStringLiteral("StateName"), QStringLiteral("状态"),
+                                [](const platform::RowValues& row) {
+                                  const QString name = ReaderStates::name(row.value(QStringLiteral("State")));
+                                  return name.isEmpty() ? QVariant() : QVariant(name);
+                                });
 }
 
 void TDZDAGLForm::DZDAADOQueryAfterScroll() {
@@ -394,9 +348,7 @@ void TDZDAGLForm::DZDAADOQueryAfterScroll() {
   UpdateCardButtons();
 }
 
-void TDZDAGLForm::UpdateEditState() {
-  const bool hasRows = archive_.readers().rowCount() > 0;
-  editors_->setEnabled(hasRows);
+void TDZDAGLForm::editStateChanged(bool hasRows) {
   PhotoImage->setEnabled(hasRows);
   UpdateCardButtons();
   ShowBlob();
@@ -405,88 +357,17 @@ void TDZDAGLForm::UpdateEditState() {
 void TDZDAGLForm::UpdateCardButtons() {
   std::optional<CardButtonStates> states = CardButtons::allOff();
   // A reader not saved yet has no card to work on.
-  if (!archive_.currentReaderId().isNull()) states = CardButtons::enabledFor(archive_.currentValue("State"));
+  if (!archive().currentReaderId().isNull())
+    states = CardButtons::enabledFor(archive().currentValue("State"));
   if (!states) return;  // a state the table does not know: the buttons stay
   for (int button = 0; button < CardButtonCount; ++button)
     cardButtons_[size_t(button)]->setEnabled((*states)[size_t(button)]);
 }
 
-void TDZDAGLForm::AppendBtnClick() {
-  if (!archive_.readers().isOpen()) return;
-  if (archive_.append(platform::workstationToday(), values_.parameters.CardValidityYears,
-                      values_.OperatorName) < 0) {
-    Prompt::message(archive_.readers().lastError(), this);
-    return;
-  }
-  UpdateEditState();
-  CodeDBTextEdit->setFocus();
-}
-
-void TDZDAGLForm::DelBtnClick() {
-  try {
-    if (archive_.removeCurrent() == ReaderArchive::Removal::HasLoansOrReservations)
-      Prompt::message(QStringLiteral("该读者有未还的借阅或预约，不可删除！"), this);
-  } catch (const db::DbError& error) {
-    Prompt::message(error.text(), this);
-  }
-  UpdateEditState();
-}
-
-bool TDZDAGLForm::saveRows() {
-  if (!archive_.save()) {
-    Prompt::message(QStringLiteral("保存失败！"), this);
-    return false;
-  }
-  UpdateCardButtons();
-  return true;
-}
-
-bool TDZDAGLForm::askToSaveFirst() {
-  return shell::MayCloseWithPendingRows(this, archive_.hasPendingChanges(), [this] { return saveRows(); });
-}
-
-void TDZDAGLForm::reloadReaders() {
-  try {
-    archive_.reloadReaders();
-  } catch (const db::DbError& error) {
-    Prompt::message(error.text(), this);
-  }
-}
-
-void TDZDAGLForm::SerchBtnClick() {
-  if (!askToSaveFirst()) return;
-  const std::optional<QString> condition =
-      archivetools::TCXGSBJQForm::askCondition(*dzdaDBGridEh, values_.database.dialect(), QString());
-  if (!condition || condition->isEmpty()) return;
-  archive_.dropPendingLogRows();
-  archivetools::TCXGSBJQForm::openWithCondition(archive_.readers(), ReaderArchive::queryStatementBefore(),
-                                                *condition, ReaderArchive::queryStatementAfter(), {}, this);
-  archive_.setQueryInForce();
-}
-
-void TDZDAGLForm::LookUpBtnClick() {
-  common::TLookupForm::Execute(this, &archive_.readers(), common::LookupCursor::of(dzdaDBGridEh->view()));
-}
-
-void TDZDAGLForm::ChangBtnClick() {
-  if (archive_.readers().rowCount() > 0) archivetools::TDABatchModifForm::Execute(archive_.readers(), this);
-}
-
-void TDZDAGLForm::FromExcelBtnClick() {
-  if (!askToSaveFirst()) return;
-  if (archivetools::TFromExcelForm::run(this, values_.database, QStringLiteral("导入读者档案数据"),
-                                        QStringLiteral("Readers")))
-    reloadReaders();
-}
-
-void TDZDAGLForm::ToExcelBtnClick() {
-  platform::ExportGridToXls(*dzdaDBGridEh, this, QStringLiteral("读者列表"));
-}
-
 // --- photo ---------------------------------------------------------------------------------
 
 void TDZDAGLForm::LoadFromFile() {
-  if (archive_.currentRow() < 0) return;
+  if (archive().currentRow() < 0) return;
   const QString path = choosePhotoToOpen_ ? choosePhotoToOpen_() : QString();
   if (path.isEmpty()) return;
   const int point = path.lastIndexOf(QLatin1Char('.'));
@@ -496,7 +377,7 @@ void TDZDAGLForm::LoadFromFile() {
   QByteArray blob;
   picture.SaveToTaggedStream(blob);
   try {
-    archive_.setCurrentPhoto(blob);
+    archive().setCurrentPhoto(blob);
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
   }
@@ -506,7 +387,7 @@ void TDZDAGLForm::LoadFromFile() {
 void TDZDAGLForm::SaveToFile() {
   common::TMemoryImage picture;
   try {
-    picture.LoadFromTaggedStream(archive_.currentPhoto());
+    picture.LoadFromTaggedStream(archive().currentPhoto());
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
     return;
@@ -524,9 +405,9 @@ void TDZDAGLForm::SaveToFile() {
 }
 
 void TDZDAGLForm::ClearImage() {
-  if (archive_.currentRow() < 0) return;
+  if (archive().currentRow() < 0) return;
   try {
-    archive_.setCurrentPhoto({});
+    archive().setCurrentPhoto({});
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
   }
@@ -536,7 +417,7 @@ void TDZDAGLForm::ClearImage() {
 void TDZDAGLForm::ShowBlob() {
   common::TMemoryImage picture;
   try {
-    picture.LoadFromTaggedStream(archive_.currentPhoto());
+    picture.LoadFromTaggedStream(archive().currentPhoto());
   } catch (const db::DbError&) {
     // A photo that cannot be read shows empty; the reader's other values stay usable.
   }
@@ -561,30 +442,13 @@ void TDZDAGLForm::YQBtnClick() {
   runCardOperation([this, endDate](const CardClerk& clerk) { return cards_.extend(endDate, clerk); });
 }
 
-void TDZDAGLForm::runReport(const QString& fileName, report::ReportAction action,
-                            std::optional<QList<int>> rows) {
-  report::ReportRun run;
-  run.programFolder = platform::programFolder();
-  run.fileName = fileName;
-  run.model = &archive_.readers();
-  run.variables = [this](const QString& name) {
-    const std::optional<QString> value = values_.reportVariable(name);
-    return value ? QVariant(*value) : QVariant();
-  };
-  run.action = action;
-  run.rows = std::move(rows);
-  run.parent = this;
-  report::RunReportTemplate(run);
-}
-
-void TDZDAGLForm::printCardFront() {
-  // The current reader only, photo included; one not saved yet has no card to print.
+std::optional<QList<int>> TDZDAGLForm::cardFrontRows() {
   QList<int> rows;
-  if (!archive_.currentReaderId().isNull()) {
+  if (!archive().currentReaderId().isNull()) {
     ShowBlob();
-    rows.append(archive_.currentRow());
+    rows.append(archive().currentRow());
   }
-  runReport(QStringLiteral("TSZZM.rmf"), report::ReportAction::Preview, rows);
+  return rows;
 }
 
 }  // namespace circulation

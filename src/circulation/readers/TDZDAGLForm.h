@@ -2,13 +2,11 @@
 
 #include <array>
 
+#include "archivetools/register/RegisterWindow.h"
 #include "circulation/readers/CardButtons.h"
 #include "circulation/readers/CardLog.h"
 #include "circulation/readers/CardOperations.h"
 #include "circulation/readers/ReaderArchive.h"
-#include "platform/report/RunReportTemplate.h"
-#include "shell/ChildWindow.h"
-#include "shell/ProgramValues.h"
 
 class QComboBox;
 class QLabel;
@@ -17,8 +15,6 @@ class QPushButton;
 class QTabWidget;
 
 namespace platform {
-class ArchiveToolBar;
-class CurrentRowEditors;
 class DataGrid;
 class NullableDateEdit;
 }  // namespace platform
@@ -31,26 +27,21 @@ namespace circulation {
 
 // "读者档案维护": the readers on the left, the current reader's editors, photo and card logs on
 // the right, and the seven card operations. Every change stays pending until 保存.
-class TDZDAGLForm : public shell::ChildWindow {
+class TDZDAGLForm : public archivetools::RegisterWindow {
   Q_OBJECT
 
  public:
   explicit TDZDAGLForm(const shell::ProgramValues& values, QWidget* parent = nullptr);
-  ~TDZDAGLForm() override;
 
   static void registerWith(shell::TBookMainForm& mainForm);
 
-  bool hasUnsavedRows() const override { return archive_.hasPendingChanges(); }
-  bool saveRows() override;
-
-  ReaderArchive& archive() { return archive_; }
+  ReaderArchive& archive() { return static_cast<ReaderArchive&>(registerRows()); }
   // Where the photo files are chosen (tests replace the dialogs).
   using PathChooser = std::function<QString()>;
   void setPhotoPathChoosers(PathChooser open, PathChooser save);
   // The button of a card operation.
   QPushButton* cardButton(CardButton button) const { return cardButtons_[size_t(button)]; }
 
-  platform::ArchiveToolBar* toolBar;
   platform::DataGrid* dzdaDBGridEh;
   QLineEdit* CodeDBTextEdit;
   QComboBox* ReadTypeDBLookupComboBox;
@@ -62,29 +53,24 @@ class TDZDAGLForm : public shell::ChildWindow {
   QLineEdit* NewBarCodeTextEdit;
   QLineEdit* BZFYTextEdit;
 
+ protected:
+  void rowsOpened() override;
+  void editStateChanged(bool hasRows) override;
+  void rowsSaved() override { UpdateCardButtons(); }
+
  private:
-  QWidget* buildEditors();
+  QList<archivetools::RegisterField> buildEditors();
+  void buildPhoto();
   QWidget* buildHistory();
   QWidget* historyTab(CardLog log, const QList<QPair<QString, QString>>& columns, QWidget* controls);
   QPushButton* newCardButton(CardButton which, const QString& name, const QString& caption);
-  void buildGrid();
-  void connectToolBar();
+  archivetools::RegisterLook describe();
+  QList<platform::GridColumn> gridColumns() const;
+  void showStateColours();
   void connectCardButtons();
 
-  void FormShow();
   void DZDAADOQueryAfterScroll();
-  void UpdateEditState();
   void UpdateCardButtons();
-  void AppendBtnClick();
-  void DelBtnClick();
-  void SerchBtnClick();
-  void LookUpBtnClick();
-  void ChangBtnClick();
-  void FromExcelBtnClick();
-  void ToExcelBtnClick();
-  // 是 saves, 否 drops the pending rows, 取消 (or a failed save) stops: false.
-  bool askToSaveFirst();
-  void reloadReaders();
 
   void LoadFromFile();
   void SaveToFile();
@@ -94,15 +80,10 @@ class TDZDAGLForm : public shell::ChildWindow {
   // A card operation on the current reader, then the buttons follow its new state.
   void runCardOperation(const std::function<bool(const CardClerk&)>& operation);
   void YQBtnClick();
-  // The report run over the reader list: `rows` narrows it (the card front).
-  void runReport(const QString& fileName, report::ReportAction action,
-                 std::optional<QList<int>> rows = std::nullopt);
-  void printCardFront();
+  // The rows the card front prints: the current reader, photo shown; none when not saved yet.
+  std::optional<QList<int>> cardFrontRows();
 
-  const shell::ProgramValues& values_;
-  ReaderArchive archive_;
   CardOperations cards_;
-  platform::CurrentRowEditors* editors_ = nullptr;
   std::array<QPushButton*, CardButtonCount> cardButtons_{};
   PathChooser choosePhotoToOpen_;
   PathChooser choosePhotoToSave_;

@@ -1,4 +1,4 @@
-#include "platform/widgets/ArchiveToolBar.h"
+#include "archivetools/register/ArchiveToolBar.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace platform {
+namespace archivetools {
 
 namespace {
 
@@ -28,6 +28,8 @@ ArchiveToolBar::ArchiveToolBar(const QString& title, QWidget* parent) : QWidget(
   titleBox->setFont(big);
   titleBox->setFrameShape(QFrame::Panel);
   titleBox->setFrameShadow(QFrame::Sunken);
+  // On a narrow screen the title gives way, the buttons keep their room.
+  titleBox->setMinimumWidth(titleBox->fontMetrics().averageCharWidth() * 4);
 
   SerchBtn = button(QStringLiteral("SerchBtn"), QStringLiteral("高级查询"));
   AppendBtn = button(QStringLiteral("AppendBtn"), QStringLiteral("添加"), QStringLiteral("Ctrl+A"));
@@ -64,7 +66,9 @@ ArchiveToolBar::ArchiveToolBar(const QString& title, QWidget* parent) : QWidget(
 QPushButton* ArchiveToolBar::button(const QString& name, const QString& caption, const QString& key) {
   auto* pushButton = new QPushButton(caption, this);
   pushButton->setObjectName(name);
-  if (!key.isEmpty()) pushButton->setShortcut(QKeySequence(key));
+  // The window handles the key, also while an editor has the focus: a shortcut of the button
+  // would lose Ctrl+A to the editor and fire in whatever other window of the frame has it.
+  if (!key.isEmpty()) pushButton->setToolTip(QStringLiteral("%1(%2)").arg(caption, key));
   return pushButton;
 }
 
@@ -74,4 +78,4 @@ QAction* ArchiveToolBar::addPrintItem(const QString& name, const QString& captio
   return action;
 }
 
-}  // namespace platform
+}  // namespace archivetools

@@ -7,11 +7,11 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace platform {
+namespace archivetools {
 
-// The toolbar of an archive register (readers, books, periodicals): its title, then 高级查询;
-// 添加, 删除, 批量修改, 保存; 导入, 导出; 设置, 查找; the drop-down 打印; 返回. The register
-// connects the buttons and fills the 打印 menu.
+// The toolbar of a register (readers, books, periodicals): its title, then 高级查询; 添加, 删除,
+// 批量修改, 保存; 导入, 导出; 设置, 查找; the drop-down 打印; 返回. The register window connects
+// the buttons, fills the 打印 menu and handles the Ctrl keys the buttons name.
 class ArchiveToolBar : public QWidget {
   Q_OBJECT
 
@@ -39,4 +39,4 @@ class ArchiveToolBar : public QWidget {
   QMenu* printMenu_;
 };
 
-}  // namespace platform
+}  // namespace archivetools

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class BatchTable;
+}
+
+namespace shell {
+class ProgramValues;
+}
+
+namespace archivetools {
+
+// What a register window asks of the rows it shows: the widget-free archive of each register
+// (readers, books, periodicals) answers, so the window's toolbar is written once. Every change
+// stays pending in rows() until save().
+class RegisterRows {
+ public:
+  enum class ClassChange { Listed, Unchanged, SaveFailed, ListFailed };
+
+  RegisterRows() = default;
+  RegisterRows(const RegisterRows&) = delete;
+  RegisterRows& operator=(const RegisterRows&) = delete;
+  virtual ~RegisterRows() = default;
+
+  // Reads what the register shows when it opens. Throws db::DbError.
+  virtual void open() = 0;
+  virtual platform::BatchTable& rows() = 0;
+  virtual const platform::BatchTable& rows() const = 0;
+
+  virtual bool hasPendingChanges() const = 0;
+  // False, every row still pending and the database unchanged, when the save fails; `error`
+  // then holds why.
+  virtual bool save(QString* error = nullptr) = 0;
+
+  // The rows under the condition the operator confirmed (maybe empty: each register says what
+  // that means). False, the list closed, when the statement fails.
+  virtual bool applyCondition(const QString& condition) = 0;
+  // The rows read again with the statement in force, pending rows dropped (after an import).
+  // False when that fails; lastError() says why.
+  virtual bool relist() = 0;
+  virtual QString lastError() const = 0;
+
+  // 添加: a new pending row, current. The reason when none can be added, else empty.
+  virtual QString appendRow(const shell::ProgramValues& values) = 0;
+  // 删除: the current row, pending. The reason when it may not go, else empty. Throws
+  // db::DbError when that cannot be read.
+  virtual QString removeCurrentRow() = 0;
+
+  // The classes the rows are chosen by, or none.
+  virtual platform::BatchTable* classList() { return nullptr; }
+  // Shows the rows of the class in `classRow`, by the register's own rule: a register that
+  // saves first comes back to the class listed before when that save fails (SaveFailed).
+  virtual ClassChange chooseClass(int classRow) {
+    (void)classRow;
+    return ClassChange::Unchanged;
+  }
+  // Puts every row into the order the export writes (the default: as shown).
+  virtual void sortForExport() {}
+};
+
+}  // namespace archivetools
