@@ -54,7 +54,7 @@ class BatchTableReader {
   // value) and reads its first `firstRows` rows (0: every row) into the column store in place of
   // its rows and columns, keeping its columns' titles, formats and calculated columns. A column
   // is written by saves when `table` (if any) holds it. Throws db::DbError; the store then
-  // stays as it was.
+  // stays as it was, short of the rows that were still to be read.
   void read(const QString& statement, const QVariantHash& parameters, const QString& table, size_t firstRows);
   // Right after read() left rows to read: reads them instead by key with `rowsByKey` (the same
   // columns; the rows read already are passed over), then the keys (whole numbers of
