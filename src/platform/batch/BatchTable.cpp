@@ -1,60 +1,25 @@
 #include "platform/batch/BatchTable.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QSet>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 #include "platform/batch/FieldValue.h"
-#include "platform/batch/KeyOrderReader.h"
 #include "platform/batch/PendingWriter.h"
-#include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 namespace platform {
 
-// The rest of a list whose first rows came in the order shown: first every other row by key
-// (many times faster on SQLite than through another index), then the keys in the order shown.
-struct BatchTable::RestInKeyOrder {
-  QString keyColumn;
-  QString keyOrder;
-  QVariantHash parameters;
-  bool wholeTable = false;
-  int keyField = -1;                      // in the rows read by key
-  QSet<qint64> keysShown;                 // of the first rows: not read again
-  std::unique_ptr<KeyOrderReader> order;  // once the rows are read
-};
-
-// The statement whose rows are still being read, and where its reading stands.
-struct BatchTable::UnfinishedRead {
-  std::unique_ptr<db::Query> query;
-  std::unique_ptr<RawResult> result;  // goes before its query
-  std::unique_ptr<RestInKeyOrder> rest;
-};
-
-namespace {
-
-// Rows read between two looks at the clock.
-constexpr size_t rowsPerStep = 1024;
-// How long one batch may keep the operator waiting.
-constexpr qint64 batchMilliseconds = 25;
-
-}  // namespace
-
 BatchTable::BatchTable(const db::Database& database, QObject* parent)
-    : DataSetModel(parent), database_(database) {
-  readTimer_.setSingleShot(true);
-  readTimer_.setInterval(0);
-  connect(&readTimer_, &QTimer::timeout, this, [this] { readMoreRows(batchMilliseconds); });
-}
+    : DataSetModel(parent), database_(database), reader_(database, columns_, readListener()) {}
 
-BatchTable::~BatchTable() {
-  stopReading();
+BatchTable::~BatchTable() = default;
+
+BatchTableReader::Listener BatchTable::readListener() {
+  return {[this](int firstSlot) { showRowsFrom(firstSlot); },
+          [this](int firstSlot) { holdRowsFrom(firstSlot); },
+          [this](std::vector<int> order, size_t untaken) { showRestInKeyOrder(std::move(order), untaken); },
+          [this](const QString& message) { closeAfterFailure(message); }};
 }
 
 void BatchTable::setTable(const QString& table, const QString& keyColumn) {
@@ -71,15 +36,15 @@ bool BatchTable::isReadOnly() const {
 }
 
 void BatchTable::setDateColumns(const QStringList& fields) {
-  dateColumns_ = fields;
+  reader_.declareKind(FieldKind::Date, fields);
 }
 
 void BatchTable::setDateTimeColumns(const QStringList& fields) {
-  dateTimeColumns_ = fields;
+  reader_.declareKind(FieldKind::DateTime, fields);
 }
 
 void BatchTable::setBlobColumns(const QStringList& fields) {
-  blobColumns_ = fields;
+  reader_.declareKind(FieldKind::Blob, fields);
 }
 
 void BatchTable::setMaxTextLength(const QString& field, int length) {
@@ -91,69 +56,6 @@ void BatchTable::setIntegerRange(const QString& field, int lowest, int highest) 
 }
 
 // --- loading ---------------------------------------------------------------------------------
-
-void BatchTable::runSelect(db::Query& query, const QVariantHash& parameters) const {
-  query.raw().setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
-    const QString placeholder =
-        it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-    query.bind(placeholder, it.value());
-  }
-  query.exec();
-}
-
-std::unique_ptr<db::Query> BatchTable::startSelect(const QString& statement, const QVariantHash& parameters,
-                                                   bool inBatches) const {
-  // Rows read a batch at a time come as the engine makes them.
-  const bool streamed = inBatches && parameters.isEmpty();
-  return std::make_unique<db::Query>(
-      database_, statement, streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
-}
-
-void BatchTable::load(const QString& statement, const QVariantHash& parameters, size_t firstRows) {
-  stopReading();
-  auto query = startSelect(statement, parameters, firstRows > 0);
-  // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
-  // connection would discard them.
-  QSqlRecord tableRecord;
-  // PostgreSQL keeps unquoted names in lower case, and the driver looks the name up as given.
-  if (!table_.isEmpty())
-    tableRecord = database_.connection().record(database_.isPostgres() ? table_.toLower() : table_);
-  runSelect(*query, parameters);
-  const QSqlRecord record = query->raw().record();
-
-  ColumnStore loaded;
-  for (int i = 0; i < record.count(); ++i) {
-    const QString name = record.fieldName(i);
-    FieldKind kind = kindOfField(record.field(i));
-    if (dateColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::Date;
-    if (dateTimeColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::DateTime;
-    if (blobColumns_.contains(name, Qt::CaseInsensitive)) kind = FieldKind::Blob;
-    loaded.addStored(name, kind, tableRecord.isEmpty() || tableRecord.indexOf(name) >= 0);
-  }
-  auto result = std::make_unique<RawResult>(query->raw());
-  const bool ended = loaded.readRows(*result, size_t(std::max(0, query->raw().size())),
-                                     firstRows > 0 ? firstRows : SIZE_MAX);
-
-  // Complete, or complete as far as it goes: the new rows replace the old ones.
-  loaded.takeLookOf(columns_);
-  columns_ = std::move(loaded);
-  changes_.reset(columns_.slotCount());
-  arrangement_.setLoadedOrder({});
-  written_.clear();
-  statement_ = statement;
-  parameters_ = parameters;
-  open_ = true;
-  if (ended) return;
-  reading_ = std::make_unique<UnfinishedRead>(UnfinishedRead{std::move(query), std::move(result), {}});
-  readLater();
-}
-
-void BatchTable::readLater() {
-  reading_->result->pause();
-  database_.setUnfinishedRead(this, [this] { readRemainingRows(); });
-  readTimer_.start();
-}
 
 void BatchTable::open(const QString& statement, const QVariantHash& parameters) {
   loadAndShow(statement, parameters, QVariant(), 0, readsInBatches() ? size_t(firstRows_) : 0);
@@ -167,69 +69,19 @@ bool BatchTable::readsInBatches() const {
 }
 
 void BatchTable::readRemainingRows() {
-  if (reading_) readMoreRows(-1);
+  reader_.readRemainingRows();
 }
 
-void BatchTable::readMoreRows(qint64 milliseconds) {
-  if (!reading_) return;
-  const int firstSlot = int(columns_.slotCount());
-  QElapsedTimer clock;
-  clock.start();
-  bool ended = false;
-  try {
-    reading_->result->resume();
-    do ended = readStep();
-    while (!ended && (milliseconds < 0 || clock.elapsed() < milliseconds));
-    reading_->result->pause();
-  } catch (const db::DbError& failure) {
-    const QString message =
-        database_.connectionLost() ? db::failure::serverUnreachable().text() : failure.text();
-    // Half a list would pass for the whole one.
-    close();
-    emit readFailed(message);
-    return;
-  }
-  if (reading_->rest) {
-    // Held, not shown: they show once in order.
-    for (int slot = firstSlot; slot < int(columns_.slotCount()); ++slot) changes_.appendSlot();
-    if (ended) showRestInKeyOrder();
-  } else {
-    showRowsFrom(firstSlot);
-    if (ended) stopReading();
-  }
-  if (!ended) readTimer_.start();
+void BatchTable::holdRowsFrom(int firstSlot) {
+  // Held, not shown: they show once in order.
+  for (int slot = firstSlot; slot < int(columns_.slotCount()); ++slot) changes_.appendSlot();
 }
 
-bool BatchTable::readStep() {
-  RawResult& result = *reading_->result;
-  RestInKeyOrder* rest = reading_->rest.get();
-  if (!rest) return columns_.readRows(result, 0, rowsPerStep);
-  if (rest->order) return rest->order->read(result, rowsPerStep);
-  const auto shownAlready = [rest](const RawResult& row) {
-    const RawCell key = row.cell(rest->keyField);
-    return key.type == RawCell::Type::Integer && rest->keysShown.contains(key.integer);
-  };
-  if (columns_.readRows(result, 0, rowsPerStep, shownAlready)) startReadingKeyOrder();
-  return false;
-}
-
-void BatchTable::startReadingKeyOrder() {
-  RestInKeyOrder& rest = *reading_->rest;
-  reading_->result.reset();
-  reading_->query.reset();
-  // The new statement would otherwise ask for this very read to end first.
-  database_.clearUnfinishedRead(this);
-  reading_->query = startSelect(rest.keyOrder, rest.parameters, true);
-  runSelect(*reading_->query, rest.parameters);
-  reading_->result = std::make_unique<RawResult>(reading_->query->raw());
-  rest.order =
-      std::make_unique<KeyOrderReader>(columns_.values(columns_.indexOf(rest.keyColumn)), rest.keyColumn);
-  database_.setUnfinishedRead(this, [this] { readRemainingRows(); });
-}
-
-void BatchTable::showRestInKeyOrder() {
-  std::vector<int> order = takeKeyOrder(*reading_->rest->order);
-  stopReading();
+void BatchTable::showRestInKeyOrder(std::vector<int> order, size_t untaken) {
+  // Rows read before another workstation deleted them; one with changes of the operator stays
+  // (at the end), and its save will say it is gone.
+  for (size_t at = order.size() - untaken; at < order.size(); ++at)
+    if (changes_.state(order[at]) == SlotState::Unchanged) changes_.forget(order[at]);
   const int shown = rowCount();
   // No sort, filter or edit can have come meanwhile: they read the rest first.
   const auto total = int(
@@ -253,16 +105,6 @@ void BatchTable::showRestInKeyOrder() {
   emit currentRowChanged(currentRow());
 }
 
-std::vector<int> BatchTable::takeKeyOrder(KeyOrderReader& reader) {
-  size_t untaken = 0;
-  std::vector<int> order = reader.takeOrder(&untaken);
-  // Rows read before another workstation deleted them; one with changes of the operator stays
-  // (at the end), and its save will say it is gone.
-  for (size_t at = order.size() - untaken; at < order.size(); ++at)
-    if (changes_.state(order[at]) == SlotState::Unchanged) changes_.forget(order[at]);
-  return order;
-}
-
 void BatchTable::showRowsFrom(int firstSlot) {
   const int count = int(columns_.slotCount()) - firstSlot;
   if (count <= 0) return;
@@ -275,12 +117,10 @@ void BatchTable::showRowsFrom(int firstSlot) {
   endInsertRows();
 }
 
-void BatchTable::stopReading() {
-  readTimer_.stop();
-  database_.clearUnfinishedRead(this);
-  const bool wholeTable = reading_ && reading_->rest && reading_->rest->wholeTable;
-  reading_.reset();
-  if (wholeTable) database_.setLargePageCache(true);
+void BatchTable::closeAfterFailure(const QString& message) {
+  // Half a list would pass for the whole one.
+  close();
+  emit readFailed(message);
 }
 
 void BatchTable::reload() {
@@ -295,7 +135,7 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
   const bool partial = isReading();
   beginResetModel();
   try {
-    load(statement, parameters, firstRows);
+    reader_.read(statement, parameters, table_, firstRows);
   } catch (...) {
     // The rows held before stay, unless they were still being read: half a list would pass
     // for the whole one.
@@ -304,6 +144,12 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
     if (partial) emit currentRowChanged(-1);
     throw;
   }
+  changes_.reset(columns_.slotCount());
+  arrangement_.setLoadedOrder({});
+  written_.clear();
+  statement_ = statement;
+  parameters_ = parameters;
+  open_ = true;
   arrangement_.arrange(columns_, changes_);
   int slot = currentKey.isNull() ? -1 : slotOfKey(currentKey);
   if (slot < 0 && arrangement_.rowCount() > 0)
@@ -320,7 +166,7 @@ void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColu
     open(rowsInOrder, parameters);
     if (!isReading()) return;  // every row came at once
     try {
-      readRestInKeyOrder(rowsByKey, keyColumn, keyOrder, parameters, wholeTable);
+      reader_.readRestInKeyOrder(rowsByKey, keyColumn, keyOrder, parameters, wholeTable);
     } catch (...) {
       close();
       throw;
@@ -340,59 +186,9 @@ void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColu
   }
 }
 
-int BatchTable::integerKeyColumn(const QString& keyColumn) const {
-  const int column = columns_.indexOf(keyColumn);
-  if (column < 0 || columns_.isCalculated(column) || columns_.kind(column) != FieldKind::Integer)
-    throw db::DbError(notAnIntegerKey(keyColumn));
-  return column;
-}
-
-void BatchTable::readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn,
-                                    const QString& keyOrder, const QVariantHash& parameters,
-                                    bool wholeTable) {
-  const int column = integerKeyColumn(keyColumn);
-  auto rest = std::make_unique<RestInKeyOrder>();
-  rest->keyColumn = keyColumn;
-  rest->keyOrder = keyOrder;
-  rest->parameters = parameters;
-  rest->wholeTable = wholeTable;
-  const StoredColumn& keys = columns_.values(column);
-  for (size_t slot = 0; slot < keys.size(); ++slot)
-    if (!keys.isNull(slot)) rest->keysShown.insert(keys.integer(slot));
-
-  // The rest of the ordered statement is not needed.
-  stopReading();
-  if (wholeTable) database_.setLargePageCache(false);
-  auto restoreCache = qScopeGuard([this, wholeTable] {
-    if (wholeTable) database_.setLargePageCache(true);
-  });
-  auto query = startSelect(rowsByKey, parameters, true);
-  runSelect(*query, parameters);
-  const QSqlRecord record = query->raw().record();
-  rest->keyField = record.indexOf(keyColumn);
-  int stored = 0;
-  for (int i = 0; i < columns_.count(); ++i) stored += columns_.isCalculated(i) ? 0 : 1;
-  if (rest->keyField < 0 || record.count() != stored)
-    throw db::DbError(QStringLiteral("按键读出的列与列表的列不同"));
-  auto result = std::make_unique<RawResult>(query->raw());
-  reading_ =
-      std::make_unique<UnfinishedRead>(UnfinishedRead{std::move(query), std::move(result), std::move(rest)});
-  restoreCache.dismiss();  // once every row is read
-  readLater();
-}
-
 void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& statement,
                                 const QVariantHash& parameters) {
-  readRemainingRows();
-  const int column = integerKeyColumn(keyColumn);
-  db::Query query(database_, statement);
-  runSelect(query, parameters);
-  RawResult result(query.raw());
-  KeyOrderReader reader(columns_.values(column), keyColumn);
-  reader.read(result);
-  size_t untaken = 0;  // the rows whose keys it does not give follow, as read
-  std::vector<int> order = reader.takeOrder(&untaken);
-
+  std::vector<int> order = reader_.readKeyOrder(keyColumn, statement, parameters);
   beginResetModel();
   arrangement_.setLoadedOrder(std::move(order));
   arrangement_.arrange(columns_, changes_);
@@ -402,7 +198,7 @@ void BatchTable::showInKeyOrder(const QString& keyColumn, const QString& stateme
 }
 
 void BatchTable::close() {
-  stopReading();
+  reader_.stop();
   beginResetModel();
   forgetRows();
   endResetModel();

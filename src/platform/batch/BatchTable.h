@@ -4,12 +4,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <functional>
-#include <memory>
 #include <vector>
 
+#include "platform/batch/BatchTableReader.h"
 #include "platform/batch/ColumnStore.h"
 #include "platform/batch/FieldKind.h"
 #include "platform/batch/PendingChanges.h"
@@ -18,23 +17,17 @@
 #include "platform/db/Database.h"
 #include "platform/model/DataSetModel.h"
 
-namespace db {
-class Query;
-}
-
 namespace platform {
-
-class KeyOrderReader;
 
 // Where a shown row stands with regard to the database.
 enum class RowState { Unchanged, Inserted, Modified };
 
-// The rows of a register or document window, read whole from one SELECT and kept in memory
-// column by column (ColumnStore). Edits, new rows and deletions stay pending (PendingChanges)
-// until save() writes them all in one transaction (PendingWriter). Any failure rolls the whole
-// save back and every row stays pending, so the next save writes all of them again. Sort and
-// filters (RowArrangement) never query again; they, and the current row, survive a save and a
-// reload. A value that does not fit its column is refused: the call says so and
+// The rows of a register or document window, read from one SELECT (BatchTableReader) and kept
+// in memory column by column (ColumnStore). Edits, new rows and deletions stay pending
+// (PendingChanges) until save() writes them all in one transaction (PendingWriter). Any failure
+// rolls the whole save back and every row stays pending, so the next save writes all of them
+// again. Sort and filters (RowArrangement) never query again; they, and the current row, survive
+// a save and a reload. A value that does not fit its column is refused: the call says so and
 // valueRefused() carries the message to whoever shows it to the operator.
 class BatchTable : public DataSetModel {
   Q_OBJECT
@@ -110,7 +103,7 @@ class BatchTable : public DataSetModel {
   void close();
   bool isOpen() const { return open_; }
   // Whether rows of the last open() are still to be read (see setFirstRows()).
-  bool isReading() const { return reading_ != nullptr; }
+  bool isReading() const { return reader_.isReading(); }
   // Reads the rows still to be read now. When that fails the rows are closed and
   // readFailed() says why.
   void readRemainingRows();
@@ -219,42 +212,26 @@ class BatchTable : public DataSetModel {
   void readFailed(const QString& message);
 
  private:
-  struct UnfinishedRead;
-  struct RestInKeyOrder;
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
   bool withinLimits(int column, const QVariant& value);
-  // The column of `keyColumn`, which must hold whole numbers. Throws db::DbError.
-  int integerKeyColumn(const QString& keyColumn) const;
   bool convert(int column, const QVariant& input, QVariant* output);
   bool requireWritable();
-  // Runs a SELECT with parameters bound by name. Throws db::DbError.
-  void runSelect(db::Query& query, const QVariantHash& parameters) const;
-  // Reads the first `firstRows` rows (0: all) and keeps the rest for later.
-  void load(const QString& statement, const QVariantHash& parameters, size_t firstRows);
-  // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`.
+  // How the table hears of the rows read after the first ones.
+  BatchTableReader::Listener readListener();
+  // Loads and shows the rows, standing on the row of `currentKey`, else on `fallbackRow`; reads
+  // the first `firstRows` rows (0: all) and the rest later.
   void loadAndShow(const QString& statement, const QVariantHash& parameters, const QVariant& currentKey,
                    int fallbackRow, size_t firstRows = 0);
   bool readsInBatches() const;
-  // Runs a SELECT whose rows may be read a batch at a time. Throws db::DbError.
-  std::unique_ptr<db::Query> startSelect(const QString& statement, const QVariantHash& parameters,
-                                         bool inBatches) const;
-  // Reads on from the event loop, or as soon as the connection is wanted.
-  void readLater();
-  // After the first rows of openInKeyOrder(): every other row by key, then the keys in order.
-  void readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
-                          const QVariantHash& parameters, bool wholeTable);
-  // Reads further rows for about `milliseconds` (-1: to the end) and shows them.
-  void readMoreRows(qint64 milliseconds);
-  // One step of the read; true when the rows are all read.
-  bool readStep();
-  void startReadingKeyOrder();
+  // Shows rows read after the first ones, from `firstSlot` on, after the rows shown.
   void showRowsFrom(int firstSlot);
-  // The order a key order reader read, every slot in it; unchanged rows it did not find (deleted
-  // meanwhile) are forgotten.
-  std::vector<int> takeKeyOrder(KeyOrderReader& reader);
-  void showRestInKeyOrder();
-  void stopReading();
+  // Rows read by key, from `firstSlot` on: they show once in order.
+  void holdRowsFrom(int firstSlot);
+  // Every slot in the order shown, the last `untaken` not given by the order: rows deleted
+  // meanwhile, left out unless the operator changed them.
+  void showRestInKeyOrder(std::vector<int> order, size_t untaken);
+  void closeAfterFailure(const QString& message);
   void forgetRows();
   void rearrange();
   void rowChanged(int row);
@@ -265,9 +242,6 @@ class BatchTable : public DataSetModel {
   QString table_;
   QString keyColumn_;
   bool readOnly_ = false;
-  QStringList dateColumns_;
-  QStringList dateTimeColumns_;
-  QStringList blobColumns_;
   QHash<QString, int> maxTextLengths_;                 // by lower-case field name
   QHash<QString, std::pair<int, int>> integerRanges_;  // by lower-case field name
   QString statement_;
@@ -282,8 +256,7 @@ class BatchTable : public DataSetModel {
   QString lastError_;
 
   int firstRows_ = 0;
-  std::unique_ptr<UnfinishedRead> reading_;
-  QTimer readTimer_;
+  BatchTableReader reader_;  // after the columns it reads into
 };
 
 // True when the table holds pending rows, and whenever that cannot be told (no table, or one
