@@ -27,6 +27,7 @@
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
+#include "support/SmallScreen.h"
 #include "support/TestDatabase.h"
 
 using namespace deskfixture;
@@ -126,21 +127,6 @@ QStringList gridTitles(const platform::DataGrid* grid) {
 
 QString itemBarCodeField(int kind) {
   return kind == 0 ? QStringLiteral("TsBarCode") : QStringLiteral("QKBarCode");
-}
-
-// At 1024 × 768 the maximised window has room for everything it holds: nothing is squeezed
-// below the size it needs, so nothing is cut off or out of reach.
-void fitsA1024Screen(shell::TBookMainForm& main, const QWidget* window) {
-  main.resize(1024, 768);
-  QTRY_COMPARE(main.size(), QSize(1024, 768));
-  QTRY_VERIFY(window->width() > 0 && window->width() <= 1024);
-  const QSize needed = window->minimumSizeHint();
-  QVERIFY2(window->width() >= needed.width() && window->height() >= needed.height(),
-           qPrintable(QStringLiteral("%1x%2 < %3x%4")
-                          .arg(window->width())
-                          .arg(window->height())
-                          .arg(needed.width())
-                          .arg(needed.height())));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 #include "support/GridUser.h"
+#include "support/SmallScreen.h"
 #include "support/TestDatabase.h"
 
 using namespace deskfixture;
@@ -111,21 +112,6 @@ void pickWith(QLineEdit* box, circulation::PickerForm& picker, const QString& co
     picker.OkBtnClick();
   });
   box->findChild<QToolButton*>()->click();
-}
-
-// At 1024 × 768 the maximised window has room for everything it holds: nothing is squeezed
-// below the size it needs, so nothing is cut off or out of reach.
-void fitsA1024Screen(shell::TBookMainForm& main, const QWidget* window) {
-  main.resize(1024, 768);
-  QTRY_COMPARE(main.size(), QSize(1024, 768));
-  QTRY_VERIFY(window->width() > 0 && window->width() <= 1024);
-  const QSize needed = window->minimumSizeHint();
-  QVERIFY2(window->width() >= needed.width() && window->height() >= needed.height(),
-           qPrintable(QStringLiteral("%1x%2 < %3x%4")
-                          .arg(window->width())
-                          .arg(window->height())
-                          .arg(needed.width())
-                          .arg(needed.height())));
 }
 
 int rowOf(const platform::BatchTable* list, int reservationId) {
