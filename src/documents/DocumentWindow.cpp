@@ -23,6 +23,7 @@
 #include "platform/widgets/CtrlLetterKeys.h"
 #include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/EnterMovesFocus.h"
+#include "platform/widgets/TypedText.h"
 #include "shell/PendingRowsQuestion.h"
 
 namespace documents {
@@ -66,7 +67,7 @@ void DocumentWindow::buildQueryBar(const QString& caption) {
   QueryBar->setObjectName(QStringLiteral("QueryBar"));
   QueryBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   RefreshBtn = actionButton(QueryBar, "RefreshBtn", QStringLiteral("查询"), QStringLiteral("查询(Ctrl+R)"));
-  connect(RefreshBtn, &QAction::triggered, this, &DocumentWindow::RefreshBtnClick);
+  whenTriggered(RefreshBtn, [this] { RefreshBtnClick(); });
   auto* title = new QLabel(caption, this);
   title->setObjectName(QStringLiteral("CaptionLabel"));
   QueryBar->addWidget(title);
@@ -84,29 +85,23 @@ void DocumentWindow::buildActionBar() {
   ActionBar->setObjectName(QStringLiteral("ActionBar"));
   ActionBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   CloseBtn = actionButton(ActionBar, "CloseBtn", QStringLiteral("返回"), QStringLiteral("返回(Ctrl+Q)"));
-  connect(CloseBtn, &QAction::triggered, this, &QWidget::close);
+  whenTriggered(CloseBtn, [this] { close(); });
   if (mode_ == Mode::Query) return;
   const bool orders = documents_.kind().family == DocumentFamily::Order;
   StopBtn = orders
                 ? actionButton(ActionBar, "StopBtn", QStringLiteral("终止"), QStringLiteral("强行终止"))
                 : actionButton(ActionBar, "StopBtn", QStringLiteral("反登帐"), QStringLiteral("反登帐处理"));
-  connect(StopBtn, &QAction::triggered, this, [this] {
-    editors_->commitEdits();
-    StopBtnClick();
-  });
+  whenTriggered(StopBtn, [this] { StopBtnClick(); });
   if (!orders) {
     TallyBtn = actionButton(ActionBar, "TallyBtn", QStringLiteral("登帐"), QStringLiteral("登帐处理"));
-    connect(TallyBtn, &QAction::triggered, this, [this] {
-      editors_->commitEdits();
-      TallyBtnClick();
-    });
+    whenTriggered(TallyBtn, [this] { TallyBtnClick(); });
   }
   SaveBtn = actionButton(ActionBar, "SaveBtn", QStringLiteral("保存"), QStringLiteral("保存(Ctrl+S)"));
   DelBtn = actionButton(ActionBar, "DelBtn", QStringLiteral("删除"), QStringLiteral("删除(Ctrl+D)"));
   AppendBtn = actionButton(ActionBar, "AppendBtn", QStringLiteral("添加"), QStringLiteral("添加(Ctrl+A)"));
-  connect(SaveBtn, &QAction::triggered, this, &DocumentWindow::SaveBtnClick);
-  connect(DelBtn, &QAction::triggered, this, &DocumentWindow::DelBtnClick);
-  connect(AppendBtn, &QAction::triggered, this, &DocumentWindow::AppendBtnClick);
+  whenTriggered(SaveBtn, [this] { SaveBtnClick(); });
+  whenTriggered(DelBtn, [this] { DelBtnClick(); });
+  whenTriggered(AppendBtn, [this] { AppendBtnClick(); });
 }
 
 QAction* DocumentWindow::actionButton(QToolBar* bar, const char* name, const QString& caption,
@@ -115,6 +110,14 @@ QAction* DocumentWindow::actionButton(QToolBar* bar, const char* name, const QSt
   action->setObjectName(QLatin1String(name));
   action->setToolTip(hint);
   return action;
+}
+
+void DocumentWindow::whenTriggered(QAction* action, const std::function<void()>& act) {
+  // A tool button takes no focus, so the box or cell being typed in has not been left: what it
+  // holds counts first, and a value refused stops the action.
+  connect(action, &QAction::triggered, this, [this, act] {
+    if (platform::TakeTypedText(this)) act();
+  });
 }
 
 void DocumentWindow::buildGrid(const DocumentWindowLook& look) {

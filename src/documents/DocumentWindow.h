@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 #include "documents/DocumentList.h"
@@ -112,6 +113,7 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   void buildQueryBar(const QString& caption);
   void buildActionBar();
   QAction* actionButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
+  void whenTriggered(QAction* action, const std::function<void()>& act);
   void buildGrid(const DocumentWindowLook& look);
   QWidget* rightSide();
   void keepFocusedEditorInView(QWidget* focused);

@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/FileDialogGuard.h"
 #include "platform/widgets/FileDialogRoom.h"
 #include "shell/BookShelfPicture.h"
 #include "shell/MissingQtTexts.h"
@@ -33,6 +34,7 @@ void ApplicationSetup::apply(QApplication& application) {
   // Qt's own file dialog on every desktop, so every dialog reads the translation above.
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   platform::FileDialogRoom::install(application);
+  platform::FileDialogGuard::install(application);
 }
 
 void ApplicationSetup::installQtTranslation(QApplication& application) {

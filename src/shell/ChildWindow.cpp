@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+#include "platform/widgets/TypedText.h"
 #include "shell/PendingRowsQuestion.h"
 
 namespace shell {
@@ -12,6 +13,8 @@ ChildWindow::ChildWindow(QWidget* parent) : QWidget(parent) {
 }
 
 bool ChildWindow::mayClose() {
+  // Text still being typed is a change like any other; a refused value keeps the window.
+  if (!platform::TakeTypedText(this)) return false;
   return MayCloseWithPendingRows(this, hasUnsavedRows(), [this] { return saveRows(); });
 }
 

@@ -18,8 +18,9 @@ class ChildWindow : public QWidget {
   // Whether the frame shows it maximised; a window with a fixed layout keeps its own size.
   virtual bool opensMaximised() const { return true; }
 
-  // Asks the question about unsaved rows when there are any: Yes saves (a failed save keeps
-  // the window as it is), No discards, Cancel keeps the window open.
+  // Asks the question about unsaved rows when there are any, what is being typed included: Yes
+  // saves (a failed save keeps the window as it is), No discards, Cancel keeps the window open.
+  // A typed value the window refuses keeps it open.
   bool mayClose();
   // The main window asked already and was told yes: the next close does not ask again.
   void approveClose() { closeApproved_ = true; }

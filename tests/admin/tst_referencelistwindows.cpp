@@ -236,14 +236,48 @@ class TestReferenceListWindows : public QObject {
     user.pressKey(Qt::Key_Return);
     QCOMPARE(shownMessages(), QStringList{message});
     QCOMPARE(grid->cellText(0, column), before);
+    // The caret stays in the cell with what was typed, to be put right there.
+    QLineEdit* open = user.editor();
+    QVERIFY(open);
+    QCOMPARE(QApplication::focusWidget(), open);
+    QCOMPARE(open->text(), refused);
 
-    user.doubleClickCell(0, field);
+    user.pressKey(Qt::Key_End);
+    user.pressKey(Qt::Key_Home, Qt::ShiftModifier);
     user.type(taken);
     user.pressKey(Qt::Key_Return);
     QCOMPARE(grid->cellText(0, column), taken);
     QCOMPARE(shownMessages(), QStringList());
     click(editor->SaveBtn);
     QCOMPARE(shownMessages(), QStringList());
+  }
+
+  // Tab from the last cell of the last row does not start over in the first row, where the next
+  // letter typed would replace "普通读者".
+  void tabPastTheLastCellEditsNoOtherRow_data() { testsupport::addEngineRows(); }
+  void tabPastTheLastCellEditsNoOtherRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    MainWindow main(fixture.database());
+    ReferenceListEditor* editor = main.open(QStringLiteral("M_DZLBWH"))->editor();
+    DataGrid* grid = editor->grid();
+    const auto rowShown = [grid](int row) {
+      QStringList texts;
+      for (int position = 0; position < grid->columnCount(); ++position)
+        texts << grid->cellText(row, position);
+      return texts;
+    };
+    const QStringList first = rowShown(0);
+    click(editor->AppendBtn);
+    const int added = grid->model()->rowCount() - 1;
+    QVERIFY(added > 0);
+    const GridUser user(grid);
+    user.doubleClickCell(added, grid->column(grid->columnCount() - 1).field);
+    user.type(QStringLiteral("9"));
+    user.pressKey(Qt::Key_Tab);
+    user.type(QStringLiteral("Z"));
+    user.pressKey(Qt::Key_Return);
+    QCOMPARE(rowShown(0), first);
+    QCOMPARE(rowShown(added).last(), QStringLiteral("9"));
   }
 
   // Closing with pending rows asks; when Yes then fails to save, the window stays with its

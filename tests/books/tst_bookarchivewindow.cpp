@@ -225,6 +225,8 @@ class BookArchiveWindowTest : public QObject {
   void queryWindowReadsOnlyUnderItsOwnTitles();
   void ctrlKeysActWhileAnEditorHasTheFocus_data() { testsupport::addEngineRows(); }
   void ctrlKeysActWhileAnEditorHasTheFocus();
+  void ctrlQAsksAboutTextStillBeingTyped_data() { testsupport::addEngineRows(); }
+  void ctrlQAsksAboutTextStillBeingTyped();
   void dialogKeepsItsOwnCtrlKeys_data() { testsupport::addEngineRows(); }
   void dialogKeepsItsOwnCtrlKeys();
   void classNamesShowWholeAt1024x768_data() { testsupport::addEngineRows(); }
@@ -540,6 +542,24 @@ void BookArchiveWindowTest::ctrlKeysActWhileAnEditorHasTheFocus() {
                .toString(),
            QStringLiteral("呐喊"));
   QVERIFY(!window.window->hasUnsavedRows());
+}
+
+// Ctrl+Q with the caret still in the box just typed into asks before the text is gone.
+void BookArchiveWindowTest::ctrlQAsksAboutTextStillBeingTyped() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("红楼梦"), QStringLiteral("000101"));
+  Register window(fixture.database(), QSize(1024, 768));
+  window.clickClass(QStringLiteral("000101"));
+  auto* name = window.window->findChild<QLineEdit*>(QStringLiteral("NameDBEdit"));
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_End);
+  testsupport::typeText(name, QStringLiteral("补"));
+  Prompt::scriptAnswers({platform::PromptAnswer::Cancel});
+  QTest::keyClick(name, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("数据已经修改，需要保存吗？")});
+  QVERIFY(window.window->isVisible());
+  QCOMPARE(name->text(), QStringLiteral("红楼梦补"));
 }
 
 // Ctrl+Q in a dialog the register opened is the dialog's 放弃, not the register's 返回.

@@ -130,6 +130,39 @@ class OrderWindowTest : public QObject {
     QVERIFY(promptsShown().isEmpty());
   }
 
+  // A number the order cannot hold, still in its box: 保存, by key or button, says why and
+  // saves nothing, not even what was typed before.
+  void refusedTypedValueStopsTheSave_data() {
+    QTest::addColumn<bool>("byKey");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:ctrl+s", engine) << true;
+      QTest::addRow("%s:button", engine) << false;
+    }
+  }
+  void refusedTypedValueStopsTheSave() {
+    QFETCH(bool, byKey);
+    LIBRARY_TEST_DATABASE(fixture);
+    addOrder(fixture.database(), QStringLiteral("1"), 0);
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
+    QLineEdit* name = orders.editor(QStringLiteral("Name"));
+    name->setFocus();
+    name->selectAll();
+    testsupport::typeText(name, QStringLiteral("new"));
+    QLineEdit* quantity = orders.editor(QStringLiteral("DGSL"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    quantity->setFocus();
+    quantity->selectAll();
+    testsupport::typeText(quantity, QStringLiteral("abc"));
+    if (byKey)
+      QTest::keyClick(quantity, Qt::Key_S, Qt::ControlModifier);
+    else
+      orders.click(orders.window->SaveBtn);
+    QCOMPARE(promptsShown().size(), 1);
+    QCOMPARE(orderValue(fixture.database(), QStringLiteral("1"), QStringLiteral("Name")).toString(),
+             QStringLiteral("图书"));
+    QVERIFY(orders.window->hasUnsavedRows());
+  }
+
   void stateDecidesEditorsAndTermination_data() { testsupport::addEngineRows(); }
   void stateDecidesEditorsAndTermination() {
     LIBRARY_TEST_DATABASE(fixture);

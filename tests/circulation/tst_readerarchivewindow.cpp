@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -23,6 +25,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/NullableDateEdit.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 
@@ -43,6 +47,10 @@ int addReader(const db::Database& database, const QString& code, int state) {
       .bind(QStringLiteral(":state"), state)
       .scalar()
       .toInt();
+}
+
+QLineEdit* box(const QWidget* window, const char* name) {
+  return window->findChild<QLineEdit*>(QLatin1String(name));
 }
 
 QVariant readerValue(const db::Database& database, const QString& code, const QString& field) {
@@ -146,6 +154,12 @@ class ReaderArchiveWindowTest : public QObject {
   void tabAndEnterGoDownTheForm();
   void addedReaderIsTypedFromItsNumber_data() { testsupport::addEngineRows(); }
   void addedReaderIsTypedFromItsNumber();
+  void typedTextCountsForEveryKey_data();
+  void typedTextCountsForEveryKey();
+  void refusedTypedValueStopsTheKey_data() { testsupport::addEngineRows(); }
+  void refusedTypedValueStopsTheKey();
+  void closingTheProgramAsksTheWindowFirst_data() { testsupport::addEngineRows(); }
+  void closingTheProgramAsksTheWindowFirst();
 };
 
 void ReaderArchiveWindowTest::cardButtonsFollowTheChosenReader_data() {
@@ -359,6 +373,91 @@ void ReaderArchiveWindowTest::addedReaderIsTypedFromItsNumber() {
   QCOMPARE(readerValue(fixture.database(), QStringLiteral("R2"), QStringLiteral("Name")).toString(),
            QStringLiteral("NoName"));
   QVERIFY(!user.window->hasUnsavedRows());
+}
+
+void ReaderArchiveWindowTest::typedTextCountsForEveryKey_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("saved");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::addRow("%s:ctrl+s", engine) << int(Qt::Key_S) << true;
+    QTest::addRow("%s:ctrl+q", engine) << int(Qt::Key_Q) << false;
+  }
+}
+
+void ReaderArchiveWindowTest::typedTextCountsForEveryKey() {
+  QFETCH(int, key);
+  QFETCH(bool, saved);
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database());
+  QTest::mouseClick(box(user.window.get(), "NameDBTextEdit"), Qt::LeftButton);
+  box(user.window.get(), "NameDBTextEdit")->selectAll();
+  testsupport::typeText(box(user.window.get(), "NameDBTextEdit"), QStringLiteral("李四"));
+  // The caret is still in the box when the key comes.
+  Prompt::scriptAnswers({PromptAnswer::Cancel});
+  QTest::keyClick(box(user.window.get(), "NameDBTextEdit"), Qt::Key(key), Qt::ControlModifier);
+  const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+  if (saved) {
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Name")).toString(),
+             QStringLiteral("李四"));
+  } else {
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("数据已经修改，需要保存吗？"));
+    QVERIFY(user.window->isVisible());
+    QCOMPARE(box(user.window.get(), "NameDBTextEdit")->text(), QStringLiteral("李四"));
+    QCOMPARE(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Name")).toString(),
+             QStringLiteral("读者"));
+  }
+}
+
+void ReaderArchiveWindowTest::refusedTypedValueStopsTheKey() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database());
+  QTest::mouseClick(box(user.window.get(), "NameDBTextEdit"), Qt::LeftButton);
+  box(user.window.get(), "NameDBTextEdit")->selectAll();
+  testsupport::typeText(box(user.window.get(), "NameDBTextEdit"), QStringLiteral("李四"));
+  QTest::mouseClick(box(user.window.get(), "YJJEDBTextEdit"), Qt::LeftButton);
+  box(user.window.get(), "YJJEDBTextEdit")->selectAll();
+  testsupport::typeText(box(user.window.get(), "YJJEDBTextEdit"), QStringLiteral("abc"));
+  QTest::keyClick(box(user.window.get(), "YJJEDBTextEdit"), Qt::Key_S, Qt::ControlModifier);
+  // Told why, and nothing saved: not even the name typed before.
+  QCOMPARE(Prompt::takeShown().size(), 1);
+  QCOMPARE(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Name")).toString(),
+           QStringLiteral("读者"));
+  QVERIFY(user.window->hasUnsavedRows());
+}
+
+void ReaderArchiveWindowTest::closingTheProgramAsksTheWindowFirst() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  platform::setWorkstationTodayForTesting(today);
+  shell::ProgramValues values;
+  auto* program = new shell::TBookMainForm(values, fixture.database(), shell::Edition::Standalone, QString());
+  QPointer<shell::TBookMainForm> alive(program);
+  program->setAttribute(Qt::WA_DeleteOnClose);
+  program->windows().registerChild(
+      QStringLiteral("M_DZDAGL"), [](const shell::ProgramValues& handed) { return new TDZDAGLForm(handed); });
+  program->show();
+  QVERIFY(QTest::qWaitForWindowActive(program));
+  auto* window = qobject_cast<TDZDAGLForm*>(program->windows().open(QStringLiteral("M_DZDAGL")));
+  QVERIFY(window);
+  QTest::mouseClick(box(window, "NameDBTextEdit"), Qt::LeftButton);
+  box(window, "NameDBTextEdit")->selectAll();
+  testsupport::typeText(box(window, "NameDBTextEdit"), QStringLiteral("李四"));
+
+  // Yes to the window's question saves what was typed; then the program asks whether to quit.
+  Prompt::scriptAnswers({PromptAnswer::Yes, PromptAnswer::No});
+  QVERIFY(!program->close());
+  QStringList asked;
+  for (const platform::ShownPrompt& prompt : Prompt::takeShown()) asked << prompt.text;
+  QCOMPARE(asked,
+           (QStringList{QStringLiteral("数据已经修改，需要保存吗？"), QStringLiteral("真的要退出系统吗？")}));
+  QCOMPARE(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Name")).toString(),
+           QStringLiteral("李四"));
+  QCOMPARE(program->findChild<QMdiArea*>()->subWindowList().size(), 1);
+  delete program;
 }
 
 QTEST_MAIN(ReaderArchiveWindowTest)

@@ -10,6 +10,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/CtrlLetterKeys.h"
+#include "platform/widgets/TypedText.h"
 #include "shell/PendingRowsQuestion.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
@@ -98,20 +99,19 @@ void TJCDMWHForm::takeInputWhileValuesShow() {
 }
 
 void TJCDMWHForm::AppendBtnClick() {
-  dmdzbDBGridEh->postOpenEditor();
-  if (lists_.append() < 0) return;
+  if (!dmdzbDBGridEh->postOpenEditor() || lists_.append() < 0) return;
   takeInputWhileValuesShow();
   dmdzbDBGridEh->view()->setFocus();
 }
 
 void TJCDMWHForm::DelBtnClick() {
-  dmdzbDBGridEh->postOpenEditor();
+  if (!dmdzbDBGridEh->postOpenEditor()) return;
   lists_.removeCurrent();
   takeInputWhileValuesShow();
 }
 
 bool TJCDMWHForm::SaveBtnClick() {
-  dmdzbDBGridEh->postOpenEditor();
+  if (!dmdzbDBGridEh->postOpenEditor()) return false;
   QString error;
   if (lists_.save(&error)) return true;
   Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
@@ -120,11 +120,11 @@ bool TJCDMWHForm::SaveBtnClick() {
 
 void TJCDMWHForm::CloseBtnClick() {
   // What is still being typed counts as a change to save or discard.
-  dmdzbDBGridEh->postOpenEditor();
-  close();
+  if (dmdzbDBGridEh->postOpenEditor()) close();
 }
 
 void TJCDMWHForm::reject() {
+  if (!platform::TakeTypedText(this)) return;
   if (shell::MayCloseWithPendingRows(this, lists_.hasPendingChanges(), [this] { return SaveBtnClick(); }))
     QDialog::reject();
 }

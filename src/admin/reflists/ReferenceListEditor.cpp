@@ -84,19 +84,19 @@ void ReferenceListEditor::takeInputWhileRowsExist() {
 }
 
 void ReferenceListEditor::AppendBtnClick() {
-  if (list_.append() < 0) return;
+  if (!grid_->postOpenEditor() || list_.append() < 0) return;
   takeInputWhileRowsExist();
   grid_->view()->setFocus();
 }
 
 void ReferenceListEditor::DelBtnClick() {
-  grid_->postOpenEditor();
+  if (!grid_->postOpenEditor()) return;
   list_.removeCurrent();
   takeInputWhileRowsExist();
 }
 
 bool ReferenceListEditor::save() {
-  grid_->postOpenEditor();
+  if (!grid_->postOpenEditor()) return false;
   QString error;
   if (list_.save(&error)) return true;
   Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
@@ -105,12 +105,11 @@ bool ReferenceListEditor::save() {
 
 void ReferenceListEditor::CloseBtnClick() {
   // What is still being typed counts as a change to save or discard.
-  grid_->postOpenEditor();
-  emit closeRequested();
+  if (grid_->postOpenEditor()) emit closeRequested();
 }
 
 void ReferenceListEditor::LookupBtnClick() {
-  grid_->postOpenEditor();
+  if (!grid_->postOpenEditor()) return;
   common::TLookupForm::Execute(this, &list_.rows(), common::LookupCursor::of(grid_->view()));
 }
 

@@ -104,8 +104,10 @@ void DataGrid::setModel(DataSetModel* model) {
       if (row != currentRow()) setCurrentRow(row);
     });
     // A typed value the data set refuses is not taken; the operator is told why.
-    connect(model_, &DataSetModel::valueRefused, this,
-            [this](const QString& message) { Prompt::message(message, this); });
+    connect(model_, &DataSetModel::valueRefused, this, [this](const QString& message) {
+      view_->valueRefused();
+      Prompt::message(message, this);
+    });
   }
   presentation_->setDataSet(model);  // resets the presentation, which lays the columns out
 }
@@ -485,9 +487,9 @@ void DataGrid::rowsChanged() {
   keepACurrentRow();
 }
 
-void DataGrid::postOpenEditor() {
-  PostOpenEditor(view_);
-  PostOpenEditor(view_->frozenView());
+bool DataGrid::postOpenEditor() {
+  const bool taken = PostOpenEditor(view_);
+  return PostOpenEditor(view_->frozenView()) && taken;
 }
 
 void DataGrid::setReadOnly(bool readOnly) {

@@ -104,8 +104,9 @@ class DataGrid : public QWidget {
   // Which cells take input is the model's to say.
   void setReadOnly(bool readOnly);
   bool isReadOnly() const { return readOnly_; }
-  // Writes back what an open cell editor holds and closes it, as leaving the cell would.
-  void postOpenEditor();
+  // Writes back what an open cell editor holds and closes it, as leaving the cell would; false
+  // when the value was refused (the editor stays open with it).
+  bool postOpenEditor();
 
   GridTableView* view() const { return view_; }
   GridPresentationModel* presentation() const { return presentation_; }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
+#include <utility>
 
 #include "platform/grid/GridHeader.h"
 
@@ -132,6 +133,45 @@ void GridTableView::inputMethodEvent(QInputMethodEvent* event) {
   }
   QWidget* editor = window()->focusWidget();
   if (editor && viewport()->isAncestorOf(editor)) QCoreApplication::sendEvent(editor, event);
+}
+
+QModelIndex GridTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex from = currentIndex();
+  const QModelIndex to = QTableView::moveCursor(action, modifiers);
+  if (!from.isValid() || !to.isValid() || (action != MoveNext && action != MovePrevious)) return to;
+  // Tab past the last cell (Shift+Tab before the first) does not start over at the other end,
+  // where the next thing typed would overwrite a row the operator never meant to touch.
+  const auto place = [this](const QModelIndex& index) {
+    return std::pair(index.row(), horizontalHeader()->visualIndex(index.column()));
+  };
+  const bool wrapped = action == MoveNext ? place(to) <= place(from) : place(to) >= place(from);
+  return wrapped ? QModelIndex() : to;
+}
+
+void GridTableView::valueRefused() {
+  if (committing_) refused_ = true;
+}
+
+void GridTableView::commitData(QWidget* editor) {
+  // The message about a refused value takes the focus from the editor, whose delegate then
+  // writes back and closes it a second time.
+  if (committing_) return;
+  committing_ = true;
+  refused_ = false;
+  QTableView::commitData(editor);
+  committing_ = false;
+  if (refused_) refusedEditor_ = editor;
+}
+
+void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (committing_) return;
+  if (editor && editor == refusedEditor_) {
+    // The caret stays in the cell with the operator's text, to be put right there.
+    refusedEditor_ = nullptr;
+    editor->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  QTableView::closeEditor(editor, hint);
 }
 
 void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {

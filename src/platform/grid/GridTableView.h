@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 
 namespace platform {
@@ -34,6 +35,9 @@ class GridTableView : public QTableView {
   // Re-reads the order and visibility of the columns into the frozen view.
   void syncFrozenColumns();
 
+  // The rows refused the value being written back: its editor stays open with the text.
+  void valueRefused();
+
  signals:
   void titleClicked(int column);
 
@@ -41,6 +45,11 @@ class GridTableView : public QTableView {
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+ protected slots:
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void placeFrozenView();
@@ -49,6 +58,9 @@ class GridTableView : public QTableView {
   QTableView* frozenView_ = nullptr;
   GridHeader* frozenHeader_ = nullptr;
   QList<int> frozen_;
+  bool committing_ = false;
+  bool refused_ = false;
+  QPointer<QWidget> refusedEditor_;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "platform/widgets/TypedText.h"
+
 namespace platform {
 
 CtrlLetterKeys::CtrlLetterKeys(QWidget* window, QHash<int, std::function<void()>> actions)
@@ -28,6 +30,8 @@ bool CtrlLetterKeys::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     return true;
   }
+  // The key acts on what has been typed, as a click that takes the focus would.
+  if (!TakeTypedText(window_)) return true;
   const std::function<void()> action = actions_.value(key->key());
   action();
   return true;

@@ -10,6 +10,7 @@ namespace platform {
 
 // Ctrl with a letter acts on a window before any of its controls sees the key: a text box
 // would otherwise take Ctrl+A as "select all". Other modifiers held with Ctrl do not matter.
+// What is being typed in the window is written back first; a refused value stops the key.
 class CtrlLetterKeys : public QObject {
   Q_OBJECT
 

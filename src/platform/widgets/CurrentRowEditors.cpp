@@ -57,10 +57,12 @@ bool CurrentRowEditors::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void CurrentRowEditors::commitEdits() {
+bool CurrentRowEditors::commitEdits() {
+  bool taken = true;
   for (const Binding& binding : bindings_)
     if (auto* choice = qobject_cast<QComboBox*>(binding.editor); !choice || choice->isEditable())
-      write(binding, textOf(binding.editor));
+      if (!write(binding, textOf(binding.editor))) taken = false;
+  return taken;
 }
 
 QString CurrentRowEditors::textOf(const QWidget* editor) {
@@ -96,17 +98,23 @@ void CurrentRowEditors::show(const Binding& binding, int row) {
   }
 }
 
-void CurrentRowEditors::write(const Binding& binding, const QVariant& value) {
+bool CurrentRowEditors::write(const Binding& binding, const QVariant& value) {
+  // The message about a refused value takes the focus from the box, which then finishes its
+  // edit a second time.
+  if (writing_) return false;
   // The row the editor showed, though another may have become current meanwhile.
   const int row = table_.rowOf(shownRowId_);
-  if (row < 0) return;
+  if (row < 0) return true;
   const int column = table_.columnOf(binding.field);
   const auto* choice = qobject_cast<const QComboBox*>(binding.editor);
-  if ((!choice || choice->isEditable()) && textOf(binding.editor) == table_.displayText(row, column)) return;
-  if (!table_.setValue(row, column, value)) {
-    platform::Prompt::message(table_.lastError(), owner_);
-    show(binding, table_.currentRow());
-  }
+  if ((!choice || choice->isEditable()) && textOf(binding.editor) == table_.displayText(row, column))
+    return true;
+  if (table_.setValue(row, column, value)) return true;
+  writing_ = true;
+  platform::Prompt::message(table_.lastError(), owner_);
+  writing_ = false;
+  show(binding, table_.currentRow());
+  return false;
 }
 
 }  // namespace platform

@@ -35,8 +35,9 @@ class CurrentRowEditors : public QObject {
   void addMemo(QPlainTextEdit* editor, const QString& field);
 
   // Writes what the editors hold and the row does not yet, for an action that does not take
-  // the focus (a key, a toolbar button): as if the focused editor had been left.
-  void commitEdits();
+  // the focus (a key, a toolbar button): as if the focused editor had been left. False when the
+  // row refused a value (the operator has been told why).
+  bool commitEdits();
 
   void setEnabled(bool enabled);
   // Shows the current row's values (empty without one).
@@ -52,12 +53,13 @@ class CurrentRowEditors : public QObject {
   };
   void show(const Binding& binding, int row);
   static QString textOf(const QWidget* editor);
-  void write(const Binding& binding, const QVariant& value);
+  bool write(const Binding& binding, const QVariant& value);
 
   platform::BatchTable& table_;
   QWidget* owner_;
   QList<Binding> bindings_;
   int shownRowId_ = -1;
+  bool writing_ = false;
 };
 
 }  // namespace platform
