@@ -68,12 +68,14 @@ StatisticsWindowLook compositeLook(const QString& caption, const QString& templa
 
 // The class list: the class's place in the class query rides along unseen.
 RowSet classRowSet(const QList<ClassCount>& classes) {
-  RowSet rows{{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("tszl"), QStringLiteral("kcsl"),
-               QStringLiteral("classRow")},
-              {}};
+  using platform::FieldKind;
+  RowSet rows({{QStringLiteral("Code"), FieldKind::Text},
+               {QStringLiteral("Name"), FieldKind::Text},
+               {QStringLiteral("tszl"), FieldKind::Integer},
+               {QStringLiteral("kcsl"), FieldKind::Integer},
+               {QStringLiteral("classRow"), FieldKind::Integer}});
   for (int row = 0; row < classes.size(); ++row)
-    rows.rows.push_back(
-        {classes[row].code, classes[row].name, classes[row].titles, classes[row].copies, row});
+    rows.append({classes[row].code, classes[row].name, classes[row].titles, classes[row].copies, row});
   return rows;
 }
 
