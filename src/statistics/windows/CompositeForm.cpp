@@ -288,7 +288,7 @@ void CompositeForm::runDetail() {
   CompositeTable table;
   const bool complete = readInBackground(
       [&table, &kind = kind_.statement, period = *period, place = location(), classKey = chosenClassKey()](
-          const db::Database& connection, const db::BackgroundRead::Progress& progress) {
+          const db::Database& connection, const db::BackgroundWork::Progress& progress) {
         return CompositeStatement(connection, kind).run(period, place, classKey, table, progress);
       });
   if (!complete) {
