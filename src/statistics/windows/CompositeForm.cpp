@@ -137,7 +137,12 @@ const CompositeFormKind& periodicalCompositeForm() {
 
 CompositeForm::CompositeForm(const shell::ProgramValues& values, const CompositeFormKind& kind,
                              QWidget* parent)
-    : StatisticsWindow(values, kind.look, parent), kind_(kind), detail_(kind.columns) {
+    : StatisticsWindow(values, kind.look, parent), kind_(kind) {
+  QHash<QString, QString> labels;
+  for (const CompositeColumn& column : kind_.columns) labels.insert(column.field, column.label);
+  detail_.setLabels(labels);
+  // The columns stand before the first run.
+  detail_.show(CompositeTable(kind_.columns).takeRows());
   buildBody();
   refresh();
 }
@@ -285,7 +290,7 @@ QString CompositeForm::chosenClassKey() const {
 void CompositeForm::runDetail() {
   const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
   if (!period) return;
-  CompositeTable table;
+  CompositeTable table(kind_.columns);
   const bool complete = readInBackground(
       [&table, &kind = kind_.statement, period = *period, place = location(), classKey = chosenClassKey()](
           const db::Database& connection, const db::BackgroundWork::Progress& progress) {
@@ -296,7 +301,7 @@ void CompositeForm::runDetail() {
     detail_.clear();
     return;
   }
-  detail_.show(std::move(table));
+  detail_.show(table.takeRows());
   rememberRun(*period);
 }
 
