@@ -53,7 +53,7 @@ class TSJQLWHForm : public QDialog {
   // Runs in a worker thread on a connection of its own. Throws db::DbError.
   using Cleanup = std::function<void(const db::Database& connection, const DataCleanup::Progress& progress)>;
   // Asks, runs the cleanup with its progress shown, and says how it ended.
-  void runCleanup(const Texts& texts, int steps, const Cleanup& cleanup);
+  void runCleanup(const Texts& texts, int steps, const Cleanup& work);
 
   db::Database database_;
   bool running_ = false;
