@@ -4,12 +4,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/db/BackgroundRead.h"
+#include "platform/db/BackgroundWork.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ReadingProgress.h"
 #include "support/TestDatabase.h"
 
-using db::BackgroundRead;
+using db::BackgroundWork;
 
 namespace {
 
@@ -33,8 +33,8 @@ class TestReadingProgress : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     QWidget window;
     window.show();
-    BackgroundRead read(fixture.database(),
-                        [](const db::Database& connection, const BackgroundRead::Progress&) {
+    BackgroundWork read(fixture.database(),
+                        [](const db::Database& connection, const BackgroundWork::Progress&) {
                           db::Query(connection, QStringLiteral("SELECT COUNT(*) FROM BookCase")).exec();
                           return true;
                         });
@@ -47,7 +47,7 @@ class TestReadingProgress : public QObject {
     watcher.start(10);
     platform::ReadingProgress(&window).waitFor(read);
     QVERIFY(read.isFinished());
-    QCOMPARE(int(read.outcome()), int(BackgroundRead::Outcome::Complete));
+    QCOMPARE(int(read.outcome()), int(BackgroundWork::Outcome::Complete));
     QVERIFY(!dialogShown);
   }
 
@@ -60,8 +60,8 @@ class TestReadingProgress : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString statement = endlessStatement(fixture.database());
-    BackgroundRead read(fixture.database(), [&statement](const db::Database& connection,
-                                                         const BackgroundRead::Progress& progress) {
+    BackgroundWork read(fixture.database(), [&statement](const db::Database& connection,
+                                                         const BackgroundWork::Progress& progress) {
       if (!progress(0)) return false;
       db::Query(connection, statement).exec();
       return true;
@@ -81,7 +81,7 @@ class TestReadingProgress : public QObject {
     QVERIFY(!stopper.isActive());
     QCOMPARE(shownText, QStringLiteral("正在查询……"));
     QVERIFY(read.isFinished());
-    QCOMPARE(int(read.outcome()), int(BackgroundRead::Outcome::Stopped));
+    QCOMPARE(int(read.outcome()), int(BackgroundWork::Outcome::Stopped));
   }
 };
 

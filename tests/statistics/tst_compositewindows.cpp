@@ -175,7 +175,7 @@ class TestCompositeWindows : public QObject {
     clickCommand(&window, window.refreshCommand());
     QCOMPARE(Prompt::takeShown().size(), 0);
 
-    const statistics::CompositeTableModel& detail = window.detail();
+    const statistics::StatisticsRows& detail = window.detail();
     QCOMPARE(detail.rowCount(), 1);
     const QList<std::pair<QString, int>> expected{{"qckcsl", 4}, {"qcjysl", 0}, {"rksl", 2},
                                                   {"dssl", 1},   {"zxsl", 0},   {"jcsl", 2},

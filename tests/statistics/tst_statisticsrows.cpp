@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
 #include "statistics/frame/LocationChoice.h"
 #include "statistics/frame/StatisticsRows.h"
@@ -51,13 +52,13 @@ class TestStatisticsRows : public QObject {
     bool complete = false;
     RowSet rows = readLocations(fixture.database(), {}, &complete);
     QVERIFY(complete);
-    QCOMPARE(rows.fields.size(), 2);
-    QCOMPARE(int(rows.rows.size()), 3);
-    QCOMPARE(rows.rows[1][1].toString(), QStringLiteral("一楼"));
+    QCOMPARE(rows.fields().size(), 2);
+    QCOMPARE(rows.rowCount(), 3);
+    QCOMPARE(rows.value(1, 1).toString(), QStringLiteral("一楼"));
     rows = readLocations(
         fixture.database(), [](int) { return false; }, &complete);
     QVERIFY(!complete);
-    QVERIFY(rows.rows.empty());
+    QCOMPARE(rows.rowCount(), 0);
   }
 
   // A sort or a filter leaves the list on the row it stood on; new rows start on the first.
@@ -74,7 +75,7 @@ class TestStatisticsRows : public QObject {
     const int nameColumn = rows.columnOf(QStringLiteral("Name"));
     const int numberColumn = rows.columnOf(QStringLiteral("XH"));
     QVERIFY(!rows.isDataField(numberColumn));
-    rows.setSortKeys({{nameColumn, Qt::DescendingOrder}});
+    rows.setSortKeys({{nameColumn, Qt::AscendingOrder}});
     QCOMPARE(names(rows), (QStringList{"二楼", "三楼", "一楼"}));
     QCOMPARE(rows.value(rows.currentRow(), nameColumn).toString(), QStringLiteral("一楼"));
     QCOMPARE(rows.value(2, numberColumn).toInt(), 3);
@@ -92,6 +93,44 @@ class TestStatisticsRows : public QObject {
     QCOMPARE(rows.currentRow(), 0);
     rows.clear();
     QCOMPARE(rows.currentRow(), -1);
+  }
+
+  // Chinese text sorts in pinyin order before Latin letters, letter case aside, nulls first, as
+  // every other list of the program sorts it (a batch table over the same rows), not by code
+  // point.
+  void sortsTextAsTheOtherLists_data() { testsupport::addEngineRows(); }
+  void sortsTextAsTheOtherLists() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const char* name : {"张三", "李四", "王五", "abc", "阿大", "ABD", "赵六"})
+      db::Query(database, QStringLiteral("INSERT INTO BookCase (Name) VALUES (?)"))
+          .add(QString::fromUtf8(name))
+          .exec();
+    db::Query(database, QStringLiteral("INSERT INTO BookCase (Name) VALUES (NULL)")).exec();
+    StatisticsRows rows;
+    rows.show(readLocations(database));
+    const int nameColumn = rows.columnOf(QStringLiteral("Name"));
+    platform::BatchTable other(database);
+    other.open(QStringLiteral("SELECT ID, Name FROM BookCase ORDER BY ID"));
+    const auto shownByOther = [&other, nameColumn] {
+      QStringList shown;
+      for (int row = 0; row < other.rowCount(); ++row) shown.append(other.value(row, nameColumn).toString());
+      return shown;
+    };
+
+    rows.setSortKeys({{nameColumn, Qt::AscendingOrder}});
+    other.setSortKeys({{nameColumn, Qt::AscendingOrder}});
+    const QStringList pinyin{"", "阿大", "李四", "王五", "张三", "赵六", "abc", "ABD"};
+    QCOMPARE(names(rows), pinyin);
+    QCOMPARE(names(rows), shownByOther());
+    rows.setSortKeys({{nameColumn, Qt::DescendingOrder}});
+    other.setSortKeys({{nameColumn, Qt::DescendingOrder}});
+    QCOMPARE(names(rows), shownByOther());
+    QCOMPARE(names(rows).first(), QStringLiteral("ABD"));
+
+    // The filter finds a part of a text, letter case aside, as the other lists' filters do.
+    rows.setColumnFilters({{nameColumn, QStringLiteral(" ab ")}});
+    QCOMPARE(names(rows), (QStringList{"ABD", "abc"}));
   }
 };
 

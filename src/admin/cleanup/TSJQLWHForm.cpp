@@ -12,6 +12,7 @@
 #include "admin/cleanup/DataCleanup.h"
 #include "platform/Clock.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/BackgroundWork.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "shell/ProgramValues.h"
@@ -112,12 +113,17 @@ void TSJQLWHForm::QLYSSJBtnClick() {
              DataCleanup::demonstrationSteps(), &DataCleanup::clearDemonstrationData);
 }
 
-void TSJQLWHForm::runCleanup(const Texts& texts, int steps, const BackgroundCleanup::Work& work) {
+void TSJQLWHForm::runCleanup(const Texts& texts, int steps, const Cleanup& work) {
   if (Prompt::ask(texts.question, kTitle, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
     return;
   running_ = true;
   setEnabled(false);
-  BackgroundCleanup cleanup(database_, work);
+  // Nothing stops a cleanup: it runs to its end or fails as a whole.
+  db::BackgroundWork cleanup(
+      database_, [work](const db::Database& connection, const db::BackgroundWork::Progress& progress) {
+        work(connection, [&progress](int done) { progress(done); });
+        return true;
+      });
   QProgressDialog progress(texts.working, QString(), 0, steps, this);
   progress.setWindowTitle(windowTitle());
   progress.setWindowModality(Qt::WindowModal);
@@ -126,8 +132,8 @@ void TSJQLWHForm::runCleanup(const Texts& texts, int steps, const BackgroundClea
   progress.setAutoReset(false);
   progress.setValue(0);
   QEventLoop waiting;
-  connect(&cleanup, &BackgroundCleanup::progressed, &progress, &QProgressDialog::setValue);
-  connect(&cleanup, &BackgroundCleanup::finished, &waiting, &QEventLoop::quit);
+  connect(&cleanup, &db::BackgroundWork::progressed, &progress, &QProgressDialog::setValue);
+  connect(&cleanup, &db::BackgroundWork::finished, &waiting, &QEventLoop::quit);
   {
     const platform::WaitCursor wait;
     cleanup.start();
@@ -136,7 +142,7 @@ void TSJQLWHForm::runCleanup(const Texts& texts, int steps, const BackgroundClea
   progress.close();
   setEnabled(true);
   running_ = false;
-  if (cleanup.succeeded())
+  if (cleanup.outcome() == db::BackgroundWork::Outcome::Complete)
     Prompt::message(texts.done, this);
   else
     Prompt::message(texts.failed + QLatin1Char('\n') + cleanup.failure(), this);

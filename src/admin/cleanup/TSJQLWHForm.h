@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
-#include "admin/cleanup/BackgroundCleanup.h"
+#include "admin/cleanup/DataCleanup.h"
 #include "platform/db/Database.h"
 
 class QPushButton;
@@ -49,8 +50,10 @@ class TSJQLWHForm : public QDialog {
 
   void OKBtnClick();
   void QLYSSJBtnClick();
-  // Asks, runs the work with its progress shown, and says how it ended.
-  void runCleanup(const Texts& texts, int steps, const BackgroundCleanup::Work& work);
+  // Runs in a worker thread on a connection of its own. Throws db::DbError.
+  using Cleanup = std::function<void(const db::Database& connection, const DataCleanup::Progress& progress)>;
+  // Asks, runs the cleanup with its progress shown, and says how it ended.
+  void runCleanup(const Texts& texts, int steps, const Cleanup& work);
 
   db::Database database_;
   bool running_ = false;

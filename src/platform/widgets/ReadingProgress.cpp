@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "platform/db/BackgroundRead.h"
+#include "platform/db/BackgroundWork.h"
 
 namespace platform {
 
@@ -25,18 +25,18 @@ ReadingProgress::ReadingProgress(QWidget* window, const QString& activity)
   dialog_.reset();  // shown only once the reading turns out long
 }
 
-void ReadingProgress::waitFor(db::BackgroundRead& read) {
+void ReadingProgress::waitFor(db::BackgroundWork& read) {
   QEventLoop loop;
-  QObject::connect(&read, &db::BackgroundRead::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&read, &db::BackgroundWork::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(kQuietMilliseconds, &loop, &QEventLoop::quit);
   read.start();
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (read.isFinished()) return;
 
   QTimer refresh;
-  QObject::connect(&refresh, &QTimer::timeout, &dialog_, [this, &read] { showRowsRead(read.rowsRead()); });
+  QObject::connect(&refresh, &QTimer::timeout, &dialog_, [this, &read] { showRowsRead(read.progress()); });
   refresh.start(kRefreshMilliseconds);
-  QObject::connect(&dialog_, &QProgressDialog::canceled, &read, &db::BackgroundRead::stop);
+  QObject::connect(&dialog_, &QProgressDialog::canceled, &read, &db::BackgroundWork::stop);
   QObject::connect(&dialog_, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
   // The arrow with the busy sign: 停止 can be clicked.
   QGuiApplication::changeOverrideCursor(Qt::BusyCursor);

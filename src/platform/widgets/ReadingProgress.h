@@ -5,7 +5,7 @@
 #include "platform/WaitCursor.h"
 
 namespace db {
-class BackgroundRead;
+class BackgroundWork;
 }
 
 namespace platform {
@@ -20,7 +20,7 @@ class ReadingProgress {
   explicit ReadingProgress(QWidget* window, const QString& activity = QStringLiteral("正在统计"));
 
   // Starts `read` and returns once it has finished, however it ended.
-  void waitFor(db::BackgroundRead& read);
+  void waitFor(db::BackgroundWork& read);
 
  private:
   void showRowsRead(int rowsRead);

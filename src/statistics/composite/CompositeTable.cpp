@@ -2,35 +2,70 @@
 
 namespace statistics {
 
+namespace {
+
+QList<CompositeColumn> everyColumn() {
+  const char* const texts[] = {"Code", "BarCode", "Name", "StandardNumber", "Year", "Issue", "TypeName"};
+  const char* const figures[] = {"OpeningStock", "OpeningLoans", "Additions",    "Losses",      "Withdrawals",
+                                 "Loans",        "Returns",      "ClosingStock", "ClosingLoans"};
+  QList<CompositeColumn> columns;
+  for (int text = 0; text < CompositeTable::TextCount; ++text)
+    columns.append({QString::fromLatin1(texts[text]), {}, text, -1});
+  for (int figure = 0; figure < CompositeTable::FigureCount; ++figure)
+    columns.append({QString::fromLatin1(figures[figure]), {}, -1, figure});
+  return columns;
+}
+
+}  // namespace
+
+CompositeTable::CompositeTable() : CompositeTable(everyColumn()) {}
+
+CompositeTable::CompositeTable(const QList<CompositeColumn>& columns) {
+  textColumns_.fill(-1);
+  figureColumns_.fill(-1);
+  QList<RowSet::Field> fields{{QStringLiteral("Id"), platform::FieldKind::Integer}};
+  for (const CompositeColumn& column : columns) {
+    if (column.text >= 0) textColumns_[size_t(column.text)] = int(fields.size());
+    if (column.figure >= 0) figureColumns_[size_t(column.figure)] = int(fields.size());
+    fields.append(
+        {column.field, column.figure >= 0 ? platform::FieldKind::Integer : platform::FieldKind::Text});
+  }
+  rows_ = RowSet(fields);
+}
+
 QString CompositeTable::text(int row, Text field) const {
-  const size_t index = static_cast<size_t>(row) * TextCount + field;
-  const quint32 begin = index == 0 ? 0 : textEnds_[index - 1];
-  return texts_.mid(begin, textEnds_[index] - begin);
+  const int column = textColumns_[field];
+  return column >= 0 ? rows_.value(row, column).toString() : QString();
 }
 
 qint64 CompositeTable::figure(int row, Figure figure) const {
-  return figures_[static_cast<size_t>(row) * FigureCount + figure];
+  const int column = figureColumns_[figure];
+  return column >= 0 ? rows_.value(row, column).toLongLong() : 0;
 }
 
 void CompositeTable::clear() {
-  ids_ = {};
-  textEnds_ = {};
-  texts_ = QString();
-  figures_ = {};
+  rows_.clearRows();
   totals_ = {};
 }
 
 void CompositeTable::append(int id, const std::array<QString, TextCount>& texts,
                             const std::array<qint64, FigureCount>& figures) {
-  ids_.push_back(id);
-  for (const QString& text : texts) {
-    texts_ += text;
-    textEnds_.push_back(static_cast<quint32>(texts_.size()));
-  }
+  QVariantList values(rows_.fieldCount());
+  values[0] = id;
+  for (int text = 0; text < TextCount; ++text)
+    if (const int column = textColumns_[size_t(text)]; column >= 0) values[column] = texts[size_t(text)];
   for (int f = 0; f < FigureCount; ++f) {
-    figures_.push_back(static_cast<qint32>(figures[static_cast<size_t>(f)]));
-    totals_[static_cast<size_t>(f)] += figures[static_cast<size_t>(f)];
+    if (const int column = figureColumns_[size_t(f)]; column >= 0) values[column] = figures[size_t(f)];
+    totals_[size_t(f)] += figures[size_t(f)];
   }
+  rows_.append(values);
+}
+
+RowSet CompositeTable::takeRows() {
+  RowSet taken = std::move(rows_);
+  rows_ = RowSet();
+  totals_ = {};
+  return taken;
 }
 
 }  // namespace statistics

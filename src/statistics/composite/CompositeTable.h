@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <array>
-#include <vector>
+
+#include "statistics/frame/RowSet.h"
 
 namespace statistics {
 
-// The rows of a composite statement, kept compact: a million books must fit a workstation. The
-// texts of all rows share one buffer.
+// A field of a composite statement's rows: one text or one figure, under the name and title
+// its window's grid and report know it by.
+struct CompositeColumn {
+  QString field;
+  QString label;
+  int text = -1;    // a CompositeTable::Text, or -1
+  int figure = -1;  // a CompositeTable::Figure, or -1
+};
+
+// The rows of a composite statement, held as every statistics list holds its rows (a RowSet,
+// column by column): a million books must fit a workstation.
 class CompositeTable {
  public:
   enum Text { Code, BarCode, Name, StandardNumber, Year, Issue, TypeName, TextCount };
@@ -25,8 +36,15 @@ class CompositeTable {
     FigureCount
   };
 
-  int rowCount() const { return static_cast<int>(ids_.size()); }
-  int id(int row) const { return ids_[static_cast<size_t>(row)]; }
+  // Every text and figure, under names of their own.
+  CompositeTable();
+  // The item's id and the texts and figures `columns` names, in their order and under their
+  // names; the others are not kept.
+  explicit CompositeTable(const QList<CompositeColumn>& columns);
+
+  int rowCount() const { return rows_.rowCount(); }
+  int id(int row) const { return rows_.value(row, 0).toInt(); }
+  // Empty for a text that is not kept.
   QString text(int row, Text field) const;
   qint64 figure(int row, Figure figure) const;
   // The footer: the figure summed over every row.
@@ -35,12 +53,13 @@ class CompositeTable {
   void clear();
   void append(int id, const std::array<QString, TextCount>& texts,
               const std::array<qint64, FigureCount>& figures);
+  // The rows, for a list to show; the table is left without any.
+  RowSet takeRows();
 
  private:
-  std::vector<int> ids_;
-  std::vector<quint32> textEnds_;  // TextCount per row: where each text ends in `texts_`
-  QString texts_;
-  std::vector<qint32> figures_;  // FigureCount per row
+  RowSet rows_;
+  std::array<int, TextCount> textColumns_;  // -1: not kept
+  std::array<int, FigureCount> figureColumns_;
   std::array<qint64, FigureCount> totals_{};
 };
 

@@ -1,42 +1,8 @@
 #include "statistics/frame/StatisticsRows.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <algorithm>
-#include <numeric>
-
-#include "platform/db/DbError.h"
-#include "platform/db/Query.h"
+#include "platform/batch/ColumnStore.h"
 
 namespace statistics {
-
-namespace {
-constexpr int kProgressEvery = 1000;
-}  // namespace
-
-bool RowSet::read(db::Query& query, RowSet& into, const Progress& progress) {
-  into = {};
-  const QSqlRecord record = query.raw().record();
-  for (int field = 0; field < record.count(); ++field) into.fields.append(record.fieldName(field));
-  if (progress && !progress(0)) return false;
-  while (query.next()) {
-    QVariantList row;
-    row.reserve(into.fields.size());
-    for (int field = 0; field < into.fields.size(); ++field) row.append(query.value(field));
-    into.rows.push_back(std::move(row));
-    if (progress && into.rows.size() % kProgressEvery == 0 && !progress(int(into.rows.size()))) {
-      into = {};
-      return false;
-    }
-  }
-  // A read broken off midway (stopped, or the connection lost) ends like a finished one.
-  if (query.raw().lastError().isValid()) {
-    into = {};
-    throw db::DbError(db::describe(query.raw().lastError()));
-  }
-  return true;
-}
 
 StatisticsRows::StatisticsRows(QObject* parent) : platform::DataSetModel(parent) {}
 
@@ -45,27 +11,37 @@ void StatisticsRows::setRowNumberField(const QString& field) {
 }
 
 void StatisticsRows::reset(const std::function<void()>& change, bool keepCurrent) {
-  const int currentSetRow = current_ >= 0 ? shown_[size_t(current_)] : -1;
+  const int currentSlot = arrangement_.slotAt(current_);
   beginResetModel();
   change();
-  arrangeRows();
+  unchanged_.reset(size_t(rows_.rowCount()));
+  arrangement_.arrange(rows_.columns(), unchanged_);
   endResetModel();
   // A new sort or filter leaves the list on the row it stood on, wherever that row went.
-  int current = shown_.empty() ? -1 : 0;
-  if (keepCurrent) {
-    const auto kept = std::find(shown_.cbegin(), shown_.cend(), currentSetRow);
-    if (kept != shown_.cend()) current = int(kept - shown_.cbegin());
-  }
+  int current = rowCount() > 0 ? 0 : -1;
+  if (keepCurrent && currentSlot >= 0 && arrangement_.rowOf(currentSlot) >= 0)
+    current = arrangement_.rowOf(currentSlot);
   current_ = current;
   emit currentRowChanged(current_);
 }
 
 void StatisticsRows::show(RowSet&& rows) {
-  reset([&] { rows_ = std::move(rows); }, false);
+  reset(
+      [&] {
+        rows_ = std::move(rows);
+        // Orders worked out for the rows before mean nothing for these.
+        arrangement_.clear();
+      },
+      false);
 }
 
 void StatisticsRows::clear() {
-  show(RowSet{rows_.fields, {}});
+  reset(
+      [&] {
+        rows_.clearRows();
+        arrangement_.clear();
+      },
+      false);
 }
 
 void StatisticsRows::setCurrentRow(int row) {
@@ -76,22 +52,24 @@ void StatisticsRows::setCurrentRow(int row) {
 }
 
 int StatisticsRows::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(shown_.size());
+  return parent.isValid() ? 0 : arrangement_.rowCount();
 }
 
 int StatisticsRows::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(rows_.fields.size()) + (rowNumberField_.isEmpty() ? 0 : 1);
+  return parent.isValid() ? 0 : rows_.fieldCount() + (rowNumberField_.isEmpty() ? 0 : 1);
+}
+
+bool StatisticsRows::isNumber(int column) const {
+  if (column == rowNumberColumn()) return true;
+  const platform::FieldKind kind = rows_.columns().kind(column);
+  return kind == platform::FieldKind::Integer || kind == platform::FieldKind::Real;
 }
 
 QVariant StatisticsRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole) return value(index.row(), index.column());
-  if (role == Qt::TextAlignmentRole) {
-    const QMetaType::Type type = QMetaType::Type(value(index.row(), index.column()).typeId());
-    const bool number = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
-                        type == QMetaType::UInt || type == QMetaType::ULongLong;
-    if (number) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-  }
+  if (role == Qt::TextAlignmentRole && isNumber(index.column()))
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   return {};
 }
 
@@ -102,7 +80,7 @@ QVariant StatisticsRows::headerData(int section, Qt::Orientation orientation, in
 
 QString StatisticsRows::fieldName(int column) const {
   if (column == rowNumberColumn()) return rowNumberField_;
-  return column >= 0 && column < rows_.fields.size() ? rows_.fields[column] : QString();
+  return column >= 0 && column < rows_.fieldCount() ? rows_.columns().name(column) : QString();
 }
 
 QString StatisticsRows::displayLabel(int column) const {
@@ -120,44 +98,25 @@ void StatisticsRows::setDisplayLabel(int column, const QString& label) {
 QVariant StatisticsRows::value(int row, int column) const {
   if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
   if (column == rowNumberColumn()) return row + 1;
-  return storedValue(shown_[size_t(row)], column);
-}
-
-QVariant StatisticsRows::storedValue(int setRow, int column) const {
-  return rows_.rows[size_t(setRow)][column];
+  return rows_.value(arrangement_.slotAt(row), column);
 }
 
 void StatisticsRows::setSortKeys(const QList<platform::SortKey>& keys) {
-  reset([&] { sortKeys_ = keys; }, true);
+  // The row number column sorts nothing: the arrangement passes over a column the rows lack.
+  reset([&] { arrangement_.setSortKeys(keys); }, true);
 }
 
 void StatisticsRows::setColumnFilters(const QHash<int, QString>& filters) {
-  reset([&] { filters_ = filters; }, true);
-}
-
-void StatisticsRows::arrangeRows() {
-  shown_.resize(rows_.rows.size());
-  std::iota(shown_.begin(), shown_.end(), 0);
-  const auto passes = [this](int row) {
-    for (auto filter = filters_.cbegin(); filter != filters_.cend(); ++filter) {
-      const QString wanted = filter.value().trimmed();
-      if (wanted.isEmpty() || filter.key() == rowNumberColumn()) continue;
-      if (!storedValue(row, filter.key()).toString().contains(wanted, Qt::CaseInsensitive)) return false;
-    }
-    return true;
-  };
-  shown_.erase(std::remove_if(shown_.begin(), shown_.end(), [&](int row) { return !passes(row); }),
-               shown_.end());
-  std::stable_sort(shown_.begin(), shown_.end(), [this](int left, int right) {
-    for (const platform::SortKey& key : sortKeys_) {
-      if (key.column == rowNumberColumn()) continue;
-      const QPartialOrdering order =
-          QVariant::compare(storedValue(left, key.column), storedValue(right, key.column));
-      if (order == QPartialOrdering::Equivalent || order == QPartialOrdering::Unordered) continue;
-      return (order == QPartialOrdering::Less) == (key.order == Qt::AscendingOrder);
-    }
-    return false;
-  });
+  reset(
+      [&] {
+        filters_ = filters;
+        QHash<int, QString> applied;
+        for (auto filter = filters.cbegin(); filter != filters.cend(); ++filter)
+          if (const QString wanted = filter.value().trimmed(); !wanted.isEmpty())
+            applied.insert(filter.key(), wanted);
+        arrangement_.setColumnFilters(applied);
+      },
+      true);
 }
 
 }  // namespace statistics

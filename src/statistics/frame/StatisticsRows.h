@@ -2,33 +2,20 @@
 
 #include <QHash>
 #include <QList>
-#include <QStringList>
+#include <QString>
 #include <QVariant>
 #include <functional>
-#include <vector>
 
+#include "platform/batch/PendingChanges.h"
+#include "platform/batch/RowArrangement.h"
 #include "platform/model/DataSetModel.h"
-
-namespace db {
-class Query;
-}
+#include "statistics/frame/RowSet.h"
 
 namespace statistics {
 
-// The rows one statement of a statistics window read, every row of its result.
-struct RowSet {
-  QStringList fields;
-  std::vector<QVariantList> rows;
-
-  // Hears the rows read so far (0 before the first); false: stop reading.
-  using Progress = std::function<bool(int rowsRead)>;
-  // Every row of `query`, which has run. Stopped by `progress`, the set is empty and false is
-  // returned. Throws db::DbError when the reading fails midway.
-  static bool read(db::Query& query, RowSet& into, const Progress& progress = {});
-};
-
-// A statistics list: the rows of its last run, read only, sorted and filtered in place, with
-// an optional row number column (the position of the row as shown, from 1).
+// A statistics list: the rows of its last run, read only, with an optional row number column
+// (the position of the row as shown, from 1). Sort and filters are those of every other list
+// (platform::RowArrangement): text in pinyin order, letter case aside, nulls first.
 class StatisticsRows : public platform::DataSetModel {
   Q_OBJECT
 
@@ -61,22 +48,21 @@ class StatisticsRows : public platform::DataSetModel {
   QVariant value(int row, int column) const override;
 
   void setSortKeys(const QList<platform::SortKey>& keys) override;
-  QList<platform::SortKey> sortKeys() const override { return sortKeys_; }
+  QList<platform::SortKey> sortKeys() const override { return arrangement_.sortKeys(); }
   void setColumnFilters(const QHash<int, QString>& filters) override;
   QHash<int, QString> columnFilters() const override { return filters_; }
 
  private:
-  int rowNumberColumn() const { return rowNumberField_.isEmpty() ? -1 : int(rows_.fields.size()); }
-  QVariant storedValue(int setRow, int column) const;
-  void arrangeRows();
+  int rowNumberColumn() const { return rowNumberField_.isEmpty() ? -1 : rows_.fieldCount(); }
+  bool isNumber(int column) const;
   void reset(const std::function<void()>& change, bool keepCurrent);
 
   RowSet rows_;
+  platform::PendingChanges unchanged_;  // nothing is ever pending; the arrangement asks
+  platform::RowArrangement arrangement_;
   QString rowNumberField_;
   QHash<QString, QString> labels_;
-  std::vector<int> shown_;  // rows of the set in the order shown
-  QList<platform::SortKey> sortKeys_;
-  QHash<int, QString> filters_;
+  QHash<int, QString> filters_;  // as set; the arrangement has them trimmed
   int current_ = -1;
 };
 

@@ -68,12 +68,14 @@ StatisticsWindowLook compositeLook(const QString& caption, const QString& templa
 
 // The class list: the class's place in the class query rides along unseen.
 RowSet classRowSet(const QList<ClassCount>& classes) {
-  RowSet rows{{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("tszl"), QStringLiteral("kcsl"),
-               QStringLiteral("classRow")},
-              {}};
+  using platform::FieldKind;
+  RowSet rows({{QStringLiteral("Code"), FieldKind::Text},
+               {QStringLiteral("Name"), FieldKind::Text},
+               {QStringLiteral("tszl"), FieldKind::Integer},
+               {QStringLiteral("kcsl"), FieldKind::Integer},
+               {QStringLiteral("classRow"), FieldKind::Integer}});
   for (int row = 0; row < classes.size(); ++row)
-    rows.rows.push_back(
-        {classes[row].code, classes[row].name, classes[row].titles, classes[row].copies, row});
+    rows.append({classes[row].code, classes[row].name, classes[row].titles, classes[row].copies, row});
   return rows;
 }
 
@@ -135,7 +137,12 @@ const CompositeFormKind& periodicalCompositeForm() {
 
 CompositeForm::CompositeForm(const shell::ProgramValues& values, const CompositeFormKind& kind,
                              QWidget* parent)
-    : StatisticsWindow(values, kind.look, parent), kind_(kind), detail_(kind.columns) {
+    : StatisticsWindow(values, kind.look, parent), kind_(kind) {
+  QHash<QString, QString> labels;
+  for (const CompositeColumn& column : kind_.columns) labels.insert(column.field, column.label);
+  detail_.setLabels(labels);
+  // The columns stand before the first run.
+  detail_.show(CompositeTable(kind_.columns).takeRows());
   buildBody();
   refresh();
 }
@@ -283,10 +290,10 @@ QString CompositeForm::chosenClassKey() const {
 void CompositeForm::runDetail() {
   const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
   if (!period) return;
-  CompositeTable table;
+  CompositeTable table(kind_.columns);
   const bool complete = readInBackground(
       [&table, &kind = kind_.statement, period = *period, place = location(), classKey = chosenClassKey()](
-          const db::Database& connection, const db::BackgroundRead::Progress& progress) {
+          const db::Database& connection, const db::BackgroundWork::Progress& progress) {
         return CompositeStatement(connection, kind).run(period, place, classKey, table, progress);
       });
   if (!complete) {
@@ -294,7 +301,7 @@ void CompositeForm::runDetail() {
     detail_.clear();
     return;
   }
-  detail_.show(std::move(table));
+  detail_.show(table.takeRows());
   rememberRun(*period);
 }
 

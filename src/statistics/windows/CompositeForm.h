@@ -7,7 +7,6 @@
 #include "statistics/composite/ClassCounts.h"
 #include "statistics/composite/CompositeStatement.h"
 #include "statistics/frame/StatisticsRows.h"
-#include "statistics/windows/CompositeTableModel.h"
 #include "statistics/windows/StatisticsWindow.h"
 
 class QTreeWidget;
@@ -57,7 +56,7 @@ class CompositeForm : public StatisticsWindow {
   QTreeWidget* classTree() const { return classTree_; }
   platform::DataGrid* classList() const { return classList_; }
   platform::DataGrid* detailGrid() const { return detailGrid_; }
-  const CompositeTableModel& detail() const { return detail_; }
+  const StatisticsRows& detail() const { return detail_; }
 
  protected:
   void refresh() override;
@@ -75,7 +74,7 @@ class CompositeForm : public StatisticsWindow {
   QString chosenClassKey() const;
 
   const CompositeFormKind& kind_;
-  CompositeTableModel detail_;
+  StatisticsRows detail_;
   QList<ClassCount> classes_;
   StatisticsRows classRows_;
   int chosenClass_ = 0;

@@ -93,7 +93,7 @@ void StatisticsForm::refresh() {
   RowSet read;
   const bool complete =
       readInBackground([&read, &query, &readMain = kind_.readMain](
-                           const db::Database& connection, const db::BackgroundRead::Progress& progress) {
+                           const db::Database& connection, const db::BackgroundWork::Progress& progress) {
         return readMain(connection, query, read, progress);
       });
   lastQuery_ = query;

@@ -249,12 +249,12 @@ void StatisticsWindow::rememberRun(const StatisticsPeriod& period) {
   }
 }
 
-bool StatisticsWindow::readInBackground(const db::BackgroundRead::Read& read) {
-  db::BackgroundRead background(database_, read);
+bool StatisticsWindow::readInBackground(const db::BackgroundWork::Work& read) {
+  db::BackgroundWork background(database_, read);
   platform::ReadingProgress(this).waitFor(background);
-  if (background.outcome() == db::BackgroundRead::Outcome::Failed)
+  if (background.outcome() == db::BackgroundWork::Outcome::Failed)
     platform::Prompt::message(background.failure(), this);
-  return background.outcome() == db::BackgroundRead::Outcome::Complete;
+  return background.outcome() == db::BackgroundWork::Outcome::Complete;
 }
 
 void StatisticsWindow::print() {

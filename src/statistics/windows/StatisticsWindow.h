@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/db/BackgroundRead.h"
+#include "platform/db/BackgroundWork.h"
 #include "platform/db/Database.h"
 #include "platform/grid/GridColumn.h"
 #include "shell/ChildWindow.h"
@@ -130,7 +130,7 @@ class StatisticsWindow : public shell::ChildWindow {
   void rememberRun(const StatisticsPeriod& period);
   // Runs `read` on a connection of its own while the window waits with 停止 at hand; true when
   // it read to its end. A failure is shown with the engine's message.
-  bool readInBackground(const db::BackgroundRead::Read& read);
+  bool readInBackground(const db::BackgroundWork::Work& read);
 
  private:
   QWidget* buildToolBar();

@@ -1,4 +1,4 @@
-#include "platform/db/BackgroundRead.h"
+#include "platform/db/BackgroundWork.h"
 
 #include <QThread>
 
@@ -8,8 +8,8 @@ namespace db {
 
 namespace {
 
-// The canceller holds the connection while the read runs and lets go of it before it closes,
-// however the read ends.
+// The canceller holds the connection while the work runs and lets go of it before it closes,
+// however the work ends.
 class Attachment {
  public:
   Attachment(StatementCanceller& canceller, const Database& connection) : canceller_(canceller) {
@@ -25,46 +25,47 @@ class Attachment {
 
 }  // namespace
 
-BackgroundRead::BackgroundRead(const Database& database, Read read, QObject* parent)
-    : QObject(parent), open_(database.opener()), read_(std::move(read)) {}
+BackgroundWork::BackgroundWork(const Database& database, Work work, QObject* parent)
+    : QObject(parent), open_(database.opener()), work_(std::move(work)) {}
 
-BackgroundRead::~BackgroundRead() {
+BackgroundWork::~BackgroundWork() {
   if (!thread_) return;
   stop();
   thread_->wait();
 }
 
-void BackgroundRead::start() {
-  thread_.reset(QThread::create([this] { work(); }));
-  connect(thread_.get(), &QThread::finished, this, &BackgroundRead::finished);
+void BackgroundWork::start() {
+  thread_.reset(QThread::create([this] { run(); }));
+  connect(thread_.get(), &QThread::finished, this, &BackgroundWork::finished);
   thread_->start();
 }
 
-void BackgroundRead::stop() {
+void BackgroundWork::stop() {
   canceller_.cancel();
 }
 
-bool BackgroundRead::isFinished() const {
+bool BackgroundWork::isFinished() const {
   return thread_ && thread_->isFinished();
 }
 
-bool BackgroundRead::keepReading(int rowsRead) {
-  rowsRead_.store(rowsRead);
+bool BackgroundWork::keepGoing(int done) {
+  progress_.store(done);
+  emit progressed(done);
   return !canceller_.cancelled();
 }
 
-void BackgroundRead::work() {
+void BackgroundWork::run() {
   try {
     const Database connection = open_();
     const Attachment attachment(canceller_, connection);
-    const bool complete = read_(connection, [this](int rowsRead) { return keepReading(rowsRead); });
+    const bool complete = work_(connection, [this](int done) { return keepGoing(done); });
     outcome_ = complete ? Outcome::Complete : Outcome::Stopped;
   } catch (const DbError& error) {
     outcome_ = Outcome::Failed;
     failure_ = error.text();
   }
-  // The canceller makes the statement fail; the operator asked for that. A read that ended
-  // just as the stop came is not wanted any more either.
+  // The canceller makes the statement fail; the operator asked for that. Work that ended just
+  // as the stop came is not wanted any more either.
   if (canceller_.cancelled()) outcome_ = Outcome::Stopped;
 }
 

@@ -1,0 +1,74 @@
+#include "statistics/frame/RowSet.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+#include "platform/batch/FieldValue.h"
+#include "platform/batch/RawResult.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+namespace statistics {
+
+namespace {
+
+constexpr size_t kProgressEvery = 1000;
+
+// As the batch tables read a field, except that a time of day is kept: no statistics list
+// declares its columns.
+platform::FieldKind kindOf(const QSqlField& field) {
+  if (field.metaType().id() == QMetaType::QDateTime) return platform::FieldKind::DateTime;
+  return platform::kindOfField(field);
+}
+
+}  // namespace
+
+RowSet::RowSet(const QList<Field>& fields) {
+  for (const Field& field : fields) columns_.addStored(field.name, field.kind, false);
+}
+
+QStringList RowSet::fields() const {
+  QStringList names;
+  for (int column = 0; column < columns_.count(); ++column) names.append(columns_.name(column));
+  return names;
+}
+
+void RowSet::append(const QVariantList& values) {
+  const int slot = columns_.appendSlot();
+  for (int column = 0; column < std::min(int(values.size()), columns_.count()); ++column)
+    columns_.set(slot, column, values[column]);
+}
+
+bool RowSet::read(db::Query& query, RowSet& into, const Progress& progress) {
+  into = RowSet();
+  const QSqlRecord record = query.raw().record();
+  for (int field = 0; field < record.count(); ++field)
+    into.columns_.addStored(record.fieldName(field), kindOf(record.field(field)), false);
+  if (progress && !progress(0)) return false;
+  try {
+    platform::RawResult result(query.raw());
+    size_t expected = size_t(std::max(0, query.raw().size()));
+    while (!into.columns_.readRows(result, expected, kProgressEvery)) {
+      expected = 0;
+      if (!progress) continue;
+      // The engine's lock is not held while the window hears of it.
+      result.pause();
+      const bool goOn = progress(into.rowCount());
+      result.resume();
+      if (!goOn) {
+        into = RowSet();
+        return false;
+      }
+    }
+  } catch (const db::DbError&) {
+    // A read broken off midway (stopped, or the connection lost) leaves nothing that passes
+    // for the whole.
+    into = RowSet();
+    throw;
+  }
+  return true;
+}
+
+}  // namespace statistics

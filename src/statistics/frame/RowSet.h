@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "platform/batch/ColumnStore.h"
+#include "platform/batch/FieldKind.h"
+
+namespace db {
+class Query;
+}
+
+namespace statistics {
+
+// The rows one statement of a statistics window read, every row of its result, held column by
+// column as the batch tables hold theirs: a rankings list of a million books must fit.
+class RowSet {
+ public:
+  struct Field {
+    QString name;
+    platform::FieldKind kind = platform::FieldKind::Text;
+  };
+
+  RowSet() = default;
+  // An empty set of `fields`, for rows the program makes itself (append()).
+  explicit RowSet(const QList<Field>& fields);
+
+  // Hears the rows read so far (0 before the first); false: stop reading.
+  using Progress = std::function<bool(int rowsRead)>;
+  // Every row of `query`, which has run. Stopped by `progress`, the set is empty and false is
+  // returned. Throws db::DbError when the reading fails midway; the set is then empty.
+  static bool read(db::Query& query, RowSet& into, const Progress& progress = {});
+
+  QStringList fields() const;
+  int fieldCount() const { return columns_.count(); }
+  int rowCount() const { return int(columns_.slotCount()); }
+  QVariant value(int row, int column) const { return columns_.value(row, column); }
+  // A row of values in field order, each converted to its field's kind.
+  void append(const QVariantList& values);
+  // Every row goes; the fields stay.
+  void clearRows() { columns_.clearValues(); }
+
+  const platform::ColumnStore& columns() const { return columns_; }
+
+ private:
+  platform::ColumnStore columns_;
+};
+
+}  // namespace statistics
