@@ -36,7 +36,7 @@ PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const
     return Outcome::NewPasswordsDiffer;
   }
   try {
-    // Hashed before the transaction: the hash takes half a second, the write lock none of it.
+    // Hashed before the transaction: the hash takes its time outside the write lock.
     const QString stored = storedForm(password);
     db::Transaction transaction(values_.database);
     db::Query(values_.database, QStringLiteral("UPDATE CZRYB SET Pass = :pass WHERE Id = :id"))

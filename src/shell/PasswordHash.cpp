@@ -7,8 +7,8 @@
 
 namespace shell {
 
-const unsigned long long PasswordHash::kPasses = crypto_pwhash_OPSLIMIT_MODERATE;
-const size_t PasswordHash::kMemoryBytes = crypto_pwhash_MEMLIMIT_MODERATE;
+const unsigned long long PasswordHash::kPasses = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+const size_t PasswordHash::kMemoryBytes = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 namespace {
 

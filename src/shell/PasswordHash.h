@@ -20,7 +20,8 @@ class PasswordHash {
   // Two plain texts compared in a time that tells nothing of where they differ.
   static bool sameText(const QString& first, const QString& second);
 
-  // The cost of one hash: libsodium's moderate limits, half a second on a workstation.
+  // The cost of one hash: libsodium's limits for interactive logins, 2 passes over 64 MiB
+  // (a tenth of a second here; above the usual minimum of 2 passes over 19 MiB).
   static const unsigned long long kPasses;
   static const size_t kMemoryBytes;
 };

@@ -849,7 +849,7 @@ class TestSchema : public QObject {
   void upgradeWidensOperatorPasswords_data() { testsupport::addEngineRows(); }
   void upgradeWidensOperatorPasswords() {
     LIBRARY_TEST_DATABASE(fixture);
-    const QString hash = QStringLiteral("$argon2id$v=19$m=262144,t=3,p=1$") + QString(64, QLatin1Char('h'));
+    const QString hash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$") + QString(64, QLatin1Char('h'));
     const OldDatabase old(fixture.dialect(), scriptWithNarrowPasswords(fixture.dialect()));
     QString rowsBefore;
     {
