@@ -77,13 +77,6 @@ QString columnDefinition(const Column& column, Dialect dialect) {
   return definition;
 }
 
-QString createTable(const Table& table, Dialect dialect) {
-  QStringList columns;
-  for (const Column& column : table.columns)
-    columns.append(QStringLiteral("  ") + columnDefinition(column, dialect));
-  return QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(table.name, columns.join(QStringLiteral(",\n")));
-}
-
 // An index that carries columns beyond its key is named by its first column. PostgreSQL keeps
 // the carried columns out of the key (INCLUDE), so no look-up takes them for a key; SQLite has
 // no such clause and keys them all.
@@ -102,6 +95,14 @@ QString createIndex(const Index& index, Dialect dialect) {
 }
 
 }  // namespace
+
+QString createTable(const Table& table, Dialect dialect, const QString& name) {
+  QStringList columns;
+  for (const Column& column : table.columns)
+    columns.append(QStringLiteral("  ") + columnDefinition(column, dialect));
+  return QStringLiteral("CREATE TABLE %1 (\n%2\n)")
+      .arg(name.isEmpty() ? table.name : name, columns.join(QStringLiteral(",\n")));
+}
 
 QStringList tableStatements(const SchemaDescription& description, Dialect dialect) {
   QStringList statements;

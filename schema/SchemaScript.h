@@ -7,6 +7,9 @@
 
 namespace schema {
 
+// The statement that creates one table of the definition, under another name when one is given.
+QString createTable(const Table& table, db::Dialect dialect, const QString& name = {});
+
 // The statements that build the definition on one engine: extensions, tables, indexes.
 QStringList tableStatements(const SchemaDescription& description, db::Dialect dialect);
 

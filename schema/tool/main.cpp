@@ -1,6 +1,6 @@
-// Creates a database of this system from its definition.
-//   library-schema --sqlite FILE
-//   library-schema --postgres DATABASE [--host H] [--port P] [--user U] [--password-env VAR]
+// Creates a database of this system from its definition, or upgrades one made by an earlier one.
+//   library-schema [--upgrade] --sqlite FILE
+//   library-schema [--upgrade] --postgres DATABASE [--host H] [--port P] [--user U] [--password-env VAR]
 //   library-schema --postgres-script FILE     (the network edition's schema-and-seed script)
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "schema/DatabaseCreator.h"
 #include "schema/SchemaScript.h"
+#include "schema/SchemaUpgrade.h"
 
 namespace {
 
@@ -28,12 +29,20 @@ int writeScript(const QString& path) {
   return file.flush() ? 0 : 1;
 }
 
+void reportUpgrade(const QStringList& done) {
+  QTextStream out(stdout);
+  if (done.isEmpty()) out << "nothing to upgrade\n";
+  for (const QString& step : done) out << "upgraded " << step << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Creates a library database; never overwrites one."));
+  parser.setApplicationDescription(
+      QStringLiteral("Creates a library database; never overwrites one. With --upgrade, brings an existing "
+                     "one up to this definition."));
   parser.addHelpOption();
   const QCommandLineOption sqlite(QStringLiteral("sqlite"), QStringLiteral("Standalone database file."),
                                   QStringLiteral("file"));
@@ -49,13 +58,18 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption passwordVariable(QStringLiteral("password-env"),
                                             QStringLiteral("Environment variable holding the password."),
                                             QStringLiteral("variable"));
-  parser.addOptions({sqlite, postgres, script, host, port, user, passwordVariable});
+  const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                   QStringLiteral("Upgrade the existing database instead of creating one."));
+  parser.addOptions({sqlite, postgres, script, host, port, user, passwordVariable, upgrade});
   parser.process(application);
 
   try {
     if (parser.isSet(script)) return writeScript(parser.value(script));
     if (parser.isSet(sqlite)) {
-      schema::createSqliteFile(parser.value(sqlite));
+      if (parser.isSet(upgrade))
+        reportUpgrade(schema::upgradeSqliteFile(parser.value(sqlite)));
+      else
+        schema::createSqliteFile(parser.value(sqlite));
       return 0;
     }
     if (parser.isSet(postgres)) {
@@ -67,7 +81,10 @@ int main(int argc, char* argv[]) {
       if (parser.isSet(passwordVariable))
         settings.password = qEnvironmentVariable(parser.value(passwordVariable).toLocal8Bit().constData());
       settings.osAuthentication = settings.user.isEmpty();
-      schema::createPostgresDatabase(settings);
+      if (parser.isSet(upgrade))
+        reportUpgrade(schema::upgradePostgresDatabase(settings));
+      else
+        schema::createPostgresDatabase(settings);
       return 0;
     }
   } catch (const db::DbError& error) {

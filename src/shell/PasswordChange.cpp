@@ -4,16 +4,29 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/prompt/Prompt.h"
+#include "shell/PasswordHash.h"
 
 namespace shell {
 
 using platform::Prompt;
 using platform::PromptIcon;
 
+namespace {
+
+QString storedForm(const QString& password) {
+  if (password.isEmpty()) return {};
+  const QString hash =
+      password.size() > PasswordChange::kLongestPassword ? QString() : PasswordHash::hashed(password);
+  if (hash.isEmpty()) throw db::DbError(QStringLiteral("密码无法保存"));
+  return hash;
+}
+
+}  // namespace
+
 PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const QString& newPassword,
                                                const QString& repeated) {
   const QString warning = QStringLiteral("警告");
-  if (oldPassword.trimmed() != values_.OperatorPassword) {
+  if (!PasswordHash::sameText(oldPassword.trimmed(), values_.OperatorPassword)) {
     Prompt::inform(QStringLiteral("输入的原有密码不正确"), warning, PromptIcon::Warning);
     return Outcome::WrongOldPassword;
   }
@@ -23,9 +36,11 @@ PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const
     return Outcome::NewPasswordsDiffer;
   }
   try {
+    // Hashed before the transaction: the hash takes its time outside the write lock.
+    const QString stored = storedForm(password);
     db::Transaction transaction(values_.database);
     db::Query(values_.database, QStringLiteral("UPDATE CZRYB SET Pass = :pass WHERE Id = :id"))
-        .bind(QStringLiteral(":pass"), password)
+        .bind(QStringLiteral(":pass"), stored)
         .bind(QStringLiteral(":id"), values_.OperatorId)
         .execExpecting(1);
     transaction.commit();

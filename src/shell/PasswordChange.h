@@ -7,7 +7,8 @@
 namespace shell {
 
 // The current operator's password change: the old password must be the one of the login, the
-// new one typed twice alike; the operator's row is updated by its id.
+// new one typed twice alike; the operator's row is updated by its id with the new password's
+// hash (the empty password stays empty).
 class PasswordChange {
  public:
   enum class Outcome {
@@ -20,6 +21,9 @@ class PasswordChange {
   explicit PasswordChange(ProgramValues& values) : values_(values) {}
 
   Outcome submit(const QString& oldPassword, const QString& newPassword, const QString& repeated);
+
+  // As many characters as the dialog's fields take.
+  static constexpr int kLongestPassword = 40;
 
  private:
   ProgramValues& values_;

@@ -14,6 +14,7 @@
 #include "schema/DatabaseCreator.h"
 #include "schema/SchemaDescription.h"
 #include "schema/SchemaScript.h"
+#include "schema/SchemaUpgrade.h"
 #include "support/TestDatabase.h"
 
 using db::Query;
@@ -316,6 +317,84 @@ QByteArray fileDigest(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// ---- A database made when operator passwords were kept as typed
+
+// The present script with CZRYB as it was then: Pass 40 wide. `loosen` also drops the width of
+// Code, as a database made by hand might have it.
+QStringList scriptWithNarrowPasswords(db::Dialect dialect, bool loosen = false) {
+  QStringList statements = schema::completeScript(dialect);
+  for (QString& statement : statements) {
+    if (!statement.startsWith(QLatin1String("CREATE TABLE CZRYB "))) continue;
+    const QString length =
+        dialect == db::Dialect::Sqlite ? QStringLiteral("length") : QStringLiteral("char_length");
+    statement.replace(QStringLiteral("%1(Pass) <= 128").arg(length),
+                      QStringLiteral("%1(Pass) <= 40").arg(length));
+    if (loosen) statement.replace(QStringLiteral(" CHECK (%1(Code) <= 20)").arg(length), QString());
+  }
+  return statements;
+}
+
+// Where an old database lives and how the schema tool is told of it.
+struct OldDatabase {
+  std::unique_ptr<QTemporaryDir> folder;
+  std::unique_ptr<ScratchDatabase> server;
+  QStringList toolArguments;
+
+  OldDatabase(db::Dialect dialect, const QStringList& statements) {
+    if (dialect == db::Dialect::Sqlite) {
+      folder = std::make_unique<QTemporaryDir>();
+      const QString path = folder->filePath(QStringLiteral("Book.db"));
+      schema::createSqliteFile(path, statements);
+      toolArguments = {QStringLiteral("--sqlite"), path};
+      return;
+    }
+    server = std::make_unique<ScratchDatabase>(QStringLiteral("upgrade"));
+    schema::createPostgresDatabase(server->settings, statements);
+    const db::PostgresSettings& settings = server->settings;
+    toolArguments = {QStringLiteral("--postgres"), settings.database,
+                     QStringLiteral("--host"),     settings.host,
+                     QStringLiteral("--port"),     QString::number(settings.port),
+                     QStringLiteral("--user"),     settings.user};
+    if (!settings.password.isEmpty())
+      toolArguments << QStringLiteral("--password-env") << QStringLiteral("LIBRARY_TEST_PG_PASSWORD");
+  }
+  db::Database open() const {
+    return server ? db::Database::openPostgres(server->settings)
+                  : db::Database::openSqlite(toolArguments.at(1));
+  }
+  // The tool's exit code and what it wrote.
+  QPair<int, QString> upgrade() const {
+    QProcess tool;
+    tool.start(QStringLiteral(LIBRARY_SCHEMA_TOOL), QStringList{QStringLiteral("--upgrade")} + toolArguments);
+    if (!tool.waitForFinished(60000)) return {-1, QString()};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())};
+  }
+};
+
+QString operatorRows(const db::Database& database) {
+  Query query(database, QStringLiteral("SELECT Id, Code, Pass, Name, GZGW FROM CZRYB ORDER BY Id"));
+  query.exec();
+  QStringList rows;
+  while (query.next())
+    rows.append(QStringList{query.text(QStringLiteral("Id")), query.text(QStringLiteral("Code")),
+                            query.text(QStringLiteral("Pass")), query.text(QStringLiteral("Name")),
+                            query.text(QStringLiteral("GZGW"))}
+                    .join(QLatin1Char('|')));
+  return rows.join(QLatin1Char('\n'));
+}
+
+QString setPassword(const db::Database& database, int id, const QString& password) {
+  try {
+    Query(database, QStringLiteral("UPDATE CZRYB SET Pass = ? WHERE Id = ?"))
+        .add(password)
+        .add(id)
+        .execExpecting(1);
+  } catch (const db::DbError& error) {
+    return error.text().isEmpty() ? QStringLiteral("refused") : error.text();
+  }
+  return {};
 }
 
 }  // namespace
@@ -763,6 +842,91 @@ class TestSchema : public QObject {
       Query(database, QStringLiteral("INSERT INTO ReaderType (Name) VALUES ('x')")).exec();
       QCOMPARE(count(database, QStringLiteral("SELECT max(ID) FROM ReaderType")), 2);
     }
+  }
+
+  // The upgrade widens CZRYB.Pass of an old database to hold a hash, keeping every row, id,
+  // index, trigger and view; a second run changes nothing.
+  void upgradeWidensOperatorPasswords_data() { testsupport::addEngineRows(); }
+  void upgradeWidensOperatorPasswords() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const QString hash = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$") + QString(64, QLatin1Char('h'));
+    const OldDatabase old(fixture.dialect(), scriptWithNarrowPasswords(fixture.dialect()));
+    QString rowsBefore;
+    {
+      const db::Database database = old.open();
+      Query(database,
+            QStringLiteral("INSERT INTO CZRYB (Id, Code, Pass, Name) VALUES (7, 'li', ' pw ', '李四')"))
+          .exec();
+      Query(database,
+            QStringLiteral("INSERT INTO CZRYB (Id, Code, Pass, Name) VALUES (12, 'wang', '', '王五')"))
+          .exec();
+      database.execute(QStringLiteral("CREATE VIEW operator_names AS SELECT Code, Name FROM CZRYB"));
+      if (!database.isPostgres())
+        database.execute(
+            QStringLiteral("CREATE TRIGGER czryb_named AFTER INSERT ON CZRYB "
+                           "BEGIN UPDATE CZRYB SET Name = 'x' WHERE Id = new.Id AND Name IS NULL; END"));
+      QVERIFY(!setPassword(database, 7, hash).isEmpty());  // the old width holds
+      rowsBefore = operatorRows(database);
+    }
+
+    const auto [exitCode, output] = old.upgrade();
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(output, QStringLiteral("upgraded CZRYB.Pass: 40 -> 128\n"));
+    {
+      const db::Database database = old.open();
+      QCOMPARE(operatorRows(database), rowsBefore);
+      QCOMPARE(catalogueText(database), catalogueText(fixture.database()));
+      QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM operator_names WHERE Code = 'li'")), 1);
+      QCOMPARE(setPassword(database, 7, hash), QString());
+      QVERIFY(!setPassword(database, 7, QString(129, QLatin1Char('x'))).isEmpty());
+      QCOMPARE(setPassword(database, 7, QString(128, QLatin1Char('x'))), QString());
+      if (!database.isPostgres()) {
+        QCOMPARE(Query(database, QStringLiteral("PRAGMA integrity_check")).scalar().toString(),
+                 QStringLiteral("ok"));
+        Query(database, QStringLiteral("INSERT INTO CZRYB (Id, Code) VALUES (13, 'zhao')")).exec();
+        QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE Id = 13 AND Name = 'x'")),
+                 1);
+      }
+    }
+
+    const auto [again, said] = old.upgrade();
+    QCOMPARE(again, 0);
+    QCOMPARE(said, QStringLiteral("nothing to upgrade\n"));
+    // A database made by this definition has nothing to upgrade either.
+    QVERIFY(schema::upgradeDatabase(fixture.database()).isEmpty());
+  }
+
+  // A rebuild that cannot finish leaves the table as it was.
+  void failedUpgradeChangesNothing() {
+    const OldDatabase old(db::Dialect::Sqlite, scriptWithNarrowPasswords(db::Dialect::Sqlite, true));
+    QString rowsBefore;
+    QString definitionBefore;
+    const QString definition = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'CZRYB'");
+    {
+      const db::Database database = old.open();
+      // A code longer than the present width: it cannot move into the rebuilt table.
+      Query(database, QStringLiteral("INSERT INTO CZRYB (Id, Code, Pass) VALUES (7, ?, 'pw')"))
+          .add(QString(25, QLatin1Char('c')))
+          .exec();
+      rowsBefore = operatorRows(database);
+      definitionBefore = Query(database, definition).scalar().toString();
+    }
+    const auto [exitCode, output] = old.upgrade();
+    QCOMPARE(exitCode, 1);
+    QVERIFY(!output.isEmpty());
+    const db::Database database = old.open();
+    QCOMPARE(operatorRows(database), rowsBefore);
+    QCOMPARE(Query(database, definition).scalar().toString(), definitionBefore);
+    QCOMPARE(
+        count(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%upgrade%'")), 0);
+    QCOMPARE(
+        count(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ix_czryb_code'")),
+        1);
+
+    // A missing file is refused, not created.
+    const QString missing = old.folder->filePath(QStringLiteral("missing.db"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, schema::upgradeSqliteFile(missing));
+    QVERIFY(!QFile::exists(missing));
   }
 };
 

@@ -7,11 +7,13 @@
 #include "shell/LoginSession.h"
 #include "shell/OperatorRights.h"
 #include "shell/PasswordChange.h"
+#include "shell/PasswordHash.h"
 #include "support/TestDatabase.h"
 
 using platform::Prompt;
 using shell::LoginSession;
 using shell::PasswordChange;
+using shell::PasswordHash;
 using shell::ProgramValues;
 using Outcome = LoginSession::Outcome;
 
@@ -35,6 +37,13 @@ QString storedPassword(const db::Database& database, int id) {
       .bind(QStringLiteral(":id"), id)
       .scalar()
       .toString();
+}
+
+// Whether the stored value is what a password change or a login leaves for `password`: the
+// empty text for the empty password, its hash for any other.
+bool holdsPassword(const QString& stored, const QString& password) {
+  if (password.isEmpty()) return stored.isEmpty();
+  return PasswordHash::isHash(stored) && PasswordHash::matches(password, stored);
 }
 
 QStringList shownTexts() {
@@ -234,7 +243,7 @@ class TestLogin : public QObject {
     QCOMPARE(shownTexts(), QStringList{message});
     const bool changed = outcome == int(PasswordChange::Outcome::Changed);
     const QString expected = changed ? newPassword.trimmed() : QStringLiteral("old");
-    QCOMPARE(storedPassword(database, 2), expected);
+    QVERIFY(holdsPassword(storedPassword(database, 2), expected));
     QCOMPARE(storedPassword(database, 3), QStringLiteral("old"));
     QCOMPARE(values_.OperatorPassword, expected);
 
@@ -267,6 +276,81 @@ class TestLogin : public QObject {
     QCOMPARE(PasswordChange(values_).submit(QString(), tooLong, tooLong), PasswordChange::Outcome::Failed);
     QCOMPARE(storedPassword(fixture.database(), 1), QString());
     QCOMPARE(values_.database.transactionDepth(), 0);
+  }
+
+  // A password kept as typed by an older database is replaced by its hash at the first login
+  // that proves it; from then on the hash decides.
+  void plainPasswordBecomesAHashAtLogin_data() { testsupport::addEngineRows(); }
+  void plainPasswordBecomesAHashAtLogin() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    values_.database = database;
+    addOperator(database, 2, QStringLiteral("li"), QStringLiteral(" it's 密码 "), QStringLiteral("李四"));
+
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("it's 密码")), Outcome::LoggedIn);
+    const QString hash = storedPassword(database, 2);
+    QVERIFY2(hash.startsWith(QLatin1String("$argon2id$")), qPrintable(hash));
+    QVERIFY(holdsPassword(hash, QStringLiteral("it's 密码")));
+    QCOMPARE(values_.OperatorPassword, QStringLiteral("it's 密码"));
+
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("it's 密码")), Outcome::LoggedIn);
+    QCOMPARE(storedPassword(database, 2), hash);  // a hash is not hashed again
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("IT'S 密码")), Outcome::WrongPassword);
+    QCOMPARE(logIn(QStringLiteral("li"), hash), Outcome::WrongPassword);  // the hash is no password
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("  it's 密码 ")), Outcome::LoggedIn);
+    QCOMPARE(values_.OperatorPassword, QStringLiteral("it's 密码"));
+    Prompt::takeShown();
+
+    // "修改密码" checks the old password against the one typed at login.
+    QCOMPARE(PasswordChange(values_).submit(QStringLiteral("it's 密码"), QStringLiteral("new"),
+                                            QStringLiteral("new")),
+             PasswordChange::Outcome::Changed);
+    QVERIFY(holdsPassword(storedPassword(database, 2), QStringLiteral("new")));
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("it's 密码")), Outcome::WrongPassword);
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("new")), Outcome::LoggedIn);
+    QCOMPARE(PasswordChange(values_).submit(QStringLiteral("new"), QString(), QString()),
+             PasswordChange::Outcome::Changed);
+    QCOMPARE(storedPassword(database, 2), QString());
+    QCOMPARE(logIn(QStringLiteral("li"), QString()), Outcome::LoggedIn);
+    QCOMPARE(storedPassword(database, 2), QString());  // the empty password is never hashed
+  }
+
+  // A column still too narrow for the hash (a database not yet upgraded): the login stands and
+  // the password stays as it was.
+  void loginStandsWhenTheHashCannotBeWritten_data() { testsupport::addEngineRows(); }
+  void loginStandsWhenTheHashCannotBeWritten() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    values_.database = database;
+    addOperator(database, 2, QStringLiteral("li"), QStringLiteral("pw"), QStringLiteral("李四"));
+    database.execute(
+        database.isPostgres()
+            ? QStringLiteral("ALTER TABLE CZRYB ADD CONSTRAINT narrow CHECK (char_length(Pass) <= 40)")
+            : QStringLiteral("CREATE TRIGGER narrow BEFORE UPDATE OF Pass ON CZRYB "
+                             "WHEN length(new.Pass) > 40 BEGIN SELECT RAISE(ABORT, 'too long'); END"));
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("pw")), Outcome::LoggedIn);
+    QCOMPARE(shownTexts(), QStringList());
+    QCOMPARE(values_.OperatorId, 2);
+    QCOMPARE(storedPassword(database, 2), QStringLiteral("pw"));
+    QCOMPARE(database.transactionDepth(), 0);
+    QCOMPARE(logIn(QStringLiteral("li"), QStringLiteral("pw")), Outcome::LoggedIn);
+  }
+
+  // Salted: the same password never gives the same text twice.
+  void hashesAreSaltedAndKnowTheirPassword() {
+    const QString first = PasswordHash::hashed(QStringLiteral("secret"));
+    const QString second = PasswordHash::hashed(QStringLiteral("secret"));
+    QVERIFY(PasswordHash::isHash(first) && PasswordHash::isHash(second));
+    QVERIFY(first != second);
+    QVERIFY(first.size() <= 128);
+    QVERIFY(PasswordHash::matches(QStringLiteral("secret"), second));
+    QVERIFY(!PasswordHash::matches(QStringLiteral("secreT"), first));
+    QVERIFY(!PasswordHash::matches(QString(), first));
+    QCOMPARE(PasswordHash::hashed(QString()), QString());
+    QVERIFY(PasswordHash::matches(QString(), QString()));
+    QVERIFY(!PasswordHash::matches(QStringLiteral("a"), QString()));
+    QVERIFY(PasswordHash::sameText(QStringLiteral("密码"), QStringLiteral("密码")));
+    QVERIFY(!PasswordHash::sameText(QStringLiteral("密码"), QStringLiteral("密码 ")));
   }
 };
 
