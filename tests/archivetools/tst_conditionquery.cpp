@@ -361,6 +361,30 @@ class TestConditionQuery : public QObject {
     QCOMPARE(codes(table), found);
   }
 
+  // A long chain of tests runs, as the operator wrote it; the time limit holds only for the
+  // condition's own transaction.
+  void longChainRunsAndTheTimeLimitStaysInside_data() { testsupport::addEngineRows(); }
+  void longChainRunsAndTheTimeLimitStaysInside() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    fill(database);
+    QStringList tests;
+    for (int i = 0; i < 300; ++i)
+      tests.append(QStringLiteral("Code = 'X%1' AND KCZL + %1 - 1 * 2 || '' <> ''").arg(i));
+    tests.append(QStringLiteral("Code = 'T2'"));
+    BatchTable table(database);
+    ConditionQuery query(table, QString());
+    QVERIFY2(query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), tests.join(QStringLiteral(" OR ")),
+                        QStringLiteral(" ORDER BY ID")),
+             qPrintable(query.lastError()));
+    QCOMPARE(codes(table), QStringList{QStringLiteral("T2")});
+    if (database.isPostgres())
+      QCOMPARE(db::Query(database, QStringLiteral("SELECT current_setting('statement_timeout')"))
+                   .scalar()
+                   .toString(),
+               QStringLiteral("0"));
+  }
+
   // The caller's prefix may be written or left out: either way the field is its table's.
   void prefixOptional_data() { testsupport::addEngineRows(); }
   void prefixOptional() {

@@ -148,7 +148,9 @@ const QStringList keywords{QStringLiteral("AND"),  QStringLiteral("OR"),      QS
                            QStringLiteral("WHEN"), QStringLiteral("THEN"),    QStringLiteral("ELSE"),
                            QStringLiteral("END"),  QStringLiteral("CAST"),    QStringLiteral("AS")};
 
-constexpr int kDeepest = 64;  // nesting, far below what either engine refuses
+// Nesting, each level maybe two parentheses when written again: SQLite's parser takes about
+// a hundred.
+constexpr int kDeepest = 30;
 
 class Parser {
  public:
@@ -208,18 +210,28 @@ class Parser {
 
   static QString wrapped(const QString& text) { return QLatin1Char('(') + text + QLatin1Char(')'); }
 
-  QString disjunction() {
-    const Deeper deeper(depth_);
-    QString expression = conjunction();
-    while (acceptWord("OR")) expression = wrapped(expression + QStringLiteral(" OR ") + conjunction());
-    return expression;
+  // Operands joined by operators of one level, as one parenthesis: a long chain must not nest.
+  template <typename Operand>
+  QString chain(Operand operand, const QStringList& operators, const QStringList& written) {
+    QString expression = (this->*operand)();
+    bool joined = false;
+    for (;;) {
+      const Token& next = peek();
+      const qsizetype found = next.kind == Token::Kind::End ? -1 : operators.indexOf(next.text.toUpper());
+      if (found < 0 || next.kind == Token::Kind::Text || next.kind == Token::Kind::Number) break;
+      ++at_;
+      expression += QLatin1Char(' ') + written.at(found) + QLatin1Char(' ') + (this->*operand)();
+      joined = true;
+    }
+    return joined ? wrapped(expression) : expression;
   }
 
-  QString conjunction() {
-    QString expression = negation();
-    while (acceptWord("AND")) expression = wrapped(expression + QStringLiteral(" AND ") + negation());
-    return expression;
+  QString disjunction() {
+    const Deeper deeper(depth_);
+    return chain(&Parser::conjunction, {QStringLiteral("OR")}, {QStringLiteral("OR")});
   }
+
+  QString conjunction() { return chain(&Parser::negation, {QStringLiteral("AND")}, {QStringLiteral("AND")}); }
 
   QString negation() {
     const Deeper deeper(depth_);
@@ -299,27 +311,18 @@ class Parser {
   }
 
   QString concatenation() {
-    QString expression = sum();
-    while (acceptSymbol("||")) expression = wrapped(expression + QStringLiteral(" || ") + sum());
-    return expression;
+    static const QStringList joins{QStringLiteral("||")};
+    return chain(&Parser::sum, joins, joins);
   }
 
   QString sum() {
-    QString expression = product();
-    while (isSymbol("+") || isSymbol("-")) {
-      const QString symbol = take().text;
-      expression = wrapped(expression + QLatin1Char(' ') + symbol + QLatin1Char(' ') + product());
-    }
-    return expression;
+    static const QStringList signs{QStringLiteral("+"), QStringLiteral("-")};
+    return chain(&Parser::product, signs, signs);
   }
 
   QString product() {
-    QString expression = signedFactor();
-    while (isSymbol("*") || isSymbol("/") || isSymbol("%")) {
-      const QString symbol = take().text;
-      expression = wrapped(expression + QLatin1Char(' ') + symbol + QLatin1Char(' ') + signedFactor());
-    }
-    return expression;
+    static const QStringList operators{QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("%")};
+    return chain(&Parser::signedFactor, operators, operators);
   }
 
   QString signedFactor() {

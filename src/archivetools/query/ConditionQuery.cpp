@@ -91,11 +91,12 @@ bool ConditionQuery::open(const QString& before, const QString& condition, const
   lastError_.clear();
   stopped_ = false;
   keys_.clear();
+  QStringList fields = listedFields();
   table_.close();
   try {
+    if (fields.isEmpty()) fields = statementFields(before, after, parameters);
     const std::optional<QString> rewritten =
-        ConditionGrammar(table_.database().dialect(), statementFields(before, after, parameters), prefix_)
-            .rewrite(condition);
+        ConditionGrammar(table_.database().dialect(), fields, prefix_).rewrite(condition);
     if (!rewritten) throw db::DbError(refused);
     if (!readKeys(before + *rewritten + after, parameters, wait)) {
       stopped_ = true;
@@ -113,8 +114,16 @@ bool ConditionQuery::open(const QString& before, const QString& condition, const
   return false;
 }
 
+// The columns the list has read, calculated ones aside: those the caller's statement gives.
+QStringList ConditionQuery::listedFields() const {
+  QStringList fields;
+  for (int column = 0; column < table_.columnCount(); ++column)
+    if (table_.isDataField(column)) fields.append(table_.fieldName(column));
+  return fields;
+}
+
 // The names of the columns the caller's statement gives, read from a statement that finds no
-// row.
+// row, when the list has read none yet.
 QStringList ConditionQuery::statementFields(const QString& before, const QString& after,
                                             const QVariantHash& parameters) const {
   db::Query query(table_.database(), before + QStringLiteral("1 = 0") + after);

@@ -39,6 +39,7 @@ class ConditionQuery {
   bool stopped() const { return stopped_; }
 
  private:
+  QStringList listedFields() const;
   QStringList statementFields(const QString& before, const QString& after,
                               const QVariantHash& parameters) const;
   // The keys of the rows the statement gives, or false when stopped.
