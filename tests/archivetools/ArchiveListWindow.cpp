@@ -66,8 +66,9 @@ void ArchiveListWindow::QueryBtnClick() {
   const std::optional<QString> condition =
       archivetools::TCXGSBJQForm::askCondition(*grid, database_.dialect(), QString());
   if (!condition || condition->isEmpty()) return;
-  archivetools::TCXGSBJQForm::openWithCondition(*table, QStringLiteral("SELECT * FROM TSDA WHERE "),
-                                                *condition, QStringLiteral(" ORDER BY ID"), {}, this);
+  archivetools::TCXGSBJQForm::openWithCondition(*table, QString(),
+                                                QStringLiteral("SELECT * FROM TSDA WHERE "), *condition,
+                                                QStringLiteral(" ORDER BY ID"), {}, this);
 }
 
 void ArchiveListWindow::SaveBtnClick() {

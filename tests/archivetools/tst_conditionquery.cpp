@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "archivetools/query/BuildCondition.h"
@@ -30,6 +31,36 @@ void fill(const db::Database& database) {
   db::Query(database, book).add("T2").add(QStringLiteral("世界史")).add("0002").add(-3.25).add(1).exec();
   db::Query(database, book).add("T3").add(QStringLiteral("Algebra")).add("0001").add(40.0).add(5).exec();
   db::Query(database, QStringLiteral("INSERT INTO Readers (Code, Name) VALUES ('R1', '王')")).exec();
+}
+
+// Books whose texts hold what Qt or the old check took for parameters, and a date.
+void fillMarks(const db::Database& database) {
+  const QString book =
+      QStringLiteral("INSERT INTO TSDA (Code, Name, TypeCode, TSJG, KCZL, RKRQ) VALUES (?, ?, ?, ?, ?, ?)");
+  db::Query(database, book)
+      .add("T4")
+      .add(QStringLiteral("Java:Core"))
+      .add("0001")
+      .add(8.0)
+      .add(0)
+      .add(QDate(2024, 3, 5))
+      .exec();
+  db::Query(database, book)
+      .add("T5")
+      .add(QStringLiteral("会议10:30纪要"))
+      .add("0002")
+      .add(1.0)
+      .add(0)
+      .add(QDate(2023, 1, 1))
+      .exec();
+  db::Query(database, book)
+      .add("T6")
+      .add(QStringLiteral("为什么?"))
+      .add("0002")
+      .add(2.0)
+      .add(0)
+      .add(QVariant())
+      .exec();
 }
 
 QStringList codes(const BatchTable& table) {
@@ -80,7 +111,7 @@ class TestConditionQuery : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     fill(fixture.database());
     BatchTable table(fixture.database());
-    ConditionQuery query(table);
+    ConditionQuery query(table, QString());
     const QString condition = BuildCondition(QStringLiteral("[图书名称] like '%史%'"), bookItems, {});
     QVERIFY2(
         query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), condition, QStringLiteral(" ORDER BY ID")),
@@ -89,10 +120,11 @@ class TestConditionQuery : public QObject {
 
     // The caller's own values are bound around the condition, under an alias.
     const QString priced = BuildCondition(QStringLiteral("[图书价格] > 0"), bookItems, QStringLiteral("a."));
+    ConditionQuery aliased(table, QStringLiteral("a."));
     QVERIFY2(
-        query.open(QStringLiteral("SELECT a.* FROM TSDA a WHERE a.TypeCode LIKE :code AND ("), priced,
-                   QStringLiteral(") ORDER BY a.ID"), {{QStringLiteral("code"), QStringLiteral("0001%")}}),
-        qPrintable(query.lastError()));
+        aliased.open(QStringLiteral("SELECT a.* FROM TSDA a WHERE a.TypeCode LIKE :code AND ("), priced,
+                     QStringLiteral(") ORDER BY a.ID"), {{QStringLiteral("code"), QStringLiteral("0001%")}}),
+        qPrintable(aliased.lastError()));
     QCOMPARE(codes(table), (QStringList{"T1", "T3"}));
   }
 
@@ -140,7 +172,7 @@ class TestConditionQuery : public QObject {
     fill(database);
     BatchTable table(database);
     table.open(QStringLiteral("SELECT * FROM TSDA"));
-    ConditionQuery query(table);
+    ConditionQuery query(table, QString());
     QVERIFY(!query.open(before, condition, after, {{QStringLiteral("name"), QStringLiteral("x")}}));
     QVERIFY(!query.lastError().isEmpty());
     QVERIFY(!table.isOpen());
@@ -192,11 +224,183 @@ class TestConditionQuery : public QObject {
     LIBRARY_TEST_DATABASE(fixture);
     fill(fixture.database());
     BatchTable table(fixture.database());
-    ConditionQuery query(table);
+    ConditionQuery query(table, QString());
     QVERIFY2(
         query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), condition, QStringLiteral(" ORDER BY ID")),
         qPrintable(query.lastError()));
     QCOMPARE(codes(table), found);
+  }
+
+  // What an operator could try through the condition: each refused before any statement runs,
+  // nothing read from another table, nothing waited for.
+  void attacksAreRefused_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("condition");
+    const QStringList both{
+        // as many columns as the list: the operators' codes and passwords as reader rows
+        "Code = 'none' UNION SELECT Id, Code, Pass FROM CZRYB",
+        "Code = 'none' union all select Id, Code, Pass from CZRYB",
+        "Code IN (SELECT Code FROM CZRYB)",
+        "EXISTS (SELECT 1 FROM CZRYB)",
+        "(SELECT count(*) FROM CZRYB) > 0",
+        "Code = 'R1' -- and Name = 'x'",
+        "Code = 'R1' /* x */",
+        "Code = 'R1'; SELECT * FROM CZRYB",
+        "1=1; delete from Readers",
+        "Code IN (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n)",
+        "Pass = ''",             // a column of the table the statement does not give
+        "CZRYB.Code = 'Admin'",  // another table
+        "Readers.Code = 'R1'",   // the table by its name
+        "\"Code\" = 'R1'",       // a quoted name
+        "[书名] = 1",            // a title no item has
+        "Code = ?",
+        "Code = :code",
+        "Code = $1",
+        "generate_series(1, 1000000000) > 0",
+        "length(printf('%.*c', 1000000000, 'x')) > 0",
+        "length(randomblob(1000000000)) > 0",
+        "length(zeroblob(1000000000)) > 0",
+        "pg_sleep(10) IS NULL",
+        "pg_terminate_backend(0)",
+        "pg_read_file('PG_VERSION') <> ''",
+        "current_setting('data_directory') <> ''",
+        "nextval('x') > 0",
+        "repeat(Name, 1000000000) <> ''",
+        "Name LIKE 'x' ESCAPE '!'",
+        "Code = E'R1'",
+        "",
+        "   ",
+        "Code = 'R1' AND",
+        "(Code = 'R1'",
+        "CAST(Code AS regclass) IS NULL",
+        "Code::regclass IS NULL",
+    };
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const QString& condition : both)
+        QTest::addRow("%s:%s", engine, qPrintable(condition)) << QString::fromLatin1(engine) << condition;
+  }
+  void attacksAreRefused() {
+    QFETCH(QString, condition);
+    LIBRARY_TEST_DATABASE(fixture);
+    fill(fixture.database());
+    BatchTable table(fixture.database());
+    table.open(QStringLiteral("SELECT ID, Code, Name FROM Readers"));
+    ConditionQuery query(table, QString());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!query.open(QStringLiteral("SELECT ID, Code, Name FROM Readers WHERE "), condition,
+                        QStringLiteral(" ORDER BY Code")));
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(query.lastError(), QStringLiteral("查询条件错误！"));
+    QVERIFY(!query.stopped());
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.rowCount(), 0);
+  }
+
+  // What an operator writes to find books: each runs on both engines and lists exactly the
+  // books expected.
+  void legitimateConditionsList_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("found");
+    const QList<QPair<QString, QStringList>> cases{
+        {"[图书名称] like '%10:30%'", {"T5"}},
+        {"[图书名称] = 'Java:Core'", {"T4"}},
+        {"[图书名称] like '%?%'", {"T6"}},
+        {"[图书名称] LIKE '%:C%' OR [图书名称] = 'x?y:z'", {"T4"}},
+        {"iif([图书价格] > 10, 1, 0) = 1", {"T1", "T3"}},
+        {"IIF(KCZL >= 2 AND TSJG < 20, 'y', 'n') = 'y'", {"T1"}},
+        {"Round([图书价格]::numeric, 2) = 12.5", {"T1"}},
+        {"round(cast(TSJG AS numeric(10,2)), 0) = 40", {"T3"}},
+        {"case when KCZL > 4 then 'many' when KCZL > 1 then 'some' else 'few' end = 'some'", {"T1"}},
+        {"CASE KCZL WHEN 5 THEN 1 ELSE 0 END = 1", {"T3"}},
+        {"[图书编号] not in ('T1', 'T2', 'T4', 'T5', 'T6')", {"T3"}},
+        {"KCZL NOT BETWEEN 1 AND 4 AND Code < 'T4'", {"T3"}},
+        {"[图书价格] between -5 and 10 and KCZL > 0", {"T2"}},
+        {"[图书价格] < -1", {"T2"}},
+        {"[图书价格] - -1 > 40", {"T3"}},
+        {"[图书价格] > 1 and [图书价格] < 20 and KCZL <> 0", {"T1"}},
+        {"Code || '-' || TypeCode = 'T3-0001'", {"T3"}},
+        {"Code != 'T1' AND TypeCode = '0001' AND KCZL > 0", {"T3"}},
+        {"NOT (KCZL > 0) AND RKRQ IS NOT NULL", {"T4", "T5"}},
+        {"RKRQ >= DATE '2024-01-01'", {"T4"}},
+        {"RKRQ < '2024-01-01'", {"T5"}},
+        {"CAST(RKRQ AS date) = DATE '2024-03-05'", {"T4"}},
+        {"RKRQ IS NULL AND KCZL = 0", {"T6"}},
+        {"upper(Name) = 'ALGEBRA' or lower(Name) = 'java:core'", {"T3", "T4"}},
+        {"length(trim(Name)) = 7 AND coalesce(ISBN, '') = ''", {"T3"}},
+        {"nullif(KCZL, 0) IS NULL AND Code = 'T6'", {"T6"}},
+        {"KCZL * 2 + 1 = 11 OR KCZL % 2 = 1 AND KCZL / 1 = 1", {"T2", "T3"}},
+        {"Name = 'it''s' OR Code = 'T1'", {"T1"}},
+        {"Name LIKE '%\\%' OR Code = 'T2'", {"T2"}},
+        {"a.Name = '中国史'", {}},
+        {"\n  Code = 'T1'\n", {"T1"}},
+    };
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const auto& [formula, found] : cases)
+        QTest::addRow("%s:%s", engine, qPrintable(formula))
+            << QString::fromLatin1(engine) << formula << found;
+  }
+  void legitimateConditionsList() {
+    QFETCH(QString, formula);
+    QFETCH(QStringList, found);
+    LIBRARY_TEST_DATABASE(fixture);
+    fill(fixture.database());
+    fillMarks(fixture.database());
+    BatchTable table(fixture.database());
+    ConditionQuery query(table, QString());
+    const QString condition = BuildCondition(formula, bookItems, {});
+    const bool opened =
+        query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), condition, QStringLiteral(" ORDER BY Code"));
+    if (formula.startsWith(QStringLiteral("a."))) {
+      // The prefix only where the caller's statement names its table so.
+      QVERIFY(!opened);
+      return;
+    }
+    QVERIFY2(opened, qPrintable(query.lastError()));
+    QCOMPARE(codes(table), found);
+  }
+
+  // A long chain of tests runs, as the operator wrote it; the time limit holds only for the
+  // condition's own transaction.
+  void longChainRunsAndTheTimeLimitStaysInside_data() { testsupport::addEngineRows(); }
+  void longChainRunsAndTheTimeLimitStaysInside() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    fill(database);
+    QStringList tests;
+    for (int i = 0; i < 300; ++i)
+      tests.append(QStringLiteral("Code = 'X%1' AND KCZL + %1 - 1 * 2 || '' <> ''").arg(i));
+    tests.append(QStringLiteral("Code = 'T2'"));
+    BatchTable table(database);
+    ConditionQuery query(table, QString());
+    QVERIFY2(query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), tests.join(QStringLiteral(" OR ")),
+                        QStringLiteral(" ORDER BY ID")),
+             qPrintable(query.lastError()));
+    QCOMPARE(codes(table), QStringList{QStringLiteral("T2")});
+    if (database.isPostgres())
+      QCOMPARE(db::Query(database, QStringLiteral("SELECT current_setting('statement_timeout')"))
+                   .scalar()
+                   .toString(),
+               QStringLiteral("0"));
+  }
+
+  // The caller's prefix may be written or left out: either way the field is its table's.
+  void prefixOptional_data() { testsupport::addEngineRows(); }
+  void prefixOptional() {
+    LIBRARY_TEST_DATABASE(fixture);
+    fill(fixture.database());
+    BatchTable table(fixture.database());
+    ConditionQuery query(table, QStringLiteral("a."));
+    const QString before = QStringLiteral(
+        "SELECT a.*, b.Name AS typeName FROM TSDA a LEFT JOIN BookTypeDetail b ON a.TypeId = b.Id WHERE ");
+    // Name alone would be either table's on the engine; here it is the book's.
+    QVERIFY2(query.open(before, QStringLiteral("Name = '世界史' OR a.Name = 'Algebra'"),
+                        QStringLiteral(" ORDER BY a.Code")),
+             qPrintable(query.lastError()));
+    QCOMPARE(codes(table), (QStringList{"T2", "T3"}));
+    QVERIFY(!query.open(before, QStringLiteral("b.Name = 'x'"), QStringLiteral(" ORDER BY a.Code")));
+    QCOMPARE(query.lastError(), QStringLiteral("查询条件错误！"));
   }
 
   void functionListsPerEngine() {

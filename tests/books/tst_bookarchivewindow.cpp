@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 #include "admin/classes/ClassTreeModel.h"
 #include "admin/classes/ClassTreeView.h"
@@ -28,6 +30,7 @@
 #include "platform/PdfText.h"
 #include "platform/SheetXlsxReader.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
@@ -200,6 +203,10 @@ class BookArchiveWindowTest : public QObject {
   void bookAddedUnderLeafIsListedUnderLeafAndRoot();
   void conditionAcceptedUnderOneClassFiltersAnother_data() { testsupport::addEngineRows(); }
   void conditionAcceptedUnderOneClassFiltersAnother();
+  void blankConditionIsAnError_data() { testsupport::addEngineRows(); }
+  void blankConditionIsAnError();
+  void endlessConditionIsStoppedWithTheMouse_data() { testsupport::addEngineRows(); }
+  void endlessConditionIsStoppedWithTheMouse();
   void failedSaveOnAnotherClassKeepsTheClassAndTheEdit_data() { testsupport::addEngineRows(); }
   void failedSaveOnAnotherClassKeepsTheClassAndTheEdit();
   void deletingALentBookIsRefused_data() { testsupport::addEngineRows(); }
@@ -336,6 +343,71 @@ void BookArchiveWindowTest::conditionAcceptedUnderOneClassFiltersAnother() {
   QCOMPARE(shownPrompts(), QStringList{QStringLiteral("查询条件错误！")});
   window.clickClass(QStringLiteral("00"));
   QCOMPARE(window.barCodesListed(), (QStringList{QStringLiteral("B3"), QStringLiteral("B1")}));
+}
+
+// Blanks are no empty formula: the condition is refused and the list stays closed.
+void BookArchiveWindowTest::blankConditionIsAnError() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0001"));
+  Register window(fixture.database());
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("   ")));
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("查询条件错误！")});
+  QCOMPARE(window.barCodesListed(), QStringList());
+}
+
+// A condition that goes on and on: after a moment the dialog shows, 停止 clicked with the
+// mouse ends it on the server, the list stays empty and nothing is said.
+void BookArchiveWindowTest::endlessConditionIsStoppedWithTheMouse() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  addClasses(database);
+  addBook(database, QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0001"));
+  Register window(database);
+  QString formula = QStringLiteral("[图书名称] like '%史%'");
+  const db::Database otherWorkstation = fixture.openAnother();
+  std::optional<db::Transaction> lock;
+  if (database.isPostgres()) {
+    // It waits for the other workstation as long as that holds the table.
+    lock.emplace(otherWorkstation);
+    otherWorkstation.execute(QStringLiteral("LOCK TABLE TSDA IN ACCESS EXCLUSIVE MODE"));
+  } else {
+    // SQLite's readers never wait: far more work on each of many books than reading them.
+    addManyBooks(database, 300000, QStringLiteral("0001"));
+    QStringList tests;
+    for (int i = 0; i < 80; ++i)
+      tests.append(
+          QStringLiteral("lower(Name || Code || BarCode || Name || Code || BarCode) like '%q%r%s%t%u%'"));
+    formula = tests.join(QStringLiteral(" OR "));
+  }
+  QString shownText;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, window.window.get(), [&] {
+    auto* dialog = window.window->findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
+    if (!dialog || !dialog->isVisible()) return;
+    stopper.stop();
+    shownText = dialog->labelText();
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  stopper.start(20);
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, formula));
+  QVERIFY(!stopper.isActive());
+  QVERIFY(shownText.startsWith(QStringLiteral("正在查询")));
+  QCOMPARE(window.barCodesListed(), QStringList());
+  QCOMPARE(shownPrompts(), QStringList());
+  if (!lock) return;
+  const auto running = [&database] {
+    return Query(database,
+                 QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                                "AND datname = current_database() AND state = 'active'"))
+        .scalar()
+        .toInt();
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 5000);
+  lock.reset();
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] like '%史%'")));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
 }
 
 void BookArchiveWindowTest::failedSaveOnAnotherClassKeepsTheClassAndTheEdit() {

@@ -223,6 +223,20 @@ class TestLoanQueryWindows : public QObject {
     clickCommand(window, window->serchBtn);
     QCOMPARE(Prompt::lastText(), QStringLiteral("查询条件错误！"));
     QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 0);
+
+    // Blanks are no empty formula.
+    Prompt::takeShown();
+    answerLater<archivetools::TCXGSBJQForm>(this, [](archivetools::TCXGSBJQForm* editor) {
+      editor->gsMemo->setFocus();
+      QTest::keyClick(editor->gsMemo, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(editor->gsMemo, Qt::Key_Delete);
+      testsupport::typeText(editor->gsMemo, QStringLiteral("  "));
+      QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
+    });
+    clickCommand(window, window->serchBtn);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("查询条件错误！"));
   }
 
   // A click on a periodical class lists its issues; a click on an issue shows its loans.

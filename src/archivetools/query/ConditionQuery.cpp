@@ -1,14 +1,12 @@
 #include "archivetools/query/ConditionQuery.h"
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include <QSqlRecord>
+#include <optional>
+#include <utility>
 
-#include <QRegularExpression>
-#include <QSqlDriver>
-
+#include "archivetools/query/ConditionGrammar.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
-#include "platform/db/DriverHandle.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -16,56 +14,16 @@ namespace archivetools {
 
 namespace {
 
-// Qt turns ":name" and "?" into parameters before the engine sees a statement. In the
-// operator's text they would make the statement checked differently from the one that runs,
-// so a condition holding one is refused (a cast such as "N::numeric" is no parameter).
-bool holdsPlaceholder(const QString& condition) {
-  static const QRegularExpression placeholder(QStringLiteral(R"(\?|(?<![^:]:):[\p{L}\p{N}_])"));
-  return condition.contains(placeholder);
-}
+const QString refused = QStringLiteral("查询条件错误！");
+const QString keysParameter = QStringLiteral(":conditionKeys");
+constexpr int kKeysBetweenLooks = 1000;
 
-// The caller's ":name" parameters written as PostgreSQL's $1, $2 ..., numbered on from
-// `next` in the order they stand, as the driver numbers them.
-QString numberedParameters(const QString& text, int& next) {
-  static const QRegularExpression named(QStringLiteral(R"((?<!:):[A-Za-z_][A-Za-z0-9_]*)"));
-  QString result;
-  qsizetype from = 0;
-  for (auto match = named.globalMatch(text); match.hasNext();) {
-    const QRegularExpressionMatch found = match.next();
-    result += text.mid(from, found.capturedStart() - from) + QStringLiteral("$%1").arg(next++);
-    from = found.capturedEnd();
-  }
-  return result + text.mid(from);
-}
+// What a crashed workstation can leave running on the server.
+const QString statementTimeout = QStringLiteral("SET LOCAL statement_timeout = '5min'");
 
-[[noreturn]] void refuse(const QString& why) {
-  throw db::DbError(why);
-}
-
-// The server parses the text as one statement (a prepared statement cannot hold two) without
-// running it.
-void requireOneStatementOnPostgres(const db::Database& database, const QString& text) {
-  pg_conn* connection = db::postgresConnection(database.connection().driver());
-  if (!connection) refuse(QStringLiteral("数据库没有连接！"));
-  PGresult* result = PQprepare(connection, "", text.toUtf8().constData(), 0, nullptr);
-  const bool prepared = result && PQresultStatus(result) == PGRES_COMMAND_OK;
-  const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-  PQclear(result);
-  if (!prepared) refuse(message);
-}
-
-// SQLite compiles the first statement and says where the rest begins; there must be none.
-void requireOneStatementOnSqlite(const db::Database& database, const QString& text) {
-  sqlite3* connection = db::sqliteConnection(database.connection().driver());
-  if (!connection) refuse(QStringLiteral("数据库没有连接！"));
-  const QByteArray utf8 = text.toUtf8();
-  sqlite3_stmt* statement = nullptr;
-  const char* tail = nullptr;
-  const int status = sqlite3_prepare_v2(connection, utf8.constData(), int(utf8.size()), &statement, &tail);
-  const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
-  sqlite3_finalize(statement);
-  if (status != SQLITE_OK || !statement) refuse(message);
-  if (tail && !QByteArray(tail).trimmed().isEmpty()) refuse(QStringLiteral("查询条件只能是一个语句"));
+void bindAll(db::Query& query, const QVariantHash& parameters) {
+  for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+    query.bind(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
 }
 
 // Writes are off on the SQLite connection while it lives, as they were before afterwards.
@@ -91,16 +49,61 @@ class SqliteQueryOnly {
   bool wasOn_ = false;
 };
 
+bool collectKeys(const db::Database& connection, const QString& statement, const QVariantHash& parameters,
+                 QStringList& keys, const db::BackgroundWork::Progress& progress) {
+  db::Query query(connection, statement);
+  bindAll(query, parameters);
+  query.exec();
+  while (query.next()) {
+    bool whole = false;
+    const qlonglong key = query.value(0).toLongLong(&whole);
+    if (whole) keys.append(QString::number(key));
+    if (keys.size() % kKeysBetweenLooks == 0 && !progress(int(keys.size()))) return false;
+  }
+  return true;
+}
+
+// Runs the statement holding the condition only reading, on any connection. Throws DbError.
+bool readKeysOn(const db::Database& connection, const QString& statement, const QVariantHash& parameters,
+                QStringList& keys, const db::BackgroundWork::Progress& progress) {
+  if (!progress(0)) return false;
+  if (!connection.isPostgres()) {
+    const SqliteQueryOnly queryOnly(connection);
+    return collectKeys(connection, statement, parameters, keys, progress);
+  }
+  const db::Transaction readOnly(connection);  // never committed: it only reads
+  connection.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+  connection.execute(statementTimeout);
+  return collectKeys(connection, statement, parameters, keys, progress);
+}
+
+QString keyColumnOf(const platform::BatchTable& table) {
+  return table.keyColumn().isEmpty() ? QStringLiteral("ID") : table.keyColumn();
+}
+
 }  // namespace
 
-ConditionQuery::ConditionQuery(platform::BatchTable& table) : table_(table) {}
+ConditionQuery::ConditionQuery(platform::BatchTable& table, QString prefix)
+    : table_(table), prefix_(std::move(prefix)) {}
 
 bool ConditionQuery::open(const QString& before, const QString& condition, const QString& after,
-                          const QVariantHash& parameters) {
+                          const QVariantHash& parameters, const ConditionWait& wait) {
   lastError_.clear();
+  stopped_ = false;
+  keys_.clear();
+  QStringList fields = listedFields();
+  table_.close();
   try {
-    if (holdsPlaceholder(condition)) refuse(QStringLiteral("查询条件中不能有参数"));
-    openReadOnly(before, condition, after, parameters);
+    if (fields.isEmpty()) fields = statementFields(before, after, parameters);
+    const std::optional<QString> rewritten =
+        ConditionGrammar(table_.database().dialect(), fields, prefix_).rewrite(condition);
+    if (!rewritten) throw db::DbError(refused);
+    if (!readKeys(before + *rewritten + after, parameters, wait)) {
+      stopped_ = true;
+      table_.close();
+      return false;
+    }
+    openByKeys(before, after, parameters);
     return true;
   } catch (const db::DbError& error) {
     lastError_ = error.text();
@@ -111,33 +114,53 @@ bool ConditionQuery::open(const QString& before, const QString& condition, const
   return false;
 }
 
-void ConditionQuery::openReadOnly(const QString& before, const QString& condition, const QString& after,
-                                  const QVariantHash& parameters) {
-  const QString statement = before + condition + after;
-  if (!table_.database().isPostgres()) {
-    openOnSqlite(statement, parameters);
-    return;
+// The columns the list has read, calculated ones aside: those the caller's statement gives.
+QStringList ConditionQuery::listedFields() const {
+  QStringList fields;
+  for (int column = 0; column < table_.columnCount(); ++column)
+    if (table_.isDataField(column)) fields.append(table_.fieldName(column));
+  return fields;
+}
+
+// The names of the columns the caller's statement gives, read from a statement that finds no
+// row, when the list has read none yet.
+QStringList ConditionQuery::statementFields(const QString& before, const QString& after,
+                                            const QVariantHash& parameters) const {
+  db::Query query(table_.database(), before + QStringLiteral("1 = 0") + after);
+  bindAll(query, parameters);
+  query.exec();
+  const QSqlRecord record = query.raw().record();
+  QStringList fields;
+  for (int i = 0; i < record.count(); ++i) fields.append(record.fieldName(i));
+  return fields;
+}
+
+bool ConditionQuery::readKeys(const QString& statement, const QVariantHash& parameters,
+                              const ConditionWait& wait) {
+  const QString keys = QStringLiteral("SELECT found.%1 FROM (%2) found").arg(keyColumnOf(table_), statement);
+  if (!wait) return readKeysOn(table_.database(), keys, parameters, keys_, [](int) { return true; });
+  db::BackgroundWork read(table_.database(),
+                          [this, &keys, &parameters](const db::Database& connection,
+                                                     const db::BackgroundWork::Progress& progress) {
+                            return readKeysOn(connection, keys, parameters, keys_, progress);
+                          });
+  wait(read);
+  if (read.outcome() == db::BackgroundWork::Outcome::Failed) throw db::DbError(read.failure());
+  return read.outcome() == db::BackgroundWork::Outcome::Complete;
+}
+
+// The rows found, read by key with the caller's statement: no condition runs here.
+void ConditionQuery::openByKeys(const QString& before, const QString& after, QVariantHash parameters) {
+  const QString key = prefix_ + keyColumnOf(table_);
+  QString byKey;
+  if (table_.database().isPostgres()) {
+    byKey = key + QStringLiteral(" = ANY(CAST(%1 AS bigint[]))").arg(keysParameter);
+    parameters.insert(keysParameter, QLatin1Char('{') + keys_.join(QLatin1Char(',')) + QLatin1Char('}'));
+  } else {
+    byKey = key + QStringLiteral(" IN (SELECT value FROM json_each(%1))").arg(keysParameter);
+    parameters.insert(keysParameter, QLatin1Char('[') + keys_.join(QLatin1Char(',')) + QLatin1Char(']'));
   }
-  int next = 1;
-  const QString beforeChecked = numberedParameters(before, next);
-  const QString checked = beforeChecked + condition + numberedParameters(after, next);
-  openOnPostgres(statement, checked, parameters);
-}
-
-void ConditionQuery::openOnPostgres(const QString& statement, const QString& checked,
-                                    const QVariantHash& parameters) {
-  const db::Database& database = table_.database();
-  db::Transaction readOnly(database);  // never committed: it only reads
-  database.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
-  requireOneStatementOnPostgres(database, checked);
-  table_.open(statement, parameters);
-}
-
-void ConditionQuery::openOnSqlite(const QString& statement, const QVariantHash& parameters) {
-  const db::Database& database = table_.database();
-  requireOneStatementOnSqlite(database, statement);
-  SqliteQueryOnly queryOnly(database);
-  table_.open(statement, parameters);
+  table_.open(before + byKey + after, parameters);
 }
 
 }  // namespace archivetools

@@ -19,6 +19,7 @@
 #include "platform/model/DataSetModel.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonRow.h"
+#include "platform/widgets/ReadingProgress.h"
 
 namespace archivetools {
 
@@ -176,12 +177,21 @@ std::optional<QString> TCXGSBJQForm::askCondition(const platform::DataGrid& grid
   return form.BuildCondition(prefix);
 }
 
-bool TCXGSBJQForm::openWithCondition(platform::BatchTable& table, const QString& before,
-                                     const QString& condition, const QString& after,
+ConditionWait TCXGSBJQForm::waitIn(QWidget* window, bool& stopped) {
+  stopped = false;
+  return [window, &stopped](db::BackgroundWork& read) {
+    platform::ReadingProgress(window, QStringLiteral("正在查询")).waitFor(read);
+    stopped = read.outcome() == db::BackgroundWork::Outcome::Stopped;
+  };
+}
+
+bool TCXGSBJQForm::openWithCondition(platform::BatchTable& table, const QString& prefix,
+                                     const QString& before, const QString& condition, const QString& after,
                                      const QVariantHash& parameters, QWidget* parent) {
-  ConditionQuery query(table);
-  if (query.open(before, condition, after, parameters)) return true;
-  platform::Prompt::message(QStringLiteral("查询条件错误！"), parent);
+  ConditionQuery query(table, prefix);
+  bool stopped = false;
+  if (query.open(before, condition, after, parameters, waitIn(parent, stopped))) return true;
+  if (!stopped) platform::Prompt::message(QStringLiteral("查询条件错误！"), parent);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QVariantHash>
 #include <optional>
 
+#include "archivetools/query/ConditionQuery.h"
 #include "archivetools/query/QueryItem.h"
 #include "platform/db/Dialect.h"
 
@@ -38,10 +39,14 @@ class TCXGSBJQForm : public QDialog {
   // confirmed it, nothing after 放弃.
   static std::optional<QString> askCondition(const platform::DataGrid& grid, db::Dialect dialect,
                                              const QString& prefix);
-  // Opens `table` with the condition between the caller's fixed texts; on any error says
-  // "查询条件错误！" and leaves the list closed.
-  static bool openWithCondition(platform::BatchTable& table, const QString& before, const QString& condition,
-                                const QString& after, const QVariantHash& parameters, QWidget* parent);
+  // How `window` waits for the rows a condition finds: after a moment, the dialog whose 停止
+  // stops them. `stopped` then says whether the operator did.
+  static ConditionWait waitIn(QWidget* window, bool& stopped);
+  // Opens `table` with the condition between the caller's fixed texts, waiting in `parent`; on
+  // any error says "查询条件错误！". The list stays closed then, and after 停止.
+  static bool openWithCondition(platform::BatchTable& table, const QString& prefix, const QString& before,
+                                const QString& condition, const QString& after,
+                                const QVariantHash& parameters, QWidget* parent);
 
   int Confirmed = 0;
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "archivetools/query/ConditionQuery.h"
+
 namespace platform {
 class BatchTable;
 }
@@ -35,8 +37,9 @@ class RegisterRows {
   virtual bool save(QString* error = nullptr) = 0;
 
   // The rows under the condition the operator confirmed (maybe empty: each register says what
-  // that means). False, the list closed, when the statement fails.
-  virtual bool applyCondition(const QString& condition) = 0;
+  // that means), the window waiting as `wait` says. False, the list closed, when the condition
+  // is refused, its statement fails or the operator stopped it.
+  virtual bool applyCondition(const QString& condition, const ConditionWait& wait) = 0;
   // The rows read again with the statement in force, pending rows dropped (after an import).
   // False when that fails; lastError() says why.
   virtual bool relist() = 0;

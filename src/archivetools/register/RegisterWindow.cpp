@@ -314,8 +314,9 @@ void RegisterWindow::SerchBtnClick() {
   const std::optional<QString> condition =
       TCXGSBJQForm::askCondition(*grid_, values_.database.dialect(), look_.conditionPrefix);
   if (!condition) return;
-  listFailed_ = !rows_->applyCondition(*condition);
-  if (listFailed_) Prompt::message(conditionFailed, this);
+  bool stopped = false;
+  listFailed_ = !rows_->applyCondition(*condition, TCXGSBJQForm::waitIn(this, stopped));
+  if (listFailed_ && !stopped) Prompt::message(conditionFailed, this);
   UpdateEditState();
 }
 

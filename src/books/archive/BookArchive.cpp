@@ -86,8 +86,8 @@ BookArchive::ClassChange BookArchive::chooseClass(int classRow) {
   return listBooks(currentCondition_) ? ClassChange::Listed : ClassChange::ListFailed;
 }
 
-bool BookArchive::applyCondition(const QString& condition) {
-  if (!listBooks(condition)) return false;
+bool BookArchive::applyCondition(const QString& condition, const archivetools::ConditionWait& wait) {
+  if (!listBooks(condition, wait)) return false;
   currentCondition_ = condition;
   return true;
 }
@@ -96,17 +96,17 @@ bool BookArchive::relist() {
   return listBooks(currentCondition_);
 }
 
-bool BookArchive::listBooks(const QString& condition) {
+bool BookArchive::listBooks(const QString& condition, const archivetools::ConditionWait& wait) {
   lastError_.clear();
   // The root holds every book: no class to look up, so PostgreSQL can stream the rows.
   const bool everyBook = holdsEveryClass(currentTypeCode_);
   const QString where = everyBook ? QString() : kind_.classCondition();
   const QVariantHash parameters = everyBook ? QVariantHash() : classParameters();
-  if (!condition.trimmed().isEmpty()) {
-    archivetools::ConditionQuery query(books_);
+  if (!condition.isEmpty()) {
+    archivetools::ConditionQuery query(books_, kind_.conditionPrefix);
     const QString before = kind_.rows + QStringLiteral(" WHERE ") +
                            (where.isEmpty() ? QString() : where + QStringLiteral(" AND ")) + QLatin1Char('(');
-    if (!query.open(before, condition, QStringLiteral(") ") + kind_.order(), parameters)) {
+    if (!query.open(before, condition, QStringLiteral(") ") + kind_.order(), parameters, wait)) {
       lastError_ = query.lastError();
       return false;
     }

@@ -48,7 +48,7 @@ class BookArchive : public archivetools::RegisterRows {
   // Lists the current class's books under `condition` (empty: none), which then stays in
   // force. False, the list closed and the condition in force unchanged, when the statement
   // fails.
-  bool applyCondition(const QString& condition) override;
+  bool applyCondition(const QString& condition, const archivetools::ConditionWait& wait = {}) override;
   // Reads the current class's books again, dropping pending rows.
   bool relist() override;
 
@@ -88,7 +88,7 @@ class BookArchive : public archivetools::RegisterRows {
   };
   void readClasses();
   void addLookUpColumns();
-  bool listBooks(const QString& condition);
+  bool listBooks(const QString& condition, const archivetools::ConditionWait& wait = {});
   QVariantHash classParameters() const;
   // Whether every class is the one of `lvCode` or below it: its books are every book.
   bool holdsEveryClass(const QString& lvCode) const;

@@ -35,10 +35,10 @@ void ItemLoanQuery::open() {
   selectClass(classes_.rowCount() > 0 ? 0 : -1);
 }
 
-bool ItemLoanQuery::applyCondition(const QString& condition) {
-  archivetools::ConditionQuery query(*items_.model());
+bool ItemLoanQuery::applyCondition(const QString& condition, const archivetools::ConditionWait& wait) {
+  archivetools::ConditionQuery query(*items_.model(), conditionPrefix());
   const bool opened = query.open(loanListings::itemsBeforeCondition(kind_), condition,
-                                 loanListings::itemsAfterCondition(kind_));
+                                 loanListings::itemsAfterCondition(kind_), {}, wait);
   if (opened)
     items_.applyColumns();
   else

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "archivetools/query/ConditionQuery.h"
 #include "circulation/queries/LoanQueryKind.h"
 #include "circulation/queries/QueryList.h"
 
@@ -25,7 +26,7 @@ class ItemLoanQuery {
   // selects the first class again. False, with the item list closed and empty, when the
   // database refuses the condition; lastError() says why. Throws db::DbError when the lists
   // cannot be read.
-  bool applyCondition(const QString& condition);
+  bool applyCondition(const QString& condition, const archivetools::ConditionWait& wait = {});
   QString lastError() const { return lastError_; }
   // The advanced query's prefix of column names.
   QString conditionPrefix() const;

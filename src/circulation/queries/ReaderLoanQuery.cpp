@@ -29,9 +29,10 @@ void ReaderLoanQuery::open() {
   followCurrentReader();
 }
 
-bool ReaderLoanQuery::applyCondition(const QString& condition) {
-  archivetools::ConditionQuery query(*readers_.model());
-  if (!query.open(loanListings::readersBeforeCondition(), condition, loanListings::readersAfterCondition())) {
+bool ReaderLoanQuery::applyCondition(const QString& condition, const archivetools::ConditionWait& wait) {
+  archivetools::ConditionQuery query(*readers_.model(), QString());
+  if (!query.open(loanListings::readersBeforeCondition(), condition, loanListings::readersAfterCondition(),
+                  {}, wait)) {
     lastError_ = query.lastError();
     followCurrentReader();  // no reader: the lists empty
     return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "archivetools/query/ConditionQuery.h"
 #include "circulation/queries/QueryList.h"
 
 namespace circulation {
@@ -33,7 +34,7 @@ class ReaderLoanQuery {
   // the current reader's lists. False, with the reader list closed and empty, when the
   // database refuses the condition; lastError() says why. Throws db::DbError when the lists
   // cannot be read.
-  bool applyCondition(const QString& condition);
+  bool applyCondition(const QString& condition, const archivetools::ConditionWait& wait = {});
   QString lastError() const { return lastError_; }
   // Reads the six lists of the current reader (empty ones when there is none). Throws
   // db::DbError.

@@ -175,10 +175,12 @@ void TDZJYQKCXForm::LookupBtnClick() {
 void TDZJYQKCXForm::SerchBtnClick() {
   const std::optional<QString> condition =
       archivetools::TCXGSBJQForm::askCondition(*dzdaDBGridEh, values_.database.dialect(), QString());
-  if (!condition || condition->trimmed().isEmpty()) return;
+  if (!condition || condition->isEmpty()) return;
   bool accepted = true;
-  reading([this, &condition, &accepted] { accepted = query_.applyCondition(*condition); });
-  if (!accepted) platform::Prompt::message(QStringLiteral("查询条件错误！"), this);
+  bool stopped = false;
+  const archivetools::ConditionWait wait = archivetools::TCXGSBJQForm::waitIn(this, stopped);
+  reading([this, &condition, &accepted, &wait] { accepted = query_.applyCondition(*condition, wait); });
+  if (!accepted && !stopped) platform::Prompt::message(QStringLiteral("查询条件错误！"), this);
 }
 
 void TDZJYQKCXForm::PrintBtnClick() {

@@ -123,10 +123,14 @@ void ReaderArchive::dropPendingLogRows() {
 
 void ReaderArchive::reloadReaders() {
   dropPendingLogRows();
-  if (queryInForce_ && readers_.isOpen())
-    readers_.reload();
-  else
+  if (!queryInForce_ || !readers_.isOpen()) {
     readAllReaders();
+    return;
+  }
+  // The condition is read again: readers added meanwhile who meet it show too.
+  archivetools::ConditionQuery query(readers_, QString());
+  if (!query.open(readerColumns + QStringLiteral(" WHERE "), condition_, QStringLiteral(" ORDER BY Code")))
+    throw db::DbError(query.lastError());
 }
 
 bool ReaderArchive::relist() {
@@ -140,13 +144,14 @@ bool ReaderArchive::relist() {
   }
 }
 
-bool ReaderArchive::applyCondition(const QString& condition) {
+bool ReaderArchive::applyCondition(const QString& condition, const archivetools::ConditionWait& wait) {
   lastError_.clear();
   if (condition.isEmpty()) return true;
   dropPendingLogRows();
-  archivetools::ConditionQuery query(readers_);
-  queryInForce_ =
-      query.open(readerColumns + QStringLiteral(" WHERE "), condition, QStringLiteral(" ORDER BY Code"));
+  archivetools::ConditionQuery query(readers_, QString());
+  queryInForce_ = query.open(readerColumns + QStringLiteral(" WHERE "), condition,
+                             QStringLiteral(" ORDER BY Code"), {}, wait);
+  condition_ = condition;
   if (!queryInForce_) lastError_ = query.lastError();
   return queryInForce_;
 }

@@ -36,7 +36,7 @@ class ReaderArchive : public archivetools::RegisterRows {
   bool relist() override;
   // The readers who meet the operator's condition, which then stays in force for reloads; an
   // empty condition changes nothing. The logs' pending rows go with the readers'.
-  bool applyCondition(const QString& condition) override;
+  bool applyCondition(const QString& condition, const archivetools::ConditionWait& wait = {}) override;
   QString lastError() const override { return lastError_; }
   // Forgets the logs' pending rows: the card operations of readers whose pending rows a reload
   // drops go with them.
@@ -100,6 +100,7 @@ class ReaderArchive : public archivetools::RegisterRows {
   QHash<int, QString> typeNames_;
   bool typesRead_ = false;
   bool queryInForce_ = false;
+  QString condition_;  // the one in force
   QSet<platform::BatchTable::RowId> photosFetched_;
   QVariantList deletedIds_;  // saved readers deleted here, checked again when saved
   QString lastError_;
