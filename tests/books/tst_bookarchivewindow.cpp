@@ -39,6 +39,7 @@
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/FileDialogUser.h"
 #include "support/GridUser.h"
+#include "support/StopClicker.h"
 #include "support/TestDatabase.h"
 #include "support/WhileShown.h"
 
@@ -381,19 +382,10 @@ void BookArchiveWindowTest::endlessConditionIsStoppedWithTheMouse() {
           QStringLiteral("lower(Name || Code || BarCode || Name || Code || BarCode) like '%q%r%s%t%u%'"));
     formula = tests.join(QStringLiteral(" OR "));
   }
-  QString shownText;
-  QTimer stopper;
-  QObject::connect(&stopper, &QTimer::timeout, window.window.get(), [&] {
-    auto* dialog = window.window->findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
-    if (!dialog || !dialog->isVisible()) return;
-    stopper.stop();
-    shownText = dialog->labelText();
-    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-  });
-  stopper.start(20);
+  const StopClicker stop(window.window.get());
   QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, formula));
-  QVERIFY(!stopper.isActive());
-  QVERIFY(shownText.startsWith(QStringLiteral("正在查询")));
+  QVERIFY(stop.clicked());
+  QVERIFY(stop.shownText().startsWith(QStringLiteral("正在查询")));
   QCOMPARE(window.barCodesListed(), QStringList());
   QCOMPARE(shownPrompts(), QStringList());
   if (!lock) return;

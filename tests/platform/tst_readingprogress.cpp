@@ -7,6 +7,7 @@
 #include "platform/db/BackgroundWork.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/ReadingProgress.h"
+#include "support/StopClicker.h"
 #include "support/TestDatabase.h"
 
 using db::BackgroundWork;
@@ -66,20 +67,11 @@ class TestReadingProgress : public QObject {
       db::Query(connection, statement).exec();
       return true;
     });
-    QString shownText;
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, &window, [&] {
-      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
-      if (!dialog || !dialog->isVisible()) return;
-      stopper.stop();
-      shownText = dialog->labelText();
-      QCOMPARE(dialog->findChild<QPushButton*>()->text(), QStringLiteral("停止"));
-      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-    });
-    stopper.start(20);
+    const StopClicker stop(&window);
     platform::ReadingProgress(&window, QStringLiteral("正在查询")).waitFor(read);
-    QVERIFY(!stopper.isActive());
-    QCOMPARE(shownText, QStringLiteral("正在查询……"));
+    QVERIFY(stop.clicked());
+    QCOMPARE(stop.shownText(), QStringLiteral("正在查询……"));
+    QCOMPARE(stop.buttonText(), QStringLiteral("停止"));
     QVERIFY(read.isFinished());
     QCOMPARE(int(read.outcome()), int(BackgroundWork::Outcome::Stopped));
   }

@@ -26,6 +26,7 @@
 #include "shell/WindowRegistry.h"
 #include "statistics/windows/CompositeForm.h"
 #include "support/GridUser.h"
+#include "support/StopClicker.h"
 #include "support/TestDatabase.h"
 
 using platform::Prompt;
@@ -396,20 +397,11 @@ class TestCompositeWindows : public QObject {
     } else {
       addManyBooks(fixture.database(), 300000);
     }
-    QString shownText;
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, &window, [&] {
-      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
-      if (!dialog || !dialog->isVisible()) return;
-      stopper.stop();
-      shownText = dialog->labelText();
-      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-    });
-    stopper.start(20);
+    const StopClicker stop(&window);
     retype(window.findChild<QLineEdit*>(QStringLiteral("MaxDateEdit")), QStringLiteral("2024-05-20"));
     clickCommand(&window, window.refreshCommand());
-    QVERIFY(!stopper.isActive());
-    QVERIFY(shownText.startsWith(QStringLiteral("正在统计")));
+    QVERIFY(stop.clicked());
+    QVERIFY(stop.shownText().startsWith(QStringLiteral("正在统计")));
     QCOMPARE(window.detail().rowCount(), 0);
     QCOMPARE(Prompt::takeShown().size(), 0);
     // 打印 would still name the period of the figures last counted in full.

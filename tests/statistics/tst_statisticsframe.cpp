@@ -29,6 +29,7 @@
 #include "statistics/windows/StatisticsForm.h"
 #include "support/FileDialogUser.h"
 #include "support/GridUser.h"
+#include "support/StopClicker.h"
 #include "support/TestDatabase.h"
 
 using platform::Prompt;
@@ -417,20 +418,11 @@ class TestStatisticsFrame : public QObject {
     QCOMPARE(window.rows().rowCount(), 3);
 
     slow = true;
-    QString shownText;
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, &window, [&] {
-      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
-      if (!dialog || !dialog->isVisible()) return;
-      stopper.stop();
-      shownText = dialog->labelText();
-      QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-    });
-    stopper.start(20);
+    const StopClicker stop(&window);
     retype(window.findChild<QLineEdit*>(QStringLiteral("MaxDateEdit")), QStringLiteral("2024-05-20"));
     clickCommand(&window, window.refreshCommand());
-    QVERIFY(!stopper.isActive());
-    QVERIFY(shownText.startsWith(QStringLiteral("正在统计")));
+    QVERIFY(stop.clicked());
+    QVERIFY(stop.shownText().startsWith(QStringLiteral("正在统计")));
     QCOMPARE(window.rows().rowCount(), 0);
     QCOMPARE(Prompt::takeShown().size(), 0);
     QCOMPARE(window.printedPeriodText(), QStringLiteral("2024年05月01日 至 2024年05月31日"));
