@@ -255,10 +255,24 @@ bool DocumentWindow::saveRows() {
   if (mode_ == Mode::Query) return true;
   editors_->commitEdits();
   if (!documents_.save()) {
-    Prompt::message(DocumentList::saveFailure(), this);
+    if (documents_.saveOutcomeUnknown()) {
+      Prompt::message(documents_.lastError(), this);
+      readListAgain();
+    } else {
+      Prompt::message(DocumentList::saveFailure(), this);
+    }
     return false;
   }
   return true;
+}
+
+void DocumentWindow::readListAgain() {
+  try {
+    documents_.readAgain();
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+  }
+  if (mode_ == Mode::Editing) UpdateEditState();
 }
 
 void DocumentWindow::RefreshBtnClick() {
@@ -329,6 +343,7 @@ void DocumentWindow::findInList() {
 
 void DocumentWindow::showPostingResult(const DocumentList::PostingResult& result) {
   if (!result.message.isEmpty()) Prompt::message(result.message, this);
+  if (result.readAgain) readListAgain();
   UpdateEditState();
 }
 

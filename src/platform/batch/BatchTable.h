@@ -192,6 +192,10 @@ class BatchTable : public DataSetModel {
   void writePending();
   void acceptWritten();
   QString lastError() const { return lastError_; }
+  // Whether the last save failed because the connection broke while it was committed: the
+  // rows may be stored or not. They are to be read again, never saved again (new rows would go
+  // in twice); lastError() says so in the words the operator is shown.
+  bool saveOutcomeUnknown() const { return saveOutcomeUnknown_; }
 
   // --- QAbstractItemModel ---
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -254,6 +258,7 @@ class BatchTable : public DataSetModel {
   RowId currentId_ = -1;
   std::vector<WrittenRow> written_;  // between writePending() and acceptWritten()
   QString lastError_;
+  bool saveOutcomeUnknown_ = false;
 
   int firstRows_ = 0;
   BatchTableReader reader_;  // after the columns it reads into
