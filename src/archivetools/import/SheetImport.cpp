@@ -84,7 +84,7 @@ bool SheetImport::run(const platform::WorkbookSheet& sheet, int dataRowCount, Im
 
 SheetImport::Failure SheetImport::failedWith(const db::DbError& error, Failure failure) {
   if (database_.connectionLost()) return Failure::Connection;
-  failedWhy_ = error.text();
+  failedWhy_ = error.text().simplified();  // one line below the row's
   return failure;
 }
 
@@ -176,7 +176,7 @@ int SheetImport::firstRefusedGroup(const platform::WorkbookSheet& sheet, int fir
   } catch (const db::DbError& error) {
     if (database_.connectionLost()) return -1;
     // The engine's words for the group, or for the row when it was tried alone.
-    failedWhy_ = error.text();
+    failedWhy_ = error.text().simplified();
     return group;
   }
   return endRow;

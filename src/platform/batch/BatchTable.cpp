@@ -526,6 +526,7 @@ bool BatchTable::saveTogether(const QList<BatchTable*>& tables,
     for (BatchTable* table : tables) {
       table->written_.clear();
       table->saveOutcomeUnknown_ = outcomeUnknown;
+      table->lastError_ = why;
     }
     if (error) *error = why;
     return false;

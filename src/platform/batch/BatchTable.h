@@ -183,7 +183,8 @@ class BatchTable : public DataSetModel {
   // statements) before the commit, and on success clears the pending state. On failure
   // everything is rolled back, the rows stay pending, lastError() says why and false returns.
   bool save(const std::function<void()>& inSameTransaction = {});
-  // Several tables written in one transaction, in the given order.
+  // Several tables written in one transaction, in the given order; a failure is each table's
+  // lastError() as well.
   static bool saveTogether(const QList<BatchTable*>& tables, const std::function<void()>& inSameTransaction,
                            QString* error);
   // The two halves of a save, for a caller that runs the transaction itself: writePending()
