@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <cstdio>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -366,27 +367,72 @@ LibraryOptions parseLibraryOptions(const QStringList& arguments) {
   return options;
 }
 
+bool answerHelp(const QStringList& arguments, const QString& usage, bool libraryOptions) {
+  if (!arguments.contains(QLatin1String("--help")) && !arguments.contains(QLatin1String("-h"))) return false;
+  std::printf("usage: %s\n", qPrintable(usage));
+  if (libraryOptions)
+    std::printf(
+        "\nThe library (generated from the seed when missing; a half-built one is refused):\n"
+        "  --engine sqlite|postgres   default sqlite\n"
+        "  --file PATH                SQLite file, default large-library.db\n"
+        "  --database NAME            PostgreSQL database on the server LIBRARY_TEST_PG_* name,\n"
+        "                             default library_bench\n"
+        "  --books N --readers N --loans N --periodicals N --periodical-loans N --seed N\n");
+  return true;
+}
+
+// Written last by the generation, so that a library an interrupted run left is never reused.
+constexpr int kCompleteMark = 20240305;
+const QString completeComment = QStringLiteral("complete benchmark library");
+
+void markComplete(const db::Database& database) {
+  if (database.isPostgres())
+    database.execute(QStringLiteral("DO $$ BEGIN EXECUTE format('COMMENT ON DATABASE %I IS %L', "
+                                    "current_database(), '%1'); END $$")
+                         .arg(completeComment));
+  else
+    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCompleteMark));
+}
+
+bool isComplete(const db::Database& database) {
+  if (database.isPostgres())
+    return db::Query(database, QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database "
+                                              "WHERE datname = current_database()"))
+               .scalar()
+               .toString() == completeComment;
+  return db::Query(database, QStringLiteral("PRAGMA user_version")).scalar().toInt() == kCompleteMark;
+}
+
+db::Database completeOrRefused(db::Database database, const QString& where) {
+  if (isComplete(database)) return database;
+  throw db::DbError(QStringLiteral("%1 is a library whose generation never finished (an interrupted run): "
+                                   "remove it and run again")
+                        .arg(where));
+}
+
 db::Database connectLibrary(const LibraryOptions& options) {
-  if (options.engine == db::Dialect::Sqlite) return db::Database::openSqlite(options.file);
+  if (options.engine == db::Dialect::Sqlite)
+    return completeOrRefused(db::Database::openSqlite(options.file), options.file);
   db::PostgresSettings settings = testsupport::testServer();
   settings.database = options.database;
-  return db::Database::openPostgres(settings);
+  return completeOrRefused(db::Database::openPostgres(settings), options.database);
 }
 
 db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress) {
+  db::Database database;
   if (options.engine == db::Dialect::Sqlite) {
-    if (QFileInfo::exists(options.file)) return db::Database::openSqlite(options.file);
+    if (QFileInfo::exists(options.file)) return connectLibrary(options);
     schema::createSqliteFile(options.file);
-    db::Database database = db::Database::openSqlite(options.file);
-    generateLibrary(database, options.size, libraryToday(), progress);
-    return database;
+    database = db::Database::openSqlite(options.file);
+  } else {
+    db::PostgresSettings settings = testsupport::testServer();
+    settings.database = options.database;
+    if (schema::postgresDatabaseExists(settings)) return connectLibrary(options);
+    schema::createPostgresDatabase(settings);
+    database = db::Database::openPostgres(settings);
   }
-  db::PostgresSettings settings = testsupport::testServer();
-  settings.database = options.database;
-  if (schema::postgresDatabaseExists(settings)) return db::Database::openPostgres(settings);
-  schema::createPostgresDatabase(settings);
-  db::Database database = db::Database::openPostgres(settings);
   generateLibrary(database, options.size, libraryToday(), progress);
+  markComplete(database);
   return database;
 }
 

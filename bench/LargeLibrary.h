@@ -33,11 +33,18 @@ struct LibraryOptions {
 };
 LibraryOptions parseLibraryOptions(const QStringList& arguments);
 
+// With --help or -h among `arguments`: prints "usage: " and `usage`, followed by the library's
+// options unless `libraryOptions` is false, and returns true: the program then ends at once,
+// building nothing.
+bool answerHelp(const QStringList& arguments, const QString& usage, bool libraryOptions = true);
+
 // Opens the library, generating it first when it does not exist yet. `progress` hears what is
-// being done. Throws db::DbError.
+// being done. A library whose generation never finished (the run was interrupted) is refused,
+// never taken as complete. Throws db::DbError.
 db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress);
 
-// Another connection to an existing library (a second workstation). Throws db::DbError.
+// Another connection to an existing, complete library (a second workstation). Throws
+// db::DbError.
 db::Database connectLibrary(const LibraryOptions& options);
 
 // Fills a database freshly made by the schema tool. Today is the day the loans run up to.

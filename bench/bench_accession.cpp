@@ -143,6 +143,9 @@ Times measurePostings(const db::Database& database, int rounds, bool newBooks, c
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(),
+                        QStringLiteral("bench_accession [library options] [--vouchers N] [--rounds N]")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   const QDate today = bench::libraryToday();
   try {

@@ -137,6 +137,8 @@ void run(const db::Database& database) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(), QStringLiteral("bench_bookarchive [library options]")))
+    return 0;
   platform::Prompt::scriptAnswers({});  // a failure is printed, not shown
   const bench::LibraryOptions options = bench::parseLibraryOptions(application.arguments());
   try {

@@ -159,6 +159,10 @@ void run(const db::Database& database) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(),
+                        QStringLiteral("bench_classes [library options]   (default --file "
+                                       "classes-library.db, --database library_bench_classes)")))
+    return 0;
   platform::Prompt::scriptAnswers({});  // a failure is printed, not shown
   QStringList arguments{application.arguments().value(0),
                         QStringLiteral("--file"),

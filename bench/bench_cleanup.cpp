@@ -127,6 +127,11 @@ double longest(const std::vector<double>& values) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(
+          application.arguments(),
+          QStringLiteral(
+              "bench_cleanup [library options] [--cutoff yyyy-MM-dd]   (deletes history: give it a copy)")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(application.arguments());
   const QDate today = bench::libraryToday();
   QDate cutoff(today.year() - 2, today.month(), 1);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "LargeLibrary.h"
 #include "common/Counters.h"
 #include "platform/db/DbError.h"
 #include "support/TestDatabase.h"
@@ -25,6 +26,12 @@ void measure(const char* engine, const char* what, int count, Draw draw) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(
+          application.arguments(),
+          QStringLiteral(
+              "bench_counters [DRAWS]   (default 2000; PostgreSQL when LIBRARY_TEST_PG_* name a server)"),
+          false))
+    return 0;
   const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
   for (const db::Dialect dialect : {db::Dialect::Sqlite, db::Dialect::Postgres}) {
     const char* engine = dialect == db::Dialect::Sqlite ? "sqlite" : "postgres";

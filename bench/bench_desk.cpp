@@ -567,6 +567,10 @@ QString durability(const db::Database& database) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(),
+                        QStringLiteral("bench_desk [library options] [--lookups N] [--cycles N] [--warm-up "
+                                       "N] [--desks N] [--repeats N]")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(application.arguments());
   const int lookupCount = intOption(options.rest, QStringLiteral("--lookups"), 2000);
   const int cycleCount = intOption(options.rest, QStringLiteral("--cycles"), 1000);

@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(),
+                        QStringLiteral("bench_documentlist [library options] [--orders N]")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QApplication::arguments());
   const QDate today = bench::libraryToday();
   platform::setWorkstationTodayForTesting(today);

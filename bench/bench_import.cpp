@@ -126,6 +126,10 @@ const char* engineName(db::Dialect engine) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(),
+                        QStringLiteral("bench_import [library options] --kind "
+                                       "classes|readers|books|periodicals [--rows N] [WORKBOOK]")))
+    return 0;
   const bench::LibraryOptions library = bench::parseLibraryOptions(application.arguments());
   ImportOptions options;
   if (!parseImportOptions(library.rest, &options)) {

@@ -11,6 +11,11 @@
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(
+          application.arguments(),
+          QStringLiteral(
+              "bench_library_generator [library options]   (an existing complete library is left as it is)")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(application.arguments());
   QElapsedTimer timer;
   timer.start();

@@ -166,6 +166,8 @@ void run(const db::Database& database) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(), QStringLiteral("bench_loanqueries [library options]")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   try {
     const db::Database database =

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (bench::answerHelp(application.arguments(), QStringLiteral("bench_readerarchive [library options]")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QApplication::arguments());
   db::Database database;
   try {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "LargeLibrary.h"
 #include "ResidentSize.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
@@ -192,6 +193,12 @@ int main(int argc, char** argv) {
   // The filter row is measured on a grid that is never shown.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  if (bench::answerHelp(
+          application.arguments(),
+          QStringLiteral(
+              "bench_register [ROWS]   (default 100000; PostgreSQL when LIBRARY_TEST_PG_* name a server)"),
+          false))
+    return 0;
   const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
   if (rows <= 0) {
     std::fprintf(stderr, "usage: bench_register [ROWS]   (a whole number of rows, 100000 by default)\n");

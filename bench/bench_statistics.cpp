@@ -143,6 +143,10 @@ void run(const db::Database& database) {
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
+  if (bench::answerHelp(
+          application.arguments(),
+          QStringLiteral("bench_statistics [library options]   (give SQLite a copy of the library)")))
+    return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   try {
     const db::Database database = bench::connectLibrary(options);

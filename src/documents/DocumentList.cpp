@@ -27,8 +27,18 @@ DocumentList::DocumentList(const db::Database& database, DocumentKind kind)
 
 void DocumentList::open(const QDate& from, const QDate& to) {
   rows_.open(kind_.listStatement, {{QStringLiteral(":minDate"), from}, {QStringLiteral(":maxDate"), to}});
+  from_ = from;
+  to_ = to;
   if (!detail_) return;
   detail_->open(from, to);
+  followCurrent(true);
+}
+
+void DocumentList::readAgain() {
+  if (!rows_.isOpen()) return;
+  rows_.reload();
+  if (!detail_) return;
+  detail_->open(from_, to_);
   followCurrent(true);
 }
 
@@ -117,8 +127,13 @@ bool DocumentList::saveWith(const std::function<void()>& inSameTransaction) {
   return platform::BatchTable::saveTogether(tables, inSameTransaction, &lastError_);
 }
 
+DocumentList::PostingResult DocumentList::saveFailedBeforePosting() const {
+  if (saveOutcomeUnknown()) return {.message = lastError_, .readAgain = true};
+  return {.message = saveFailure()};
+}
+
 DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQuestions* questions) {
-  if (!save()) return {.message = saveFailure()};
+  if (!save()) return saveFailedBeforePosting();
   // Without a voucher the voucher's own first check answers.
   if (rows_.currentRow() >= 0 && currentState() != 0)
     return {.message = QStringLiteral("单据已登帐，不可再次登帐！")};
@@ -132,9 +147,9 @@ DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQ
 
 DocumentList::PostingResult DocumentList::unpost(VoucherPosting& posting) {
   const bool savesFirst = posting.savesBeforeStateTest();
-  if (savesFirst && !save()) return {.message = saveFailure()};
+  if (savesFirst && !save()) return saveFailedBeforePosting();
   if (rows_.currentRow() < 0 || currentState() != 1) return {};
-  if (!savesFirst && !save()) return {.message = saveFailure()};
+  if (!savesFirst && !save()) return saveFailedBeforePosting();
   return runPosting(posting, nullptr,
                     {.from = 1,
                      .to = 0,
@@ -171,7 +186,8 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
       !saveWith([this, &statements] { runStatements(database_, statements); })) {
     if (lastError_.isEmpty()) lastError_ = rows_.lastError();
     rows_.cancelPendingChanges();
-    return {.message = direction.failure};
+    // Nothing else was pending (the rows were saved first), so the list can be read again.
+    return {.message = saveOutcomeUnknown() ? lastError_ : direction.failure, .readAgain = true};
   }
   return {.done = true, .message = direction.success};
 }

@@ -39,6 +39,9 @@ class DocumentList {
   // Throws db::DbError; the rows held before then stay.
   void open(const QDate& from, const QDate& to);
   bool isOpen() const { return rows_.isOpen(); }
+  // The documents of the period last read, read again with their rows, pending rows dropped;
+  // the current document stays. Throws db::DbError.
+  void readAgain();
 
   const DocumentKind& kind() const { return kind_; }
   const db::Database& database() const { return database_; }
@@ -80,11 +83,17 @@ class DocumentList {
   // nothing is written, every row stays pending.
   bool save();
   QString lastError() const { return lastError_; }
+  // The last save or posting went unanswered at its commit (see BatchTable): lastError() says
+  // so, and the documents are to be read again.
+  bool saveOutcomeUnknown() const { return rows_.saveOutcomeUnknown(); }
 
   // What a posting or its reversal did; `message` is what the window shows (empty: nothing).
   struct PostingResult {
     bool done = false;
     QString message;
+    // The posting's transaction failed or went unanswered: what is stored may differ from the
+    // list (another workstation posted first), which is to be read again.
+    bool readAgain = false;
   };
   // 登帐 of the current voucher: saves the pending rows, tests the state, runs the voucher's
   // checks and asks its question (`questions`; without one nobody says Yes), then sets the
@@ -110,6 +119,8 @@ class DocumentList {
   };
   PostingResult runPosting(VoucherPosting& posting, PostingQuestions* questions, const Direction& direction);
   bool saveWith(const std::function<void()>& inSameTransaction);
+  // What a save that failed before a posting means for it.
+  PostingResult saveFailedBeforePosting() const;
   // Shows the current document's rows; `again` reads them again even for the same document.
   void followCurrent(bool again);
   static void runStatements(const db::Database& database, const QList<PostingStatement>& statements);
@@ -118,6 +129,8 @@ class DocumentList {
   DocumentKind kind_;
   platform::BatchTable rows_;
   DetailList* detail_ = nullptr;
+  QDate from_;
+  QDate to_;
   QString lastError_;
 };
 

@@ -258,10 +258,24 @@ bool DocumentWindow::saveRows() {
   if (mode_ == Mode::Query) return true;
   editors_->commitEdits();
   if (!documents_.save()) {
-    Prompt::message(DocumentList::saveFailure(), this);
+    if (documents_.saveOutcomeUnknown()) {
+      Prompt::message(documents_.lastError(), this);
+      readListAgain();
+    } else {
+      Prompt::message(DocumentList::saveFailure(), this);
+    }
     return false;
   }
   return true;
+}
+
+void DocumentWindow::readListAgain() {
+  try {
+    documents_.readAgain();
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+  }
+  if (mode_ == Mode::Editing) UpdateEditState();
 }
 
 void DocumentWindow::RefreshBtnClick() {
@@ -332,6 +346,7 @@ void DocumentWindow::findInList() {
 
 void DocumentWindow::showPostingResult(const DocumentList::PostingResult& result) {
   if (!result.message.isEmpty()) Prompt::message(result.message, this);
+  if (result.readAgain) readListAgain();
   UpdateEditState();
 }
 

@@ -119,6 +119,8 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   void keepFocusedEditorInView(QWidget* focused);
   void installKeys();
   bool openList(const QDate& from, const QDate& to);
+  // After a commit that went unanswered or a posting that failed: the list as stored.
+  void readListAgain();
 
   const shell::ProgramValues& values_;
   Mode mode_;

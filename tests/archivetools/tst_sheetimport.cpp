@@ -1,8 +1,11 @@
 #include <QSqlRecord>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 #include "RecordedProgress.h"
 #include "archivetools/import/SheetImporter.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -171,7 +174,8 @@ class TestSheetImport : public QObject {
         QStringLiteral("readers.xlsx"));
 
     QVERIFY(!importer.ImportSheet());
-    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第4行导入失败！")});
+    QCOMPARE(progress.messages(),
+             QStringList{QStringLiteral("第4行导入失败！\n第16列：“abc”不是有效的数字")});
     QVERIFY(!progress.isShown());
     QCOMPARE(rowsOf(database, readers), before);
     QCOMPARE(count(database, QStringLiteral("Readers_Temp")), 0);
@@ -420,7 +424,15 @@ class TestSheetImport : public QObject {
       QVERIFY(map.setValue(map.rowCount() - 1, QStringLiteral("DRLH"), column + 1));
     }
     QVERIFY(!importer.ImportSheet());
-    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第%1行导入失败！").arg(row)});
+    QCOMPARE(progress.messages().size(), 1);
+    // The row, and below it the column and what is wrong there (the engine's words where the
+    // engine refused the value).
+    const QStringList lines = progress.messages().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("第%1行导入失败！").arg(row));
+    if (!text.contains(QChar(0)))
+      QVERIFY2(lines.at(1).startsWith(QStringLiteral("第%1列").arg(column + 1)), qPrintable(lines.at(1)));
+    QVERIFY(!lines.at(1).isEmpty());
     QVERIFY(!progress.isShown());
     QCOMPARE(count(database, QStringLiteral("TSDA")), 1);
     QCOMPARE(scalar(database, QStringLiteral("SELECT KCZL FROM TSDA")).toInt(), 5);
@@ -462,7 +474,11 @@ class TestSheetImport : public QObject {
     importer.LoadImportRules();
     importer.setWorkbook(workbookOf(rows), QStringLiteral("books.xlsx"));
     QVERIFY(!importer.ImportSheet());
-    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第%1行导入失败！").arg(row)});
+    QCOMPARE(progress.messages().size(), 1);
+    const QStringList lines = progress.messages().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("第%1行导入失败！").arg(row));
+    QVERIFY(!lines.at(1).isEmpty());  // the engine's words
     QCOMPARE(count(database, QStringLiteral("TSDA")), 1);
     QCOMPARE(scalar(database, QStringLiteral("SELECT KCZL FROM TSDA")).toInt(), 5);
     QCOMPARE(count(database, QStringLiteral("TSDA_Temp")), 0);
@@ -492,7 +508,7 @@ class TestSheetImport : public QObject {
     platform::BatchTable& map = importer.rules().table();
     QVERIFY(map.setValue(0, QStringLiteral("DRLH"), 2));
     QVERIFY(!importer.ImportSheet());
-    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第3行导入失败！")});
+    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第3行导入失败！\n第2列：编号重复")});
     QCOMPARE(count(database, QStringLiteral("Readers")), 0);
   }
   // Another workstation in the middle of an import of the same kind holds the staging table:
@@ -551,9 +567,71 @@ class TestSheetImport : public QObject {
                                                QString(), QStringLiteral("特殊"), QString())}),
                          QStringLiteral("readers.xls"));
     QVERIFY(!importer.ImportSheet());
-    QCOMPARE(progress.messages(), QStringList{QStringLiteral("第4行导入失败！")});
+    QCOMPARE(progress.messages().size(), 1);
+    QVERIFY2(progress.messages().first().startsWith(QStringLiteral("第4行导入失败！\n")),
+             qPrintable(progress.messages().first()));
     QCOMPARE(rowsOf(database, readers), before);
     QCOMPARE(count(database, QStringLiteral("Readers_Temp")), 0);
+  }
+
+  // The connection breaks while the rows are staged: nothing is imported and no row is
+  // blamed.
+  void lostConnectionBlamesNoRow_data() {
+    QTest::addColumn<int>("unused");
+    QTest::newRow("postgres") << 0;
+  }
+  void lostConnectionBlamesNoRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    // Ends the session from another connection once the import is under way.
+    const int session = scalar(database, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    const db::Database other = fixture.openAnother();
+    class BreakingProgress : public RecordedProgress {
+     public:
+      explicit BreakingProgress(std::function<void()> breakConnection) : break_(std::move(breakConnection)) {}
+      void moved(int percent) override {
+        RecordedProgress::moved(percent);
+        if (percent >= 50 && captions().last() == QStringLiteral("数据导入") && break_)
+          std::exchange(break_, {})();
+      }
+
+     private:
+      std::function<void()> break_;
+    } progress([&] {
+      db::Query(other, QStringLiteral("SELECT pg_terminate_backend(?, 10000)")).add(session).exec();
+    });
+    SheetImporter importer(database, progress);
+    importer.setTargetTable(QStringLiteral("TSDA"));
+    importer.LoadImportRules();
+    QList<QStringList> rows{QStringList(23, QStringLiteral("标题"))};
+    for (int book = 1; book <= 2000; ++book)
+      rows.append(
+          bookRow(QStringLiteral("B%1").arg(book), QStringLiteral("书"), QStringLiteral("3"), QString()));
+    importer.setWorkbook(workbookOf(rows), QStringLiteral("books.xlsx"));
+    QVERIFY(!importer.ImportSheet());
+    QCOMPARE(progress.messages(), QStringList{QStringLiteral("数据库连接中断，导入没有完成！")});
+    QVERIFY(!progress.isShown());
+    QCOMPARE(count(database, QStringLiteral("TSDA")), 0);
+    QCOMPARE(count(database, QStringLiteral("TSDA_Temp")), 0);
+  }
+
+  // The answer to the import's COMMIT is lost: no row message; the caller is told, to say so
+  // and read its rows again (stored on SQLite, not on PostgreSQL here).
+  void unansweredCommitIsNoRowFailure_data() { testsupport::addEngineRows(); }
+  void unansweredCommitIsNoRowFailure() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    RecordedProgress progress;
+    fixture.loseNextCommitAnswer(database, [&] { return count(database, QStringLiteral("Readers")) > 0; });
+    QVERIFY_THROWS_EXCEPTION(db::CommitOutcomeUnknown,
+                             importReaders(database,
+                                           {readerRow(QStringLiteral("R1"), QStringLiteral("甲"), QString(),
+                                                      QString(), QString(), QString())},
+                                           &progress));
+    database.setBeforeCommit({});
+    QVERIFY(progress.messages().isEmpty());
+    QVERIFY(!progress.isShown());
+    QCOMPARE(count(database, QStringLiteral("Readers")), fixture.dialect() == db::Dialect::Sqlite ? 1 : 0);
   }
 };
 

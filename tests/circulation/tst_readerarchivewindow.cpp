@@ -138,6 +138,8 @@ class ReaderArchiveWindowTest : public QObject {
   void cardButtonsFollowTheChosenReader();
   void addedReaderIsSavedWithItsCodeAsPassword_data() { testsupport::addEngineRows(); }
   void addedReaderIsSavedWithItsCodeAsPassword();
+  void unansweredSaveReadsTheReadersAgain_data() { testsupport::addEngineRows(); }
+  void unansweredSaveReadsTheReadersAgain();
   void lossAndRecoveryByButtons_data() { testsupport::addEngineRows(); }
   void lossAndRecoveryByButtons();
   void closingWithPendingCardOperationAsks_data() { testsupport::addEngineRows(); }
@@ -148,6 +150,8 @@ class ReaderArchiveWindowTest : public QObject {
   void cardFrontNamesAMissingTemplate();
   void photoLoadedFromFileIsSavedWithItsKind_data() { testsupport::addEngineRows(); }
   void photoLoadedFromFileIsSavedWithItsKind();
+  void unreadablePhotoSaysSo_data();
+  void unreadablePhotoSaysSo();
   void everyControlWithinReachAt1024x768_data() { testsupport::addEngineRows(); }
   void everyControlWithinReachAt1024x768();
   void tabAndEnterGoDownTheForm_data();
@@ -202,6 +206,32 @@ void ReaderArchiveWindowTest::addedReaderIsSavedWithItsCodeAsPassword() {
   QVERIFY(end.next());
   QCOMPARE(end.date(QStringLiteral("EndRQ")), QDate(2029, 3, 15));
   QCOMPARE(user.cardButtonsShown(), QStringLiteral("1011101"));  // saved: its card can be worked on
+}
+
+// The answer to the save's COMMIT is lost: the desks' message instead of "保存失败！", and the
+// list shows what is stored (the reader saved on SQLite, not on PostgreSQL here), with nothing
+// pending that a second 保存 would insert twice.
+void ReaderArchiveWindowTest::unansweredSaveReadsTheReadersAgain() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  RegisterWindow user(database);
+  user.click(user.window->toolBar->AppendBtn);
+  user.window->CodeDBTextEdit->setFocus();
+  testsupport::typeText(user.window->CodeDBTextEdit, QStringLiteral("R1"));
+  QTest::keyClick(user.window->CodeDBTextEdit, Qt::Key_Tab);
+  fixture.loseNextCommitAnswer(database);
+  user.click(user.window->toolBar->SaveBtn);
+  database.setBeforeCommit({});
+
+  const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+  QCOMPARE(shown.size(), 1);
+  QCOMPARE(shown.first().text, QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+  const int stored = fixture.dialect() == db::Dialect::Sqlite ? 1 : 0;
+  QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM Readers")).scalar().toInt(), stored);
+  QCOMPARE(user.window->dzdaDBGridEh->model()->rowCount(), stored);
+  QVERIFY(!user.window->hasUnsavedRows());
+  user.click(user.window->toolBar->SaveBtn);
+  QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM Readers")).scalar().toInt(), stored);
 }
 
 void ReaderArchiveWindowTest::lossAndRecoveryByButtons() {
@@ -294,6 +324,37 @@ void ReaderArchiveWindowTest::photoLoadedFromFileIsSavedWithItsKind() {
   QVERIFY(user.window->PhotoImage->pixmap().isNull());
   user.click(user.window->toolBar->SaveBtn);
   QVERIFY(readerValue(fixture.database(), QStringLiteral("R1"), QStringLiteral("Photo")).isNull());
+}
+
+void ReaderArchiveWindowTest::unreadablePhotoSaysSo_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("sqlite:text named as a picture")
+      << QStringLiteral("face.jpg") << QByteArray("not a picture");
+  QTest::newRow("sqlite:cut-off picture") << QStringLiteral("face.bmp") << QByteArray("BM\x36\x00\x00", 5);
+}
+
+// A file chosen in the dialog that holds no picture of its kind: the operator is told, and the
+// reader keeps the photo it had (none), nothing pending.
+void ReaderArchiveWindowTest::unreadablePhotoSaysSo() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  QTemporaryDir folder;
+  QFile file(folder.filePath(name));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+
+  RegisterWindow user(fixture.database());
+  const QString path = file.fileName();
+  user.window->setPhotoPathChoosers([path] { return path; }, [] { return QString(); });
+  user.choose(QStringLiteral("R1"));
+  user.photoMenu(QStringLiteral("从文件载入图片"));
+  QCOMPARE(Prompt::lastText(), QStringLiteral("图片文件无法读取！"));
+  QVERIFY(user.window->PhotoImage->pixmap().isNull());
+  QVERIFY(!user.window->hasUnsavedRows());
 }
 
 // On the smallest screen the window is made for, every button, editor and the photo can be

@@ -210,6 +210,51 @@ class DocumentWindowTest : public QObject {
     QVERIFY(!user.buttonsShown().contains(QStringLiteral("反登帐")));
   }
 
+  // The answer to the posting's COMMIT is lost: the window says what the desks say, never
+  // "登帐失败！", and shows the voucher as stored (posted on SQLite, not on PostgreSQL here).
+  void unansweredPostingReadsTheListAgain_data() { testsupport::addEngineRows(); }
+  void unansweredPostingReadsTheListAgain() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    documentstest::addBook(database, QStringLiteral("B1"), 2);
+    documentstest::addVoucher(database, QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    VoucherWindowUser<> user(database);
+    user.choose(0);
+    fixture.loseNextCommitAnswer(
+        database, [&] { return documentstest::voucherState(database, QStringLiteral("1")) == 1; });
+    user.click(user.window->TallyBtn);
+    database.setBeforeCommit({});
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+    const int stored = documentstest::voucherState(database, QStringLiteral("1"));
+    QCOMPARE(stored, fixture.dialect() == db::Dialect::Sqlite ? 1 : 0);
+    const platform::BatchTable& rows = user.window->documents().rows();
+    QCOMPARE(rows.value(0, QStringLiteral("State")).toInt(), stored);
+    QVERIFY(!rows.hasPendingChanges());
+    QCOMPARE(user.buttonsShown().contains(QStringLiteral("反登帐")), stored == 1);
+  }
+
+  // Another workstation posted the voucher first: 登帐 fails and the list shows it posted.
+  void postingRefusedReadsTheListAgain_data() { testsupport::addEngineRows(); }
+  void postingRefusedReadsTheListAgain() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    documentstest::addBook(database, QStringLiteral("B1"), 2);
+    documentstest::addVoucher(database, QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    VoucherWindowUser<> user(database);
+    user.choose(0);
+    db::Query(fixture.openAnother(), QStringLiteral("UPDATE TSRK SET State = 1 WHERE DJBH = ?"))
+        .add(QStringLiteral("1"))
+        .exec();
+    user.click(user.window->TallyBtn);
+    QCOMPARE(lastPrompt(), QStringLiteral("登帐失败！"));
+    QCOMPARE(documentstest::copiesOf(database, QStringLiteral("B1")), 2);
+    const platform::BatchTable& rows = user.window->documents().rows();
+    QCOMPARE(rows.value(0, QStringLiteral("State")).toInt(), 1);
+    QVERIFY(user.buttonsShown().contains(QStringLiteral("反登帐")));
+  }
+
   // An empty list: 登帐 stops at the voucher's first check, 添加 still adds.
   void emptyListStopsAtTheFirstCheck_data() { testsupport::addEngineRows(); }
   void emptyListStopsAtTheFirstCheck() {

@@ -478,6 +478,42 @@ class TestBatchTable : public QObject {
     QVERIFY(!table.hasPendingChanges());
   }
 
+  // The answer to COMMIT is lost: the save says so apart from a refused one, in the operator's
+  // words, and the rows read again show what is stored (committed on SQLite, not on PostgreSQL
+  // here), nothing pending to be written twice.
+  void unansweredCommitIsToldApart_data() { testsupport::addEngineRows(); }
+  void unansweredCommitIsToldApart() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    openBooks(table);
+    QVERIFY(table.appendRow({{QStringLiteral("Code"), QStringLiteral("B3")}}) >= 0);
+    QVERIFY(!table.save());
+    QVERIFY(!table.saveOutcomeUnknown());
+    table.cancelPendingChanges();
+
+    QVERIFY(table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}}) >= 0);
+    fixture.loseNextCommitAnswer(database);
+    QVERIFY(!table.save());
+    database.setBeforeCommit({});
+    QVERIFY(table.saveOutcomeUnknown());
+    QCOMPARE(table.lastError(), QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+
+    table.reload();
+    QVERIFY(!table.hasPendingChanges());
+    const int stored = fixture.dialect() == db::Dialect::Sqlite ? 1 : 0;
+    QCOMPARE(rowOfCode(table, QStringLiteral("N1")) >= 0, stored == 1);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT count(*) FROM BatchBook WHERE Code = ?"),
+                    QStringLiteral("N1"))
+                 .toInt(),
+             stored);
+    QVERIFY(table.setValue(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name"),
+                           QStringLiteral("改一")));
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QVERIFY(!table.saveOutcomeUnknown());
+  }
+
   void deletingAPendingInsertWritesNothing_data() { testsupport::addEngineRows(); }
   void deletingAPendingInsertWritesNothing() {
     LIBRARY_TEST_DATABASE(fixture);

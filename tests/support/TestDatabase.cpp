@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <memory>
 
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "schema/DatabaseCreator.h"
@@ -143,6 +145,22 @@ TestDatabase::~TestDatabase() {
 db::Database TestDatabase::openAnother() const {
   return dialect_ == db::Dialect::Sqlite ? db::Database::openSqlite(sqlitePath_)
                                          : db::Database::openPostgres(settings_);
+}
+
+void TestDatabase::loseNextCommitAnswer(const db::Database& database, std::function<bool()> when) const {
+  auto lost = std::make_shared<bool>(false);
+  // By address: a copy would keep the connection alive from inside itself.
+  const db::Database* target = &database;
+  database.setBeforeCommit([this, target, when = std::move(when), lost] {
+    if (*lost || (when && !when())) return;
+    *lost = true;
+    if (dialect_ == db::Dialect::Postgres) {
+      endSessionOf(*target);
+      return;
+    }
+    target->execute(QStringLiteral("COMMIT"));
+    throw db::CommitOutcomeUnknown();
+  });
 }
 
 void TestDatabase::endSessionOf(const db::Database& database) const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "platform/db/Database.h"
@@ -37,6 +38,11 @@ class TestDatabase {
   // Ends the server session behind `database` from another connection, as a server restart
   // would, and waits until it is gone (PostgreSQL).
   void endSessionOf(const db::Database& database) const;
+  // The next COMMIT on `database` for which `when` holds gets no answer, as when the server
+  // goes away at that moment: on PostgreSQL the session ends before it goes out (nothing is
+  // committed); on SQLite the transaction commits and db::CommitOutcomeUnknown is thrown all
+  // the same. Later commits are answered.
+  void loseNextCommitAnswer(const db::Database& database, std::function<bool()> when = {}) const;
   // Where it lives, for a second process.
   QString sqlitePath() const { return sqlitePath_; }
   db::PostgresSettings postgresSettings() const { return settings_; }

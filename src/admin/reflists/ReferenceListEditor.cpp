@@ -99,7 +99,18 @@ bool ReferenceListEditor::save() {
   if (!grid_->postOpenEditor()) return false;
   QString error;
   if (list_.save(&error)) return true;
-  Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
+  if (!list_.rows().saveOutcomeUnknown()) {
+    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
+    return false;
+  }
+  // The rows may be stored: the list shows what the database holds, nothing pending again.
+  Prompt::message(error, this);
+  try {
+    list_.rows().reload();
+  } catch (const db::DbError& failure) {
+    Prompt::message(failure.text(), this);
+  }
+  takeInputWhileRowsExist();
   return false;
 }
 

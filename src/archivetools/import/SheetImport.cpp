@@ -15,9 +15,13 @@ namespace archivetools {
 
 namespace {
 
-QString rowFailure(int sheetRow) {
-  return QStringLiteral("第%1行导入失败！").arg(sheetRow + 1);
+// The row as the operator sees it beside the sheet; below it, what was wrong where known.
+QString rowFailure(int sheetRow, const QString& why) {
+  const QString failure = QStringLiteral("第%1行导入失败！").arg(sheetRow + 1);
+  return why.isEmpty() ? failure : failure + QLatin1Char('\n') + why;
 }
+
+const QString connectionLost = QStringLiteral("数据库连接中断，导入没有完成！");
 
 }  // namespace
 
@@ -51,17 +55,37 @@ bool SheetImport::run(const platform::WorkbookSheet& sheet, int dataRowCount, Im
         // Whether the rows are in is not known: no row message would be true.
         progress->finished();
         throw;
-      } catch (const db::DbError&) {
-        failure = Failure::Merge;
+      } catch (const db::DbError& error) {
+        failure = failedWith(error, Failure::Merge);
       }
     }
   }
-  if (failure == Failure::Row && refusedEnd_ > refusedFrom_)
+  if (failure == Failure::Row && refusedEnd_ > refusedFrom_) {
     failedRow_ = refusedRowAmong(sheet, refusedFrom_, refusedEnd_);
+    if (failedRow_ < 0) failure = Failure::Connection;
+  }
   progress->finished();
-  if (failure == Failure::None) return true;
-  progress->showMessage(rowFailure(failure == Failure::Row ? failedRow_ : dataRowCount));
+  switch (failure) {
+    case Failure::None:
+      return true;
+    case Failure::Connection:
+      // Rolled back with the session: no row is to blame.
+      progress->showMessage(connectionLost);
+      break;
+    case Failure::Row:
+      progress->showMessage(rowFailure(failedRow_, failedWhy_));
+      break;
+    case Failure::Merge:
+      progress->showMessage(rowFailure(dataRowCount, failedWhy_));
+      break;
+  }
   return false;
+}
+
+SheetImport::Failure SheetImport::failedWith(const db::DbError& error, Failure failure) {
+  if (database_.connectionLost()) return Failure::Connection;
+  failedWhy_ = error.text().simplified();  // one line below the row's
+  return failure;
 }
 
 SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& sheet, int dataRowCount,
@@ -76,34 +100,41 @@ SheetImport::Failure SheetImport::stageAndMerge(const platform::WorkbookSheet& s
     // A key staged twice would be inserted twice: the check refuses it, and so does the
     // import when the map changed after the check.
     const QString key = keyOf(sheet.cell(keySheetColumn_ - 1, row));
-    if (!staging.append(sheet, row, &values) || keys.contains(key)) {
+    if (!staging.append(sheet, row, &values, &failedWhy_)) {
       failedRow_ = row;
+      return Failure::Row;
+    }
+    if (keys.contains(key)) {
+      failedRow_ = row;
+      failedWhy_ = QStringLiteral("第%1列：编号重复").arg(keySheetColumn_);
       return Failure::Row;
     }
     keys.insert(key);
     try {
       staged.add(values);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& error) {
       // On PostgreSQL the row refused may be any sent before.
-      return refused(1, row + 1);
+      return refused(error, 1, row + 1);
     }
     const int percent = int(qint64(row + 1) * 100 / dataRowCount);
     if (percent != shownPercent) progress->moved(shownPercent = percent);
   }
   try {
     staged.flush();
-  } catch (const db::DbError&) {
-    return refused(1, dataRowCount);
+  } catch (const db::DbError& error) {
+    return refused(error, 1, dataRowCount);
   }
   try {
     merge();
-  } catch (const db::DbError&) {
-    return Failure::Merge;
+  } catch (const db::DbError& error) {
+    return failedWith(error, Failure::Merge);
   }
   return Failure::None;
 }
 
-SheetImport::Failure SheetImport::refused(int firstRow, int endRow) {
+SheetImport::Failure SheetImport::refused(const db::DbError& error, int firstRow, int endRow) {
+  const Failure failure = failedWith(error, Failure::Row);
+  if (failure != Failure::Row) return failure;
   refusedFrom_ = firstRow;
   refusedEnd_ = endRow;
   failedRow_ = firstRow;
@@ -116,15 +147,18 @@ void SheetImport::merge() const {
   db::Query(database_, kind_.emptyStagingStatement()).exec();
 }
 
-int SheetImport::refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) const {
+int SheetImport::refusedRowAmong(const platform::WorkbookSheet& sheet, int firstRow, int endRow) {
   const int group = firstRefusedGroup(sheet, firstRow, endRow, kRowsPerSend);
+  if (group < 0) return -1;
   if (group == endRow) return firstRow;
-  const int row = firstRefusedGroup(sheet, group, qMin(group + kRowsPerSend, endRow), 1);
-  return row < endRow ? row : group;
+  const int end = qMin(group + kRowsPerSend, endRow);
+  const int row = firstRefusedGroup(sheet, group, end, 1);
+  if (row < 0) return -1;
+  return row < end ? row : group;
 }
 
 int SheetImport::firstRefusedGroup(const platform::WorkbookSheet& sheet, int firstRow, int endRow,
-                                   int rowsPerGroup) const {
+                                   int rowsPerGroup) {
   const StagingRow staging(kind_, sheetColumns_, database_.dialect());
   int group = firstRow;
   try {
@@ -139,7 +173,10 @@ int SheetImport::firstRefusedGroup(const platform::WorkbookSheet& sheet, int fir
       }
       staged.flush();
     }
-  } catch (const db::DbError&) {
+  } catch (const db::DbError& error) {
+    if (database_.connectionLost()) return -1;
+    // The engine's words for the group, or for the row when it was tried alone.
+    failedWhy_ = error.text().simplified();
     return group;
   }
   return endRow;

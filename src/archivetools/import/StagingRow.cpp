@@ -73,12 +73,30 @@ bool StagingRow::convert(const StagingColumn& column, const QString& text, QVari
   return false;
 }
 
-bool StagingRow::append(const platform::WorkbookSheet& sheet, int row, QVariantList* values) const {
+QString StagingRow::refusal(const StagingColumn& column, int sheetColumn, const QString& text) {
+  const QString cell = QStringLiteral("第%1列：“%2”").arg(sheetColumn).arg(text.trimmed());
+  switch (column.type) {
+    case CellValueType::Text:
+      return QStringLiteral("第%1列不能超过%2个字符！").arg(sheetColumn).arg(column.width);
+    case CellValueType::Date:
+      return cell + QStringLiteral("不是有效的日期");
+    case CellValueType::Integer:
+      return cell + QStringLiteral("不是有效的整数");
+    case CellValueType::Real:
+      break;
+  }
+  return cell + QStringLiteral("不是有效的数字");
+}
+
+bool StagingRow::append(const platform::WorkbookSheet& sheet, int row, QVariantList* values,
+                        QString* why) const {
   const qsizetype start = values->size();
   for (qsizetype i = 0; i < kind_.columns.size(); ++i) {
     QVariant value;
-    if (!convert(kind_.columns.at(i), sheet.cell(sheetColumns_.at(i) - 1, row), &value)) {
+    const QString text = sheet.cell(sheetColumns_.at(i) - 1, row);
+    if (!convert(kind_.columns.at(i), text, &value)) {
       values->resize(start);
+      if (why) *why = refusal(kind_.columns.at(i), sheetColumns_.at(i), text);
       return false;
     }
     values->append(value);

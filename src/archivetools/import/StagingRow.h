@@ -19,11 +19,14 @@ class StagingRow {
   StagingRow(const ImportKind& kind, const QList<int>& sheetColumns, db::Dialect dialect)
       : kind_(kind), sheetColumns_(sheetColumns), dialect_(dialect) {}
 
-  // Appends the row's values to `values`; false (and nothing appended) when one is refused.
-  bool append(const platform::WorkbookSheet& sheet, int row, QVariantList* values) const;
+  // Appends the row's values to `values`; false (and nothing appended) when one is refused,
+  // `why` then naming its sheet column and what is wrong with it.
+  bool append(const platform::WorkbookSheet& sheet, int row, QVariantList* values,
+              QString* why = nullptr) const;
 
  private:
   bool convert(const StagingColumn& column, const QString& text, QVariant* value) const;
+  static QString refusal(const StagingColumn& column, int sheetColumn, const QString& text);
 
   const ImportKind& kind_;
   QList<int> sheetColumns_;

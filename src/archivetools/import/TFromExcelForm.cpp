@@ -12,6 +12,7 @@
 #include "archivetools/import/ImportProgressPanel.h"
 #include "archivetools/import/WorkbookSheetModel.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -211,9 +212,17 @@ void TFromExcelForm::SaveDBBtnClick() {
   bool imported = false;
   try {
     imported = importer_.ImportSheet();
+  } catch (const db::CommitOutcomeUnknown& unknown) {
+    // The rows may be in: the dialog closes as after an import, so the window reads its rows
+    // again, with the message that says so instead of "导入成功！".
+    progress_->finished();
+    setBusy(false);
+    platform::Prompt::message(unknown.text(), this);
+    importer_.setImportDone(1);
+    accept();
+    return;
   } catch (const db::DbError& error) {
-    // The staging table could not even be taken, or the commit went unanswered: the message
-    // says which, and the dialog stays.
+    // The staging table could not even be taken: the message says why, and the dialog stays.
     progress_->finished();
     setBusy(false);
     platform::Prompt::message(error.text(), this);

@@ -251,7 +251,7 @@ void RegisterWindow::chooseCurrentClass() {
   editors_->commitEdits();
   switch (rows_->chooseClass(rows_->classList()->currentRow())) {
     case RegisterRows::ClassChange::SaveFailed:
-      Prompt::message(saveFailed, this);
+      sayWhySaveFailed();
       break;
     case RegisterRows::ClassChange::ListFailed:
       listFailed_ = true;
@@ -296,11 +296,23 @@ bool RegisterWindow::saveRows() {
   if (!look_.editable) return true;
   editors_->commitEdits();
   if (!rows_->save()) {
-    Prompt::message(saveFailed, this);
+    sayWhySaveFailed();
     return false;
   }
   rowsSaved();
   return true;
+}
+
+void RegisterWindow::sayWhySaveFailed() {
+  if (!rows_->rows().saveOutcomeUnknown()) {
+    Prompt::message(saveFailed, this);
+    return;
+  }
+  // The rows may be stored: what the database holds is shown instead of rows pending again.
+  Prompt::message(rows_->rows().lastError(), this);
+  listFailed_ = !rows_->relist();
+  if (listFailed_) Prompt::message(rows_->lastError().isEmpty() ? conditionFailed : rows_->lastError(), this);
+  UpdateEditState();
 }
 
 bool RegisterWindow::askToSaveFirst() {

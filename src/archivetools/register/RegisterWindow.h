@@ -86,6 +86,8 @@ class RegisterWindow : public shell::ChildWindow {
   void readFailed(const QString& message);
   // 是 saves (a failed save stops), 否 goes on, 取消 stops: false.
   bool askToSaveFirst();
+  // "保存失败！", or where the commit went unanswered, that and the rows read again.
+  void sayWhySaveFailed();
 
   void SerchBtnClick();
   void AppendBtnClick();

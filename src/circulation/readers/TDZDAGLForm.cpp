@@ -372,8 +372,11 @@ void TDZDAGLForm::LoadFromFile() {
   if (path.isEmpty()) return;
   const int point = path.lastIndexOf(QLatin1Char('.'));
   common::TMemoryImage picture;
-  if (point < 0 || picture.PrepareForExtension(path.mid(point + 1)) == common::TMemoryImage::None) return;
-  if (!picture.LoadFromFile(path)) return;
+  if (point < 0 || picture.PrepareForExtension(path.mid(point + 1)) == common::TMemoryImage::None ||
+      !picture.LoadFromFile(path)) {
+    Prompt::message(QStringLiteral("图片文件无法读取！"), this);
+    return;
+  }
   QByteArray blob;
   picture.SaveToTaggedStream(blob);
   try {

@@ -5,6 +5,7 @@
 
 #include "platform/batch/FieldValue.h"
 #include "platform/batch/PendingWriter.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
@@ -514,12 +515,19 @@ void BatchTable::acceptWritten() {
 bool BatchTable::saveTogether(const QList<BatchTable*>& tables,
                               const std::function<void()>& inSameTransaction, QString* error) {
   bool anything = bool(inSameTransaction);
-  for (BatchTable* table : tables) anything = anything || table->hasPendingChanges();
+  for (BatchTable* table : tables) {
+    table->saveOutcomeUnknown_ = false;
+    anything = anything || table->hasPendingChanges();
+  }
   if (!anything || tables.isEmpty()) return true;
   const db::Database database = tables.first()->database_;
   const bool ownTransaction = database.transactionDepth() == 0;
-  const auto fail = [&tables, error](const QString& why) {
-    for (BatchTable* table : tables) table->written_.clear();
+  const auto fail = [&tables, error](const QString& why, bool outcomeUnknown = false) {
+    for (BatchTable* table : tables) {
+      table->written_.clear();
+      table->saveOutcomeUnknown_ = outcomeUnknown;
+      table->lastError_ = why;
+    }
     if (error) *error = why;
     return false;
   };
@@ -528,6 +536,8 @@ bool BatchTable::saveTogether(const QList<BatchTable*>& tables,
     for (BatchTable* table : tables) table->writePending();
     if (inSameTransaction) inSameTransaction();
     transaction.commit();
+  } catch (const db::CommitOutcomeUnknown& unknown) {
+    return fail(unknown.text(), true);
   } catch (const db::DbError& failure) {
     return fail(failure.text());
   } catch (const std::exception& failure) {

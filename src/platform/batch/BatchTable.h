@@ -183,7 +183,8 @@ class BatchTable : public DataSetModel {
   // statements) before the commit, and on success clears the pending state. On failure
   // everything is rolled back, the rows stay pending, lastError() says why and false returns.
   bool save(const std::function<void()>& inSameTransaction = {});
-  // Several tables written in one transaction, in the given order.
+  // Several tables written in one transaction, in the given order; a failure is each table's
+  // lastError() as well.
   static bool saveTogether(const QList<BatchTable*>& tables, const std::function<void()>& inSameTransaction,
                            QString* error);
   // The two halves of a save, for a caller that runs the transaction itself: writePending()
@@ -192,6 +193,10 @@ class BatchTable : public DataSetModel {
   void writePending();
   void acceptWritten();
   QString lastError() const { return lastError_; }
+  // Whether the last save failed because the connection broke while it was committed: the
+  // rows may be stored or not. They are to be read again, never saved again (new rows would go
+  // in twice); lastError() says so in the words the operator is shown.
+  bool saveOutcomeUnknown() const { return saveOutcomeUnknown_; }
 
   // --- QAbstractItemModel ---
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -254,6 +259,7 @@ class BatchTable : public DataSetModel {
   RowId currentId_ = -1;
   std::vector<WrittenRow> written_;  // between writePending() and acceptWritten()
   QString lastError_;
+  bool saveOutcomeUnknown_ = false;
 
   int firstRows_ = 0;
   BatchTableReader reader_;  // after the columns it reads into
