@@ -10,8 +10,9 @@ class QTabBar;
 class QTableView;
 
 namespace platform {
+class BackgroundWorkbookRead;
 class DataGrid;
-}
+}  // namespace platform
 
 namespace archivetools {
 
@@ -68,6 +69,10 @@ class TFromExcelForm : public QDialog {
   QWidget* buildSheetArea();
   void showWorkbook();
   void setBusy(bool busy);
+  // Reads the workbook in a thread of its own while the panel shows how far it is; false when
+  // it was not read (the message shown, or the operator stopped it).
+  bool readWorkbook(const QString& path);
+  void reject() override;
 
   ImportProgressPanel* progress_;
   SheetImporter importer_;
@@ -78,6 +83,8 @@ class TFromExcelForm : public QDialog {
   QList<QAbstractButton*> buttons_;
   PathChooser chooseOpenPath_;
   PathChooser chooseSavePath_;
+  // The workbook being read, while it is.
+  platform::BackgroundWorkbookRead* reading_ = nullptr;
 };
 
 }  // namespace archivetools
