@@ -118,12 +118,14 @@ bool XlsxPackage::save(const QString& path) const {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes()) >= 0;
 }
 
-XlsxPackage XlsxPackage::workbookParts() {
+XlsxPackage XlsxPackage::workbookParts(const QByteArray& workbookXml) {
   XlsxPackage package;
   package.add(QStringLiteral("xl/workbook.xml"),
-              "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-              "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+              !workbookXml.isEmpty()
+                  ? workbookXml
+                  : "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
   package.add(QStringLiteral("xl/_rels/workbook.xml.rels"),
               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
               "<Relationship Id=\"rId1\" "

@@ -20,8 +20,9 @@ class XlsxPackage {
 
   // A workbook of one sheet whose worksheet part is `sheetXml`, with the shared strings given.
   static XlsxPackage workbook(const QByteArray& sheetXml, const QByteArray& sharedStringsXml = {});
-  // The parts of a workbook around a sheet, without the sheet.
-  static XlsxPackage workbookParts();
+  // The parts of a workbook around a sheet, without the sheet; the workbook part given, or one
+  // naming the sheet.
+  static XlsxPackage workbookParts(const QByteArray& workbookXml = {});
   static QString sheetPart() { return QStringLiteral("xl/worksheets/sheet1.xml"); }
   // A sheet part of these rows ("<row>…</row>…").
   static QByteArray sheetXml(const QByteArray& rows);

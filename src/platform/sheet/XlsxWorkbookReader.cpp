@@ -18,8 +18,10 @@ namespace {
 constexpr int kMaximumSheets = 4096;
 constexpr qint64 kMaximumPackingRatio = 100;
 constexpr qint64 kMaximumPartSize = qint64(2) << 30;
-// How often a long read reports its progress and looks for the word to stop.
-constexpr int kCellsBetweenLooks = 4096;
+// How often a long read reports its progress and looks for the word to stop: every so many
+// strings, every so many XML tokens of a sheet.
+constexpr int kStringsBetweenLooks = 4096;
+constexpr int kTokensBetweenLooks = 16384;
 
 struct SheetEntry {
   QString name;
@@ -222,7 +224,7 @@ bool readSharedStrings(PartReader& parts, const ZipArchive& zip, SharedTexts* st
             return false;
           }
           strings->add(text);
-          if (strings->size() % kCellsBetweenLooks == 0 && !parts.look(strings->bytes(), why)) return false;
+          if (strings->size() % kStringsBetweenLooks == 0 && !parts.look(strings->bytes(), why)) return false;
         }
         return true;
       },
@@ -238,9 +240,12 @@ class SheetPartReader {
   bool read(QXmlStreamReader& xml, WorkbookSheet* sheet, Stop* stop) {
     int row = -1;
     int column = -1;
-    qint64 cells = 0;
+    qint64 tokens = 0;
     while (!xml.atEnd()) {
       xml.readNext();
+      // Also between cells: a sheet may hold much else.
+      if (++tokens % kTokensBetweenLooks == 0 && !parts_.look(bytesBefore_ + sheet->storedBytes(), stop))
+        return false;
       if (!xml.isStartElement()) continue;
       if (xml.name() == QLatin1StringView("row")) {
         const QStringView number = xml.attributes().value(QLatin1StringView("r"));
@@ -252,8 +257,6 @@ class SheetPartReader {
         column = reference.isNull() ? column + 1 : columnOfReference(reference);
         if (column < 0 || column >= WorkbookSheet::kMaximumColumns) return damaged(stop);
         if (!readCell(xml, column, row, sheet)) return damaged(stop);
-        if (++cells % kCellsBetweenLooks == 0 && !parts_.look(bytesBefore_ + sheet->storedBytes(), stop))
-          return false;
       }
     }
     return true;
