@@ -92,12 +92,15 @@ void HostileWorkbooksTest::refusesHostileXlsx_data() {
              .bytes();
   QTest::newRow("sheet cut short")
       << XlsxPackage::workbook(XlsxPackage::sheetXml(rowOf("1", inlineCell("A1"))).left(120)).bytes();
-  // 3 GB of sheet in a file of about 3 MB.
-  XlsxPackage bomb = XlsxPackage::workbookParts();
-  bomb.addRepeated(XlsxPackage::sheetPart(),
-                   XlsxPackage::sheetXml({}).replace("</sheetData></worksheet>", ""), QByteArray(1024, ' '),
-                   qint64(3) << 20, "</sheetData></worksheet>");
-  QTest::newRow("sheet unpacking to 3 GB") << bomb.bytes();
+  // 3 GB of sheet in a file of about 3 MB: spaces, and elements no sheet has.
+  const QByteArray head = XlsxPackage::sheetXml({}).replace("</sheetData></worksheet>", "");
+  XlsxPackage spaces = XlsxPackage::workbookParts();
+  spaces.addRepeated(XlsxPackage::sheetPart(), head, QByteArray(1024, ' '), qint64(3) << 20,
+                     "</sheetData></worksheet>");
+  QTest::newRow("sheet of spaces unpacking to 3 GB") << spaces.bytes();
+  XlsxPackage elements = XlsxPackage::workbookParts();
+  elements.addRepeated(XlsxPackage::sheetPart(), head, "<x/>", qint64(3) << 28, "</sheetData></worksheet>");
+  QTest::newRow("sheet of elements unpacking to 3 GB") << elements.bytes();
 }
 
 void HostileWorkbooksTest::refusesHostileXlsx() {

@@ -55,6 +55,8 @@ class TFromExcelForm : public QDialog {
   ImportProgressPanel* progressPanel() const { return progress_; }
   // The toolbar button with this caption ("打开文件" …).
   QAbstractButton* button(const QString& caption) const;
+  // While a workbook is read, stops the reading and stays.
+  void reject() override;
 
  private slots:
   void OpenFileBtnClick();
@@ -72,7 +74,6 @@ class TFromExcelForm : public QDialog {
   // Reads the workbook in a thread of its own while the panel shows how far it is; false when
   // it was not read (the message shown, or the operator stopped it).
   bool readWorkbook(const QString& path);
-  void reject() override;
 
   ImportProgressPanel* progress_;
   SheetImporter importer_;

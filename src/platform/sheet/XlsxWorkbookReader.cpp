@@ -16,7 +16,6 @@ namespace {
 
 // More sheets than any workbook a librarian keeps.
 constexpr int kMaximumSheets = 4096;
-constexpr qint64 kMaximumPackingRatio = 100;
 constexpr qint64 kMaximumPartSize = qint64(2) << 30;
 // How often a long read reports its progress and looks for the word to stop: every so many
 // strings, every so many XML tokens of a sheet.
@@ -156,6 +155,43 @@ int columnOfReference(QStringView reference) {
   return column - 1;
 }
 
+// A part's XML as it unpacks, failing at a run of text longer than any cell holds: the XML
+// reader keeps a text whole until its end, so a part of spaces would take it gigabytes.
+class MarkupStream : public QIODevice {
+ public:
+  explicit MarkupStream(QIODevice& part) : part_(part) { QIODevice::open(ReadOnly); }
+
+  bool isSequential() const override { return true; }
+  bool atEnd() const override { return (failed_ || part_.atEnd()) && QIODevice::bytesAvailable() == 0; }
+  qint64 bytesAvailable() const override {
+    return QIODevice::bytesAvailable() + (failed_ || part_.atEnd() ? 0 : 1);
+  }
+  bool failed() const { return failed_; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (failed_) return -1;
+    const qint64 got = part_.read(data, maxSize);
+    for (qint64 at = 0; at < got; ++at) {
+      textRun_ = data[at] == '<' ? 0 : textRun_ + 1;
+      if (textRun_ > kMaximumTextRun) {
+        failed_ = true;
+        return -1;
+      }
+    }
+    return got;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  // A cell's 32,767 characters, each written as a character reference.
+  static constexpr qint64 kMaximumTextRun = qint64(1) << 20;
+
+  QIODevice& part_;
+  qint64 textRun_ = 0;
+  bool failed_ = false;
+};
+
 // Reads parts as they unpack, keeping the workbook within what it may take.
 class PartReader {
  public:
@@ -170,10 +206,11 @@ class PartReader {
       *stop = Stop::Damaged;
       return false;
     }
-    QXmlStreamReader xml(entry.get());
+    MarkupStream markup(*entry);
+    QXmlStreamReader xml(&markup);
     const bool done = read(xml, stop);
     if (!done) return false;
-    if (xml.hasError() || zipEntryFailed(*entry)) {
+    if (xml.hasError() || zipEntryFailed(*entry) || markup.failed()) {
       *stop = Stop::Damaged;
       return false;
     }
@@ -185,7 +222,7 @@ class PartReader {
   // unpack to gigabytes a thousand.
   qint64 unpackLimit(const QString& part) const {
     const qint64 packed = qBound(qint64(0), zip_.packedSize(part), fileSize_);
-    return qBound(ZipArchive::kMaximumEntrySize, packed * kMaximumPackingRatio, kMaximumPartSize);
+    return qBound(ZipArchive::kMaximumEntrySize, packed * ZipArchive::kMaximumPackingRatio, kMaximumPartSize);
   }
 
   // Called every few cells; false to end the reading.

@@ -43,7 +43,10 @@ int errorOfDevice(voidpf, voidpf) {
 // An entry of the archive, unpacked as it is read.
 class ZipEntry : public QIODevice {
  public:
-  ZipEntry(void* handle, qint64 limit) : handle_(handle), limit_(limit) { QIODevice::open(ReadOnly); }
+  ZipEntry(void* handle, qint64 limit, const QIODevice& file)
+      : handle_(handle), limit_(limit), file_(file), packedStart_(file.pos()) {
+    QIODevice::open(ReadOnly);
+  }
   ~ZipEntry() override {
     if (!ended_) unzCloseCurrentFile(handle_);
   }
@@ -66,7 +69,7 @@ class ZipEntry : public QIODevice {
       return fail();
     }
     unpacked_ += got;
-    if (unpacked_ > limit_) {
+    if (unpacked_ > limit_ || packedTooTightly()) {
       ended_ = true;
       unzCloseCurrentFile(handle_);
       return fail();
@@ -81,14 +84,25 @@ class ZipEntry : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
+  // Past the first megabytes, an entry unpacking to more than a hundred times what it took
+  // from the file so far was made to unpack to gigabytes (text packs ten or twenty times).
+  bool packedTooTightly() const {
+    if (unpacked_ <= kRatioFloor) return false;
+    return unpacked_ > ZipArchive::kMaximumPackingRatio * qMax<qint64>(1, file_.pos() - packedStart_);
+  }
+
   qint64 fail() {
     failed_ = true;
     setErrorString(QStringLiteral("damaged"));
     return -1;
   }
 
+  static constexpr qint64 kRatioFloor = qint64(16) << 20;
+
   void* handle_;
   qint64 limit_;
+  const QIODevice& file_;
+  qint64 packedStart_;
   qint64 unpacked_ = 0;
   bool failed_ = false;
   bool ended_ = false;
@@ -140,7 +154,7 @@ std::unique_ptr<QIODevice> ZipArchive::open(const QString& name, qint64 limit) c
   // Bit 0 of the flags: the entry is enciphered.
   if (info.flag & 1u) return nullptr;
   if (unzOpenCurrentFile(handle_) != UNZ_OK) return nullptr;
-  return std::make_unique<ZipEntry>(handle_, limit);
+  return std::make_unique<ZipEntry>(handle_, limit, *device_);
 }
 
 qint64 ZipArchive::packedSize(const QString& name) const {

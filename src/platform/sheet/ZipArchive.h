@@ -8,11 +8,14 @@
 namespace platform {
 
 // Reads entries of a zip file (an .xlsx workbook is one) as streams, each unpacked no further
-// than a limit: a small file that unpacks to gigabytes is refused as soon as it passes it.
+// than a limit and no tighter packed than text packs: a small file that unpacks to gigabytes
+// is refused a few megabytes in.
 class ZipArchive {
  public:
   // What one entry may unpack to.
   static constexpr qint64 kMaximumEntrySize = qint64(256) << 20;
+  // How many times its packed size an entry may unpack to, once past its first megabytes.
+  static constexpr qint64 kMaximumPackingRatio = 100;
 
   explicit ZipArchive(const QString& path);
   // Over a device the caller keeps open while the archive lives (the fuzz tests read memory).
