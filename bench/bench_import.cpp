@@ -2,9 +2,10 @@
 // dialog's own code, with the column map stored in SJDRGZ, and prints the rows per second.
 //
 //   bench_import --engine sqlite|postgres [--file PATH | --database NAME]
-//                --kind classes|readers|books|periodicals [--rows N] [WORKBOOK]
+//                --kind classes|readers|books|periodicals [--rows N] [--keep PATH] [WORKBOOK]
 //
-// Without a WORKBOOK it first writes a sheet of N rows (100,000) of the kind. A database that
+// Without a WORKBOOK it first writes a sheet of N rows (100,000) of the kind, at PATH when
+// given (kept, for the next run). A database that
 // does not exist yet is made empty by the schema tool. Exits non-zero when the import fails.
 
 #include <xlsxwriter.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 #include "LargeLibrary.h"
+#include "ResidentSize.h"
 #include "archivetools/import/ImportKind.h"
 #include "archivetools/import/ImportProgress.h"
 #include "archivetools/import/SheetImporter.h"
@@ -30,6 +32,7 @@ struct ImportOptions {
   QString kind;  // the import kind: "BookTypeDetail", "Readers", "TSDA", "QKDA"
   qint64 rows = 100000;
   QString workbook;
+  QString keep;
 };
 
 QString kindOf(const QString& name) {
@@ -45,6 +48,8 @@ bool parseImportOptions(const QStringList& rest, ImportOptions* options) {
     const QString& argument = rest.at(at);
     if (argument == QLatin1String("--kind") && at + 1 < rest.size())
       options->kind = kindOf(rest.at(++at));
+    else if (argument == QLatin1String("--keep") && at + 1 < rest.size())
+      options->keep = rest.at(++at);
     else if (argument == QLatin1String("--rows") && at + 1 < rest.size())
       options->rows = rest.at(++at).toLongLong();
     else if (!argument.startsWith(QLatin1String("--")) && options->workbook.isEmpty())
@@ -135,14 +140,14 @@ int main(int argc, char** argv) {
   if (!parseImportOptions(library.rest, &options)) {
     std::fprintf(stderr,
                  "usage: bench_import --engine sqlite|postgres [--file PATH | --database NAME] "
-                 "--kind classes|readers|books|periodicals [--rows N] [WORKBOOK]\n");
+                 "--kind classes|readers|books|periodicals [--rows N] [--keep PATH] [WORKBOOK]\n");
     return 2;
   }
   const archivetools::ImportKind& kind = *archivetools::ImportKind::forTable(options.kind);
   QTemporaryDir folder;
   QString path = options.workbook;
   if (path.isEmpty()) {
-    path = folder.filePath(QStringLiteral("sheet.xlsx"));
+    path = options.keep.isEmpty() ? folder.filePath(QStringLiteral("sheet.xlsx")) : options.keep;
     QElapsedTimer writing;
     writing.start();
     if (!writeSheet(kind, options.rows, path)) {
@@ -158,6 +163,7 @@ int main(int argc, char** argv) {
     archivetools::SheetImporter importer(database, progress);
     importer.setTargetTable(options.kind);
     importer.LoadImportRules();
+    bench::ResidentSize::resetPeak();
     QElapsedTimer reading;
     reading.start();
     QString error;
@@ -166,6 +172,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double readSeconds = double(reading.elapsed()) / 1000.0;
+    const double readPeakMiB = bench::ResidentSize::peakMiB();
     QElapsedTimer importing;
     importing.start();
     importer.ValidateSheet();
@@ -179,6 +186,11 @@ int main(int argc, char** argv) {
                 seconds);
     std::printf("goal for 100,000 reader rows: 50,000 per second on sqlite, 20,000 on postgres\n");
     std::printf("rows per second: %.0f\n", seconds > 0 ? double(rows) / seconds : 0.0);
+    const double withReading = seconds + readSeconds;
+    std::printf("reading, check and import %.2f s; rows per second including the reading: %.0f\n",
+                withReading, withReading > 0 ? double(rows) / withReading : 0.0);
+    std::printf("peak resident size: %.0f MiB reading, %.0f MiB in all\n", readPeakMiB,
+                bench::ResidentSize::peakMiB());
     return imported ? 0 : 1;
   } catch (const db::DbError& failure) {
     std::printf("%s\n", qPrintable(failure.text()));

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "archivetools/import/ImportProgressPanel.h"
 #include "archivetools/import/TFromExcelForm.h"
@@ -155,6 +157,71 @@ class TestImportWindow : public QObject {
     QCOMPARE(form.sheetTabs()->count(), 0);
   }
 
+  // A damaged .xls (its reading process fails) says so; the workbook open before, with the
+  // operator's correction, stays.
+  void damagedWorkbookKeepsTheSheetOpenBefore() {
+    testsupport::TestDatabase fixture(db::Dialect::Sqlite);
+    QTemporaryDir folder;
+    const QString good = writeReaderSheet(folder);
+    QFile xls(QStringLiteral(FIXTURE_DIR "/readers.xls"));
+    QVERIFY(xls.open(QIODevice::ReadOnly));
+    const QString damaged = folder.filePath(QStringLiteral("damaged.xls"));
+    QFile cut(damaged);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(xls.read(xls.size() / 2));
+    cut.close();
+    TFromExcelForm form(fixture.database());
+    QVERIFY(showReaderImport(form, good));
+    click(form, QStringLiteral("打开文件"));
+    retype(form.sheetView(), 4, 3, QStringLiteral("1991-12-31"));
+
+    form.setOpenPathChooser([&](const QString&) { return damaged; });
+    click(form, QStringLiteral("打开文件"));
+    QCOMPARE(Prompt::lastText(), platform::WorkbookReader::damagedMessage());
+    QVERIFY(form.isVisible());
+    QVERIFY(form.progressPanel()->isHidden());
+    QCOMPARE(form.importer().fileName(), good);
+    QCOMPARE(form.sheetView()->model()->index(4, 3).data().toString(), QStringLiteral("1991-12-31"));
+    QVERIFY(form.button(QStringLiteral("打开文件"))->isEnabled());
+  }
+
+  // The workbook is read while the dialog shows 数据读取; 停止 ends the reading, silently.
+  void stopEndsAReadingThatHangs() {
+    testsupport::TestDatabase fixture(db::Dialect::Sqlite);
+    QTemporaryDir folder;
+    const QString reader = folder.filePath(QStringLiteral("library-xls-reader"));
+    QFile script(reader);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 600\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString path = folder.filePath(QStringLiteral("slow.xls"));
+    QFile xls(path);
+    QVERIFY(xls.open(QIODevice::WriteOnly));
+    xls.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    xls.close();
+    const QByteArray programFolder = qgetenv("LIBRARY_PROGRAM_DIR");
+    qputenv("LIBRARY_PROGRAM_DIR", folder.path().toLocal8Bit());
+
+    TFromExcelForm form(fixture.database());
+    QVERIFY(showReaderImport(form, path));
+    QString captionWhileReading;
+    bool openDisabled = false;
+    QTimer::singleShot(300, &form, [&] {
+      captionWhileReading = form.progressPanel()->caption();
+      openDisabled = !form.button(QStringLiteral("打开文件"))->isEnabled();
+      QTest::mouseClick(form.progressPanel()->stopButton(), Qt::LeftButton);
+    });
+    click(form, QStringLiteral("打开文件"));
+    qputenv("LIBRARY_PROGRAM_DIR", programFolder);
+    QCOMPARE(captionWhileReading, QStringLiteral("数据读取"));
+    QVERIFY(openDisabled);
+    QVERIFY(Prompt::takeShown().isEmpty());
+    QVERIFY(form.progressPanel()->isHidden());
+    QCOMPARE(form.importer().fileName(), QString());
+    QVERIFY(form.isVisible());
+  }
+
   // An .xls is saved as .xlsx beside it, with the correction made in the view; the next save
   // goes over the .xlsx without asking.
   void savedAsXlsxWithTheCorrection() {
@@ -199,7 +266,7 @@ class TestImportWindow : public QObject {
     original.sheets[0].setCell(1, 3, QStringLiteral("王五"));
     for (int sheet = 0; sheet < 2; ++sheet) {
       QCOMPARE(saved.sheets.at(sheet).name, original.sheets.at(sheet).name);
-      for (int row = 0; row < original.sheets.at(sheet).rows.size(); ++row)
+      for (int row = 0; row < original.sheets.at(sheet).usedRowCount(); ++row)
         for (int column = 0; column < 16; ++column)
           QCOMPARE(saved.sheets.at(sheet).cell(column, row), original.sheets.at(sheet).cell(column, row));
     }

@@ -118,7 +118,7 @@ void WorkbookReadingTest::readsInlineStringsAndFormats() {
                              QStringLiteral("0.3"),        QStringLiteral("1E+20"),
                              QStringLiteral("TRUE")};
   QCOMPARE(sheet.cell(0, 0), QStringLiteral("图书名称"));
-  QCOMPARE(sheet.rows.at(1), expected);
+  QCOMPARE(sheet.rowTexts(1), expected);
 }
 
 void WorkbookReadingTest::refusesWhatIsNoWorkbook_data() {
@@ -143,7 +143,7 @@ void WorkbookReadingTest::refusesWhatIsNoWorkbook() {
   file.write(content);
   file.close();
   Workbook workbook;
-  workbook.sheets.append({QStringLiteral("kept"), {}});
+  workbook.sheets.append(platform::WorkbookSheet(QStringLiteral("kept")));
   QString error;
   QVERIFY(!WorkbookReader::read(path, &workbook, &error));
   QCOMPARE(error, message);

@@ -4,22 +4,42 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "platform/prompt/Prompt.h"
 
 namespace archivetools {
 
 ImportProgressPanel::ImportProgressPanel(QWidget* parent)
-    : QWidget(parent), caption_(new QLabel(this)), bar_(new QProgressBar(this)) {
+    : QWidget(parent),
+      caption_(new QLabel(this)),
+      bar_(new QProgressBar(this)),
+      stop_(new QPushButton(QStringLiteral("停止"), this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->addWidget(caption_);
   layout->addWidget(bar_, 1);
+  layout->addWidget(stop_);
   bar_->setRange(0, 100);
+  stop_->hide();
+  connect(stop_, &QPushButton::clicked, this, [this] {
+    if (stopReading_) stopReading_();
+  });
   hide();
 }
 
+void ImportProgressPanel::startedReading(std::function<void()> stop) {
+  stopReading_ = std::move(stop);
+  caption_->setText(QStringLiteral("数据读取"));
+  bar_->setValue(0);
+  stop_->show();
+  stop_->setFocus();
+  show();
+}
+
 void ImportProgressPanel::started(const QString& caption) {
+  stopReading_ = nullptr;
+  stop_->hide();
   caption_->setText(caption);
   bar_->setValue(0);
   show();
@@ -33,6 +53,8 @@ void ImportProgressPanel::moved(int percent) {
 }
 
 void ImportProgressPanel::finished() {
+  stopReading_ = nullptr;
+  stop_->hide();
   hide();
 }
 

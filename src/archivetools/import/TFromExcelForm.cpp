@@ -1,22 +1,24 @@
 #include "archivetools/import/TFromExcelForm.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "archivetools/import/ImportProgressPanel.h"
 #include "archivetools/import/WorkbookSheetModel.h"
-#include "platform/WaitCursor.h"
 #include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/sheet/BackgroundWorkbookRead.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "platform/widgets/PostOpenEditor.h"
 
@@ -25,6 +27,9 @@ namespace archivetools {
 using platform::PostOpenEditor;
 
 namespace {
+
+// How often the panel shows the reading's progress.
+constexpr int kReadingLookMs = 50;
 
 bool endsWithXls(const QString& path) {
   return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
@@ -159,22 +164,48 @@ void TFromExcelForm::showWorkbook() {
 
 void TFromExcelForm::setBusy(bool busy) {
   for (QAbstractButton* button : buttons_) button->setEnabled(!busy);
+  sheetView_->setEnabled(!busy);
+  sheetTabs_->setEnabled(!busy);
 }
 
 void TFromExcelForm::OpenFileBtnClick() {
   const QString path = chooseOpenPath_(QString());
-  if (path.isEmpty()) return;
-  QString error;
-  bool opened = false;
-  {
-    const platform::WaitCursor wait;
-    opened = importer_.openFile(path, &error);
+  if (path.isEmpty() || !readWorkbook(path)) return;
+  showWorkbook();
+}
+
+bool TFromExcelForm::readWorkbook(const QString& path) {
+  platform::BackgroundWorkbookRead read(path);
+  reading_ = &read;
+  setBusy(true);
+  progress_->startedReading([&read] { read.control().requestStop(); });
+  read.start();
+  QEventLoop waiting;
+  QTimer look;
+  connect(&look, &QTimer::timeout, &waiting, [&] {
+    progress_->moved(read.control().permille() / 10);
+    if (read.isFinished()) waiting.quit();
+  });
+  look.start(kReadingLookMs);
+  waiting.exec();
+  reading_ = nullptr;
+  progress_->finished();
+  setBusy(false);
+  if (!read.succeeded()) {
+    if (!read.error().isEmpty()) platform::Prompt::message(read.error(), this);
+    return false;
   }
-  if (!opened) {
-    platform::Prompt::message(error, this);
+  importer_.setWorkbook(read.takeWorkbook(), path);
+  return true;
+}
+
+void TFromExcelForm::reject() {
+  // Closing while a workbook is read stops the reading first.
+  if (reading_) {
+    reading_->control().requestStop();
     return;
   }
-  showWorkbook();
+  QDialog::reject();
 }
 
 void TFromExcelForm::SaveFileBtnClick() {

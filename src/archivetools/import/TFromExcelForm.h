@@ -10,8 +10,9 @@ class QTabBar;
 class QTableView;
 
 namespace platform {
+class BackgroundWorkbookRead;
 class DataGrid;
-}
+}  // namespace platform
 
 namespace archivetools {
 
@@ -54,6 +55,8 @@ class TFromExcelForm : public QDialog {
   ImportProgressPanel* progressPanel() const { return progress_; }
   // The toolbar button with this caption ("打开文件" …).
   QAbstractButton* button(const QString& caption) const;
+  // While a workbook is read, stops the reading and stays.
+  void reject() override;
 
  private slots:
   void OpenFileBtnClick();
@@ -68,6 +71,9 @@ class TFromExcelForm : public QDialog {
   QWidget* buildSheetArea();
   void showWorkbook();
   void setBusy(bool busy);
+  // Reads the workbook in a thread of its own while the panel shows how far it is; false when
+  // it was not read (the message shown, or the operator stopped it).
+  bool readWorkbook(const QString& path);
 
   ImportProgressPanel* progress_;
   SheetImporter importer_;
@@ -78,6 +84,8 @@ class TFromExcelForm : public QDialog {
   QList<QAbstractButton*> buttons_;
   PathChooser chooseOpenPath_;
   PathChooser chooseSavePath_;
+  // The workbook being read, while it is.
+  platform::BackgroundWorkbookRead* reading_ = nullptr;
 };
 
 }  // namespace archivetools

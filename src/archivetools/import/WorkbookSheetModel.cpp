@@ -29,12 +29,16 @@ void WorkbookSheetModel::reset() {
 
 int WorkbookSheetModel::rowCount(const QModelIndex& parent) const {
   const platform::WorkbookSheet* sheet = importer_.sheet();
-  return parent.isValid() || !sheet ? 0 : int(sheet->rows.size()) + kSpareRows;
+  return parent.isValid() || !sheet
+             ? 0
+             : qMin(sheet->usedRowCount() + kSpareRows, platform::WorkbookSheet::kMaximumRows);
 }
 
 int WorkbookSheetModel::columnCount(const QModelIndex& parent) const {
   const platform::WorkbookSheet* sheet = importer_.sheet();
-  return parent.isValid() || !sheet ? 0 : sheet->columnCount() + kSpareColumns;
+  return parent.isValid() || !sheet
+             ? 0
+             : qMin(sheet->columnCount() + kSpareColumns, platform::WorkbookSheet::kMaximumColumns);
 }
 
 QVariant WorkbookSheetModel::data(const QModelIndex& index, int role) const {

@@ -31,15 +31,16 @@ QString WorkbookReader::passwordMessage() {
   return QStringLiteral("文件设有密码保护，无法读取！");
 }
 
-bool WorkbookReader::read(const QString& path, Workbook* workbook, QString* error) {
+bool WorkbookReader::read(const QString& path, Workbook* workbook, QString* error,
+                          WorkbookReadControl* control) {
   const QByteArray signature = signatureOf(path);
   Workbook read;
   QString message;
   bool done = false;
   if (signature.startsWith(kZipSignature))
-    done = XlsxWorkbookReader::read(path, &read, &message);
+    done = XlsxWorkbookReader::read(path, &read, &message, control);
   else if (signature == kCompoundSignature)
-    done = XlsWorkbookReader::read(path, &read, &message);
+    done = XlsWorkbookReader::read(path, &read, &message, control);
   else
     message = notAWorkbookMessage();
   if (!done) {

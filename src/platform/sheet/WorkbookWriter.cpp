@@ -22,14 +22,11 @@ lxw_error writeSheet(lxw_workbook* workbook, const WorkbookSheet& sheet, bool ac
   XlsxSheetWriter writer(workbook, sheet.name);
   if (!writer.isValid()) return LXW_ERROR_MEMORY_MALLOC_FAILED;
   if (active) worksheet_activate(writer.sheet());
-  if (sheet.rows.size() > kMaximumSheetRows) return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-  for (int row = 0; row < sheet.rows.size(); ++row) {
-    const QStringList& cells = sheet.rows.at(row);
-    for (int column = 0; column < cells.size(); ++column)
-      if (!cells.at(column).isEmpty())
-        if (lxw_error failed = writer.cell(row, column, cellValue(cells.at(column)))) return failed;
-  }
-  return LXW_NO_ERROR;
+  lxw_error failed = LXW_NO_ERROR;
+  sheet.forEachCell([&](int row, int column, const QString& text) {
+    if (failed == LXW_NO_ERROR) failed = writer.cell(row, column, cellValue(text));
+  });
+  return failed;
 }
 
 }  // namespace

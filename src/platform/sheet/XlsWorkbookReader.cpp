@@ -1,78 +1,27 @@
 #include "platform/sheet/XlsWorkbookReader.h"
 
-#include <freexl.h>
+#include <sys/resource.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
-#include "platform/sheet/CellText.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/sheet/WorkbookReadControl.h"
 #include "platform/sheet/WorkbookReader.h"
+#include "platform/sheet/XlsCellRecords.h"
+#include "platform/sheet/XlsCellStream.h"
 
 namespace platform {
 
 namespace {
 
-class FreeXlHandle {
- public:
-  explicit FreeXlHandle(const QString& path)
-      : status_(freexl_open(QFile::encodeName(path).constData(), &handle_)) {}
-  ~FreeXlHandle() {
-    if (handle_) freexl_close(handle_);
-  }
-  FreeXlHandle(const FreeXlHandle&) = delete;
-  FreeXlHandle& operator=(const FreeXlHandle&) = delete;
-
-  bool isOpen() const { return status_ == FREEXL_OK && handle_; }
-  const void* get() const { return handle_; }
-  unsigned int info(unsigned short what) const {
-    unsigned int value = 0;
-    return freexl_get_info(handle_, what, &value) == FREEXL_OK ? value : 0;
-  }
-
- private:
-  const void* handle_ = nullptr;
-  int status_ = FREEXL_UNKNOWN;
-};
-
-QString cellText(const FreeXL_CellValue& cell) {
-  switch (cell.type) {
-    case FREEXL_CELL_INT:
-      return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return cellText::generalNumber(cell.value.double_value);
-    case FREEXL_CELL_DATETIME: {
-      // A date whose time is midnight reads as the date alone, as in an .xlsx workbook.
-      const QString text = QString::fromUtf8(cell.value.text_value);
-      return text.endsWith(QLatin1StringView(" 00:00:00")) ? text.left(10) : text;
-    }
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_TIME:
-      return QString::fromUtf8(cell.value.text_value);
-    default:
-      return {};
-  }
-}
-
-bool readSheet(const FreeXlHandle& xls, unsigned short index, WorkbookSheet* sheet) {
-  const char* name = nullptr;
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_get_worksheet_name(xls.get(), index, &name) != FREEXL_OK ||
-      freexl_select_active_worksheet(xls.get(), index) != FREEXL_OK ||
-      freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
-    return false;
-  sheet->name = QString::fromUtf8(name);
-  for (unsigned int row = 0; row < rows; ++row) {
-    for (unsigned short column = 0; column < columns; ++column) {
-      FreeXL_CellValue cell{};
-      if (freexl_get_cell_value(xls.get(), row, column, &cell) != FREEXL_OK) return false;
-      const QString text = cellText(cell);
-      if (!text.isEmpty()) sheet->setCell(column, int(row), text);
-    }
-  }
-  return true;
-}
+const QString kReaderName = QStringLiteral("library-xls-reader");
+// Longer than any workbook of 65,536 rows takes; a process still busy then is stuck.
+constexpr int kTimeLimitMs = 120000;
+constexpr int kLookIntervalMs = 100;
 
 // An .xlsx enciphered by a password is a compound document holding this stream.
 bool isEncipheredPackage(const QString& path) {
@@ -82,36 +31,76 @@ bool isEncipheredPackage(const QString& path) {
   return file.read(1 << 20).contains(name);
 }
 
+// In the reading process before it starts: bounded memory and processor time, no core file.
+void limitReadingProcess() {
+  const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
+  const rlimit processorSeconds{60, 60};
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_AS, &memory);
+  setrlimit(RLIMIT_CPU, &processorSeconds);
+  setrlimit(RLIMIT_CORE, &noCore);
+}
+
+void end(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.kill();
+  process.waitForFinished(5000);
+}
+
 }  // namespace
 
-bool XlsWorkbookReader::read(const QString& path, Workbook* workbook, QString* error) {
+QString XlsWorkbookReader::readerProgram() {
+  const QString besideExecutable = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kReaderName;
+  if (QFileInfo(besideExecutable).isExecutable()) return besideExecutable;
+  return besideProgram(kReaderName);
+}
+
+bool XlsWorkbookReader::read(const QString& path, Workbook* workbook, QString* error,
+                             WorkbookReadControl* control) {
   if (isEncipheredPackage(path)) {
     *error = WorkbookReader::passwordMessage();
     return false;
   }
-  const FreeXlHandle xls(path);
-  if (!xls.isOpen()) {
-    *error = WorkbookReader::damagedMessage();
-    return false;
+  *error = WorkbookReader::damagedMessage();
+  QProcess process;
+  process.setProgram(readerProgram());
+  process.setArguments({path});
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.setChildProcessModifier(limitReadingProcess);
+  process.start(QIODevice::ReadOnly);
+  if (!process.waitForStarted(10000)) return false;
+  XlsCellStream stream;
+  QElapsedTimer clock;
+  clock.start();
+  bool running = true;
+  while (running) {
+    if (control && control->stopRequested()) {
+      end(process);
+      error->clear();
+      return false;
+    }
+    if (clock.elapsed() > kTimeLimitMs) {
+      end(process);
+      return false;
+    }
+    process.waitForReadyRead(kLookIntervalMs);
+    running = process.state() != QProcess::NotRunning;
+    if (!stream.feed(process.readAllStandardOutput())) {
+      end(process);
+      return false;
+    }
+    if (control) control->setPermille(stream.permille());
   }
-  if (xls.info(FREEXL_BIFF_PASSWORD) == FREEXL_BIFF_OBFUSCATED) {
+  if (process.exitStatus() != QProcess::NormalExit) return false;
+  if (process.exitCode() == xlsrecords::kExitPassword) {
     *error = WorkbookReader::passwordMessage();
     return false;
   }
-  const unsigned int sheetCount = xls.info(FREEXL_BIFF_SHEET_COUNT);
-  for (unsigned int index = 0; index < sheetCount; ++index) {
-    WorkbookSheet sheet;
-    if (!readSheet(xls, static_cast<unsigned short>(index), &sheet)) {
-      *error = WorkbookReader::damagedMessage();
-      return false;
-    }
-    workbook->sheets.append(std::move(sheet));
-  }
-  if (workbook->sheets.isEmpty()) {
-    *error = WorkbookReader::damagedMessage();
-    return false;
-  }
-  workbook->activeSheet = 0;
+  if (process.exitCode() != 0 || !stream.isComplete()) return false;
+  Workbook read = stream.take();
+  if (read.sheets.isEmpty()) return false;
+  *workbook = std::move(read);
+  error->clear();
   return true;
 }
 

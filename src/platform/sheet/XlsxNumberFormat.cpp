@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+constexpr qsizetype kMaximumPaddedDigits = 30;
+
 bool isBuiltInDate(int id) {
   // 14-17 and 22 everywhere, 27-36 and 50-58 the East Asian date formats.
   return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
@@ -55,7 +57,9 @@ XlsxNumberFormat XlsxNumberFormat::fromCode(const QString& code) {
       codes.contains(QLatin1Char('m')) || codes.contains(QLatin1Char('h')))
     return {Kind::Date, 0};
   static const QRegularExpression padded(QStringLiteral("^0{2,}$"));
-  if (padded.match(codes).hasMatch()) return {Kind::ZeroPadded, int(codes.size())};
+  // Longer padding than any number has digits would only make a cell's text grow.
+  if (padded.match(codes).hasMatch())
+    return {Kind::ZeroPadded, int(qMin(codes.size(), kMaximumPaddedDigits))};
   static const QRegularExpression fixed(QStringLiteral("^[#,]*0(\\.(0+))?$"));
   const QRegularExpressionMatch match = fixed.match(codes);
   if (match.hasMatch()) return {Kind::Fixed, int(match.capturedLength(2))};
