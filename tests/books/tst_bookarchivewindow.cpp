@@ -94,6 +94,14 @@ void addManyBooks(const db::Database& database, int count, const QString& lvCode
       .exec();
 }
 
+// The statements the server runs for the test's other connections.
+int runningStatements(const db::Database& database) {
+  return Query(database, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                                        "AND datname = current_database() AND state = 'active'"))
+      .scalar()
+      .toInt();
+}
+
 QStringList shownPrompts() {
   QStringList texts;
   for (const platform::ShownPrompt& prompt : Prompt::takeShown()) texts.append(prompt.text);
@@ -208,6 +216,8 @@ class BookArchiveWindowTest : public QObject {
   void blankConditionIsAnError();
   void endlessConditionIsStoppedWithTheMouse_data() { testsupport::addEngineRows(); }
   void endlessConditionIsStoppedWithTheMouse();
+  void conditionInForceIsStoppedOnAnotherClass_data() { testsupport::addEngineRows(); }
+  void conditionInForceIsStoppedOnAnotherClass();
   void failedSaveOnAnotherClassKeepsTheClassAndTheEdit_data() { testsupport::addEngineRows(); }
   void failedSaveOnAnotherClassKeepsTheClassAndTheEdit();
   void deletingALentBookIsRefused_data() { testsupport::addEngineRows(); }
@@ -389,16 +399,51 @@ void BookArchiveWindowTest::endlessConditionIsStoppedWithTheMouse() {
   QCOMPARE(window.barCodesListed(), QStringList());
   QCOMPARE(shownPrompts(), QStringList());
   if (!lock) return;
-  const auto running = [&database] {
-    return Query(database,
-                 QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-                                "AND datname = current_database() AND state = 'active'"))
-        .scalar()
-        .toInt();
-  };
-  QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(runningStatements(database), 0, 5000);
   lock.reset();
   QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("[图书名称] like '%史%'")));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+}
+
+// The condition in force runs again for every class chosen: one that takes long there shows
+// the same dialog, 停止 ends it on the server, the list stays empty and the condition stays.
+void BookArchiveWindowTest::conditionInForceIsStoppedOnAnotherClass() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  addClasses(database);
+  addBook(database, QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0001"));
+  addBook(database, QStringLiteral("B2"), QStringLiteral("红楼梦"), QStringLiteral("0001"));
+  QString formula = QStringLiteral("[图书名称] like '%史%'");
+  if (!database.isPostgres()) {
+    // Far more work on each of the many books of the other class than reading them.
+    addManyBooks(database, 300000, QStringLiteral("0002"));
+    QStringList tests{formula};
+    for (int i = 0; i < 80; ++i)
+      tests.append(
+          QStringLiteral("lower(Name || Code || BarCode || Name || Code || BarCode) like '%q%r%s%t%u%'"));
+    formula = tests.join(QStringLiteral(" OR "));
+  }
+  Register window(database);
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, formula));
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
+  const db::Database otherWorkstation = fixture.openAnother();
+  std::optional<db::Transaction> lock;
+  if (database.isPostgres()) {
+    // It waits for the other workstation as long as that holds the table.
+    lock.emplace(otherWorkstation);
+    otherWorkstation.execute(QStringLiteral("LOCK TABLE TSDA IN ACCESS EXCLUSIVE MODE"));
+  }
+  const StopClicker stop(window.window.get());
+  window.clickClass(QStringLiteral("0002"));
+  QVERIFY(stop.clicked());
+  QVERIFY(stop.shownText().startsWith(QStringLiteral("正在查询")));
+  QCOMPARE(window.barCodesListed(), QStringList());
+  QCOMPARE(shownPrompts(), QStringList());
+  if (lock) {
+    QTRY_COMPARE_WITH_TIMEOUT(runningStatements(database), 0, 5000);
+    lock.reset();
+  }
+  window.clickClass(QStringLiteral("0001"));
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
 }
 

@@ -16,7 +16,8 @@ namespace archivetools {
 
 // What a register window asks of the rows it shows: the widget-free archive of each register
 // (readers, books, periodicals) answers, so the window's toolbar is written once. Every change
-// stays pending in rows() until save().
+// stays pending in rows() until save(). Whatever runs a condition, the one just confirmed or
+// the one in force again, waits for it as the window's `wait` says, so the operator can stop it.
 class RegisterRows {
  public:
   enum class ClassChange { Listed, Unchanged, SaveFailed, ListFailed };
@@ -37,12 +38,12 @@ class RegisterRows {
   virtual bool save(QString* error = nullptr) = 0;
 
   // The rows under the condition the operator confirmed (maybe empty: each register says what
-  // that means), the window waiting as `wait` says. False, the list closed, when the condition
-  // is refused, its statement fails or the operator stopped it.
+  // that means). False, the list closed, when the condition is refused, its statement fails or
+  // the operator stopped it.
   virtual bool applyCondition(const QString& condition, const ConditionWait& wait) = 0;
   // The rows read again with the statement in force, pending rows dropped (after an import).
-  // False when that fails; lastError() says why.
-  virtual bool relist() = 0;
+  // False, the list closed, when that fails (lastError() says why) or is stopped.
+  virtual bool relist(const ConditionWait& wait) = 0;
   virtual QString lastError() const = 0;
 
   // 添加: a new pending row, current. The reason when none can be added, else empty.
@@ -55,8 +56,10 @@ class RegisterRows {
   virtual platform::BatchTable* classList() { return nullptr; }
   // Shows the rows of the class in `classRow`, by the register's own rule: a register that
   // saves first comes back to the class listed before when that save fails (SaveFailed).
-  virtual ClassChange chooseClass(int classRow) {
+  // ListFailed, the list closed, also when the operator stopped the condition in force.
+  virtual ClassChange chooseClass(int classRow, const ConditionWait& wait) {
     (void)classRow;
+    (void)wait;
     return ClassChange::Unchanged;
   }
   // Puts every row into the order the export writes (the default: as shown).

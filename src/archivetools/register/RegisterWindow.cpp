@@ -54,6 +54,7 @@ RegisterWindow::RegisterWindow(const shell::ProgramValues& values, std::unique_p
     : ChildWindow(parent), values_(values), rows_(std::move(rows)) {
   editors_ = new platform::CurrentRowEditors(rows_->rows(), this);
   grid_ = new platform::DataGrid(this);
+  conditionWait_ = TCXGSBJQForm::waitIn(this, conditionStopped_);
 }
 
 RegisterWindow::~RegisterWindow() {
@@ -249,13 +250,13 @@ void RegisterWindow::openClasses() {
 void RegisterWindow::chooseCurrentClass() {
   if (!classesReady_) return;
   editors_->commitEdits();
-  switch (rows_->chooseClass(rows_->classList()->currentRow())) {
+  switch (rows_->chooseClass(rows_->classList()->currentRow(), conditionWait())) {
     case RegisterRows::ClassChange::SaveFailed:
       sayWhySaveFailed();
       break;
     case RegisterRows::ClassChange::ListFailed:
       listFailed_ = true;
-      Prompt::message(conditionFailed, this);
+      sayListFailed(conditionFailed);
       break;
     case RegisterRows::ClassChange::Listed:
       listFailed_ = false;
@@ -310,9 +311,22 @@ void RegisterWindow::sayWhySaveFailed() {
   }
   // The rows may be stored: what the database holds is shown instead of rows pending again.
   Prompt::message(rows_->rows().lastError(), this);
-  listFailed_ = !rows_->relist();
-  if (listFailed_) Prompt::message(rows_->lastError().isEmpty() ? conditionFailed : rows_->lastError(), this);
+  relistRows();
   UpdateEditState();
+}
+
+void RegisterWindow::relistRows() {
+  listFailed_ = !rows_->relist(conditionWait());
+  if (listFailed_) sayListFailed(rows_->lastError().isEmpty() ? conditionFailed : rows_->lastError());
+}
+
+const ConditionWait& RegisterWindow::conditionWait() {
+  conditionStopped_ = false;
+  return conditionWait_;
+}
+
+void RegisterWindow::sayListFailed(const QString& message) {
+  if (!conditionStopped_) Prompt::message(message, this);
 }
 
 bool RegisterWindow::askToSaveFirst() {
@@ -326,9 +340,8 @@ void RegisterWindow::SerchBtnClick() {
   const std::optional<QString> condition =
       TCXGSBJQForm::askCondition(*grid_, values_.database.dialect(), look_.conditionPrefix);
   if (!condition) return;
-  bool stopped = false;
-  listFailed_ = !rows_->applyCondition(*condition, TCXGSBJQForm::waitIn(this, stopped));
-  if (listFailed_ && !stopped) Prompt::message(conditionFailed, this);
+  listFailed_ = !rows_->applyCondition(*condition, conditionWait());
+  if (listFailed_) sayListFailed(conditionFailed);
   UpdateEditState();
 }
 
@@ -375,8 +388,7 @@ void RegisterWindow::SetListBtnClick() {
 void RegisterWindow::FromExcelBtnClick() {
   if (!askToSaveFirst()) return;
   if (!TFromExcelForm::run(this, values_.database, look_.importCaption, look_.importKind)) return;
-  listFailed_ = !rows_->relist();
-  if (listFailed_) Prompt::message(rows_->lastError().isEmpty() ? conditionFailed : rows_->lastError(), this);
+  relistRows();
   if (platform::BatchTable* classes = rows_->classList()) {
     classesShown();
     if (classes->rowCount() > 0) classes->setCurrentRow(0);

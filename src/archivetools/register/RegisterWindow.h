@@ -24,8 +24,9 @@ class ArchiveToolBar;
 // list, and the current row's form in a scroll area. Its toolbar works alike in every register:
 // the question about pending rows before 高级查询, 导入 and closing; every row read before
 // 查找, 批量修改, 导出 and printing; Ctrl+A, Ctrl+D, Ctrl+S and Ctrl+Q also while an editor has
-// the focus; Enter moves down the form like Tab. What differs is a RegisterLook and the rows'
-// own rules (RegisterRows).
+// the focus; Enter moves down the form like Tab; whatever runs a condition (高级查询, or the
+// one in force for another class or after 导入) waits with the dialog whose 停止 stops it.
+// What differs is a RegisterLook and the rows' own rules (RegisterRows).
 class RegisterWindow : public shell::ChildWindow {
   Q_OBJECT
 
@@ -88,6 +89,12 @@ class RegisterWindow : public shell::ChildWindow {
   bool askToSaveFirst();
   // "保存失败！", or where the commit went unanswered, that and the rows read again.
   void sayWhySaveFailed();
+  // The rows read again under the statement in force; says why when that fails.
+  void relistRows();
+  // How every listing that may run a condition waits for it, 停止 not clicked yet.
+  const ConditionWait& conditionWait();
+  // Says `message` about a list that failed, unless the operator stopped its condition.
+  void sayListFailed(const QString& message);
 
   void SerchBtnClick();
   void AppendBtnClick();
@@ -108,6 +115,8 @@ class RegisterWindow : public shell::ChildWindow {
   bool classesReady_ = false;
   bool listFailed_ = false;
   bool widthsGiven_ = false;
+  ConditionWait conditionWait_;
+  bool conditionStopped_ = false;
 };
 
 }  // namespace archivetools

@@ -71,7 +71,7 @@ void BookArchive::addLookUpColumns() {
   books_.addCalculatedColumn(QStringLiteral("DTypeCode"), QString(), lookUp(&ClassOf::lvCode));
 }
 
-BookArchive::ClassChange BookArchive::chooseClass(int classRow) {
+BookArchive::ClassChange BookArchive::chooseClass(int classRow, const archivetools::ConditionWait& wait) {
   if (classRow < 0 || classRow >= classes_.rowCount()) return ClassChange::Unchanged;
   const QString code = classes_.value(classRow, QStringLiteral("LvCode")).toString().trimmed();
   if (books_.isOpen() && classes_.rowId(classRow) == listedClass_) return ClassChange::Unchanged;
@@ -83,7 +83,7 @@ BookArchive::ClassChange BookArchive::chooseClass(int classRow) {
   }
   currentTypeCode_ = code;
   listedClass_ = classes_.rowId(classRow);
-  return listBooks(currentCondition_) ? ClassChange::Listed : ClassChange::ListFailed;
+  return listBooks(currentCondition_, wait) ? ClassChange::Listed : ClassChange::ListFailed;
 }
 
 bool BookArchive::applyCondition(const QString& condition, const archivetools::ConditionWait& wait) {
@@ -92,8 +92,8 @@ bool BookArchive::applyCondition(const QString& condition, const archivetools::C
   return true;
 }
 
-bool BookArchive::relist() {
-  return listBooks(currentCondition_);
+bool BookArchive::relist(const archivetools::ConditionWait& wait) {
+  return listBooks(currentCondition_, wait);
 }
 
 bool BookArchive::listBooks(const QString& condition, const archivetools::ConditionWait& wait) {

@@ -44,13 +44,13 @@ class BookArchive : public archivetools::RegisterRows {
   // Lists the books of the class in `classRow` under the condition in force. The register
   // saves its pending rows first; when that fails the class listed before becomes the current
   // class again and its rows, pending ones included, stay. ListFailed: the list is closed.
-  ClassChange chooseClass(int classRow) override;
+  ClassChange chooseClass(int classRow, const archivetools::ConditionWait& wait = {}) override;
   // Lists the current class's books under `condition` (empty: none), which then stays in
   // force. False, the list closed and the condition in force unchanged, when the statement
   // fails.
   bool applyCondition(const QString& condition, const archivetools::ConditionWait& wait = {}) override;
   // Reads the current class's books again, dropping pending rows.
-  bool relist() override;
+  bool relist(const archivetools::ConditionWait& wait = {}) override;
 
   enum class Addition { Added, NoClass, NotLeaf };
   // A new pending book of the current class, which must have no classes below it.
@@ -88,7 +88,7 @@ class BookArchive : public archivetools::RegisterRows {
   };
   void readClasses();
   void addLookUpColumns();
-  bool listBooks(const QString& condition, const archivetools::ConditionWait& wait = {});
+  bool listBooks(const QString& condition, const archivetools::ConditionWait& wait);
   QVariantHash classParameters() const;
   // Whether every class is the one of `lvCode` or below it: its books are every book.
   bool holdsEveryClass(const QString& lvCode) const;

@@ -121,7 +121,7 @@ void ReaderArchive::dropPendingLogRows() {
   for (const auto& table : logs_) table->cancelPendingChanges();
 }
 
-void ReaderArchive::reloadReaders() {
+void ReaderArchive::reloadReaders(const archivetools::ConditionWait& wait) {
   dropPendingLogRows();
   if (!queryInForce_ || !readers_.isOpen()) {
     readAllReaders();
@@ -129,14 +129,15 @@ void ReaderArchive::reloadReaders() {
   }
   // The condition is read again: readers added meanwhile who meet it show too.
   archivetools::ConditionQuery query(readers_, QString());
-  if (!query.open(readerColumns + QStringLiteral(" WHERE "), condition_, QStringLiteral(" ORDER BY Code")))
+  if (!query.open(readerColumns + QStringLiteral(" WHERE "), condition_, QStringLiteral(" ORDER BY Code"), {},
+                  wait))
     throw db::DbError(query.lastError());
 }
 
-bool ReaderArchive::relist() {
+bool ReaderArchive::relist(const archivetools::ConditionWait& wait) {
   lastError_.clear();
   try {
-    reloadReaders();
+    reloadReaders(wait);
     return true;
   } catch (const db::DbError& error) {
     lastError_ = error.text();

@@ -30,10 +30,11 @@ class ReaderArchive : public archivetools::RegisterRows {
   // Reads the categories, the five logs and the readers, each unless open. Throws db::DbError.
   void open() override;
   // Reads the readers again, dropping their pending rows: with the statement of the last
-  // query, or every reader when none is in force. Throws db::DbError.
-  void reloadReaders();
+  // query (waited for as `wait` says), or every reader when none is in force. Throws
+  // db::DbError, also when the operator stopped the query.
+  void reloadReaders(const archivetools::ConditionWait& wait = {});
   // reloadReaders(), false with lastError() when it fails.
-  bool relist() override;
+  bool relist(const archivetools::ConditionWait& wait = {}) override;
   // The readers who meet the operator's condition, which then stays in force for reloads; an
   // empty condition changes nothing. The logs' pending rows go with the readers'.
   bool applyCondition(const QString& condition, const archivetools::ConditionWait& wait = {}) override;
