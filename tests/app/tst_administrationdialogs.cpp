@@ -254,6 +254,29 @@ class TestAdministrationDialogs : public QObject {
     QCOMPARE(rows, QStringList({QStringLiteral("0/7"), QStringLiteral("3/1")}));
   }
 
+  // The answer to 确认's COMMIT is lost: that message alone, and the fee the program and the box
+  // hold is the one stored (the new one on SQLite, where it committed; the old on PostgreSQL).
+  void unansweredParametersShowWhatIsStored_data() { testsupport::addEngineRows(); }
+  void unansweredParametersShowWhatIsStored() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    shell::ProgramValues values;
+    values.database = database;
+    admin::TXTCSWHForm dialog(values);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    retype(dialog.bzfyTextEdit, QStringLiteral("12.5"));
+    fixture.loseNextCommitAnswer(database);
+    click(dialog.OkButton);
+    database.setBeforeCommit({});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("数据库连接中断，无法确认事务是否已经提交！")});
+    const double stored =
+        db::Query(database, QStringLiteral("SELECT CSSZ FROM XTCS WHERE CSBH = 0")).scalar().toDouble();
+    QCOMPARE(stored == 12.5, fixture.dialect() == db::Dialect::Sqlite);
+    QCOMPARE(values.parameters.CardFee, stored);
+    QCOMPARE(dialog.bzfyTextEdit->text().toDouble(), stored);
+  }
+
   // The answer to 保存's COMMIT is lost: that message alone, and the values as stored (the new
   // one on SQLite, where it committed; not on PostgreSQL), nothing pending to go in twice.
   void unansweredSaveReadsTheValuesAgain_data() { testsupport::addEngineRows(); }
