@@ -30,6 +30,12 @@ void OperatorRegister::open() {
   showCurrentOperatorsRights();
 }
 
+void OperatorRegister::reload() {
+  rights_.reload();
+  operators_.reload();
+  showCurrentOperatorsRights();
+}
+
 void OperatorRegister::readFunctions() {
   QList<int> ids;
   QHash<int, QString> names;

@@ -21,6 +21,8 @@ class OperatorRegister {
   // Reads the functions, the rights and the operators, each unless already open. Throws
   // db::DbError.
   void open();
+  // The operators and rights as stored, nothing pending. Throws db::DbError.
+  void reload();
 
   // CZRYB by code: Id, Code, Pass, Name, GZGW.
   platform::BatchTable& operators() { return operators_; }

@@ -15,6 +15,7 @@
 #include "platform/widgets/CheckBoxColumnDelegate.h"
 #include "platform/widgets/TextLengthDelegate.h"
 #include "shell/ProgramValues.h"
+#include "shell/SaveFailure.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -142,11 +143,10 @@ void TCZRYGLForm::DelBtnClick() {
 
 bool TCZRYGLForm::saveRows() {
   QString error;
-  if (!operators_.save(&error)) {
-    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
-    return false;
-  }
-  return true;
+  if (operators_.save(&error)) return true;
+  shell::SaySaveFailed(this, operators_.operators().saveOutcomeUnknown(), error,
+                       [this] { operators_.reload(); });
+  return false;
 }
 
 }  // namespace admin

@@ -1,5 +1,6 @@
 #include "shell/PasswordChange.h"
 
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -44,6 +45,11 @@ PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const
         .bind(QStringLiteral(":id"), values_.OperatorId)
         .execExpecting(1);
     transaction.commit();
+  } catch (const db::CommitOutcomeUnknown& unanswered) {
+    // The new password may be stored or not: neither "成功" nor "失败" is true.
+    Prompt::inform(unanswered.text(), warning, PromptIcon::Warning);
+    takeStoredPassword(password);
+    return Outcome::Unanswered;
   } catch (const db::DbError&) {
     Prompt::inform(QStringLiteral("密码修改失败！"), warning, PromptIcon::Warning);
     return Outcome::Failed;
@@ -51,6 +57,19 @@ PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const
   values_.OperatorPassword = password;
   Prompt::inform(QStringLiteral("密码修改成功！"), QStringLiteral("提示"), PromptIcon::Information);
   return Outcome::Changed;
+}
+
+void PasswordChange::takeStoredPassword(const QString& typed) {
+  try {
+    const QString stored =
+        db::Query(values_.database, QStringLiteral("SELECT Pass FROM CZRYB WHERE Id = :id"))
+            .bind(QStringLiteral(":id"), values_.OperatorId)
+            .scalar()
+            .toString();
+    if (PasswordHash::matches(typed, stored)) values_.OperatorPassword = typed;
+  } catch (const db::DbError&) {
+    // Unread, the password last known stays the one asked for.
+  }
 }
 
 }  // namespace shell

@@ -15,7 +15,8 @@ class PasswordChange {
     Changed,
     WrongOldPassword,    // the three fields are emptied
     NewPasswordsDiffer,  // the three fields are emptied
-    Failed               // nothing changed; the dialog stays
+    Failed,              // nothing changed; the dialog stays
+    Unanswered           // the commit got no answer: stored or not, the dialog stays
   };
 
   explicit PasswordChange(ProgramValues& values) : values_(values) {}
@@ -26,6 +27,9 @@ class PasswordChange {
   static constexpr int kLongestPassword = 40;
 
  private:
+  // After an unanswered commit: `typed` becomes the operator's password if it is the one stored.
+  void takeStoredPassword(const QString& typed);
+
   ProgramValues& values_;
 };
 

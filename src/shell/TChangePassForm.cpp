@@ -64,6 +64,7 @@ void TChangePassForm::OkbtnClick() {
       OldPassTextEdit->setFocus();
       return;
     case PasswordChange::Outcome::Failed:
+    case PasswordChange::Outcome::Unanswered:
       return;
   }
 }

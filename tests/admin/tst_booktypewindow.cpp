@@ -194,6 +194,30 @@ class TestBookTypeWindow : public QObject {
     QCOMPARE(currentText(window->DeptdxDBTreeView), QStringLiteral("[02]NoName"));
   }
 
+  // The answer to 保存's COMMIT is lost: the operator reads that alone, and the tree shows what
+  // is stored (the class on SQLite, where it committed; none on PostgreSQL), nothing pending.
+  void unansweredSaveReadsTheClassesAgain_data() { testsupport::addEngineRows(); }
+  void unansweredSaveReadsTheClassesAgain() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addClasses(fixture.database(), {{"00", "", "00", "根"}, {"0001", "00", "01", "甲"}});
+    Prompt::scriptAnswers({});
+    Opened opened(fixture.database());
+    TBookTypeForm* window = opened.window;
+    clickNode(window->DeptdxDBTreeView, QStringLiteral("[01]甲"));
+    QTest::mouseClick(window->AppendBrerBtn, Qt::LeftButton);
+    fixture.loseNextCommitAnswer(fixture.database());
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
+    fixture.database().setBeforeCommit({});
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+    QVERIFY(!window->hasUnsavedRows());
+    QStringList stored{"[00]根", "  [01]甲"};
+    if (fixture.dialect() == db::Dialect::Sqlite) stored << QStringLiteral("  [02]NoName");
+    QCOMPARE(treeLines(window->DeptdxDBTreeView->model()), stored);
+    QCOMPARE(classRows(fixture.database()).size(), stored.size());
+  }
+
   // 删除 on a class holding a book, or one with subclasses, says why not and keeps it.
   void deletingIsRefused_data() {
     QTest::addColumn<QString>("engine");

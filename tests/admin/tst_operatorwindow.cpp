@@ -234,6 +234,30 @@ class TestOperatorWindow : public QObject {
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction")), 50);
   }
 
+  // The answer to 保存's COMMIT is lost: that message alone, and the operators and rights as
+  // stored (the new one on SQLite, where it committed; not on PostgreSQL), nothing pending.
+  void unansweredSaveReadsTheOperatorsAgain_data() { testsupport::addEngineRows(); }
+  void unansweredSaveReadsTheOperatorsAgain() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    Prompt::scriptAnswers({});
+    Opened opened(database);
+    admin::TCZRYGLForm* window = opened.window;
+    QVERIFY(window);
+    QTest::mouseClick(window->AppendBtn, Qt::LeftButton);
+    fixture.loseNextCommitAnswer(database);
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
+    database.setBeforeCommit({});
+
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+    QVERIFY(!window->hasUnsavedRows());
+    const int operators = fixture.dialect() == db::Dialect::Sqlite ? 3 : 2;
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), operators);
+    QCOMPARE(window->CZRYDBGridEh->model()->rowCount(), operators);
+  }
+
   // Each title click sorts by its column alone: descending first, then ascending.
   void titleClicksSortByOneColumn_data() { testsupport::addEngineRows(); }
   void titleClicksSortByOneColumn() {

@@ -254,6 +254,59 @@ class TestAdministrationDialogs : public QObject {
     QCOMPARE(rows, QStringList({QStringLiteral("0/7"), QStringLiteral("3/1")}));
   }
 
+  // The answer to 确认's COMMIT is lost: that message alone, and the fee the program and the box
+  // hold is the one stored (the new one on SQLite, where it committed; the old on PostgreSQL).
+  void unansweredParametersShowWhatIsStored_data() { testsupport::addEngineRows(); }
+  void unansweredParametersShowWhatIsStored() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    shell::ProgramValues values;
+    values.database = database;
+    admin::TXTCSWHForm dialog(values);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    retype(dialog.bzfyTextEdit, QStringLiteral("12.5"));
+    fixture.loseNextCommitAnswer(database);
+    click(dialog.OkButton);
+    database.setBeforeCommit({});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("数据库连接中断，无法确认事务是否已经提交！")});
+    const double stored =
+        db::Query(database, QStringLiteral("SELECT CSSZ FROM XTCS WHERE CSBH = 0")).scalar().toDouble();
+    QCOMPARE(stored == 12.5, fixture.dialect() == db::Dialect::Sqlite);
+    QCOMPARE(values.parameters.CardFee, stored);
+    QCOMPARE(dialog.bzfyTextEdit->text().toDouble(), stored);
+  }
+
+  // The answer to 保存's COMMIT is lost: that message alone, and the values as stored (the new
+  // one on SQLite, where it committed; not on PostgreSQL), nothing pending to go in twice.
+  void unansweredSaveReadsTheValuesAgain_data() { testsupport::addEngineRows(); }
+  void unansweredSaveReadsTheValuesAgain() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    admin::TJCDMWHForm dialog(database);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    GridUser(dialog.dmmcDBGridEh).clickCell(0, QStringLiteral("Name"));
+    const int shownBefore = dialog.dmdzbDBGridEh->model()->rowCount();
+    click(dialog.AppendBtn);
+    const GridUser values(dialog.dmdzbDBGridEh);
+    values.doubleClickCell(dialog.dmdzbDBGridEh->currentRow(), QStringLiteral("Name"));
+    values.type(QStringLiteral("新值"));
+    values.pressKey(Qt::Key_Return);
+    fixture.loseNextCommitAnswer(database);
+    click(dialog.SaveBtn);
+    database.setBeforeCommit({});
+
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("数据库连接中断，无法确认事务是否已经提交！")});
+    QVERIFY(!dialog.lists().hasPendingChanges());
+    const int stored = fixture.dialect() == db::Dialect::Sqlite ? 1 : 0;
+    QCOMPARE(db::Query(database, QStringLiteral("SELECT count(*) FROM DMDZB WHERE Name = '新值'"))
+                 .scalar()
+                 .toInt(),
+             stored);
+    QCOMPARE(dialog.dmdzbDBGridEh->model()->rowCount(), shownBefore + stored);
+  }
+
   // Opened in March 2026 the cut-off proposed is 1 March 2024. The returned loan before it goes,
   // the open one stays; an emptied date and a failure half-way delete nothing.
   void historyCleanupThroughTheDialog_data() { testsupport::addEngineRows(); }

@@ -289,6 +289,31 @@ class TestImportWindow : public QObject {
                  .toInt(),
              7);
   }
+
+  // The answer to 保存设置's COMMIT is lost: that message alone, and the map as stored (the new
+  // column on SQLite, where it committed; the old one on PostgreSQL).
+  void unansweredColumnMapSaveReadsItAgain_data() { testsupport::addEngineRows(); }
+  void unansweredColumnMapSaveReadsItAgain() {
+    LIBRARY_TEST_DATABASE(fixture);
+    TFromExcelForm form(fixture.database());
+    QVERIFY(showReaderImport(form));
+    testsupport::GridUser map(form.mapGrid());
+    map.doubleClickCell(1, QStringLiteral("DRLH"));
+    map.type(QStringLiteral("7"));
+    fixture.loseNextCommitAnswer(fixture.database());
+    click(form, QStringLiteral("保存设置"));
+    fixture.database().setBeforeCommit({});
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+    const int stored =
+        db::Query(fixture.database(), QStringLiteral("SELECT DRLH FROM SJDRGZ WHERE Id = 'RD02'"))
+            .scalar()
+            .toInt();
+    QCOMPARE(stored == 7, fixture.dialect() == db::Dialect::Sqlite);
+    QCOMPARE(form.mapGrid()->cellText(1, form.mapGrid()->positionOf(QStringLiteral("DRLH"))),
+             QString::number(stored));
+  }
 };
 
 QTEST_MAIN(TestImportWindow)

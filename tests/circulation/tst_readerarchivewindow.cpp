@@ -142,6 +142,8 @@ class ReaderArchiveWindowTest : public QObject {
   void unansweredSaveReadsTheReadersAgain();
   void lossAndRecoveryByButtons_data() { testsupport::addEngineRows(); }
   void lossAndRecoveryByButtons();
+  void unansweredCardOperationShowsTheStoredCard_data() { testsupport::addEngineRows(); }
+  void unansweredCardOperationShowsTheStoredCard();
   void closingWithPendingCardOperationAsks_data() { testsupport::addEngineRows(); }
   void closingWithPendingCardOperationAsks();
   void deletingReaderWithLoanIsRefused_data() { testsupport::addEngineRows(); }
@@ -232,6 +234,29 @@ void ReaderArchiveWindowTest::unansweredSaveReadsTheReadersAgain() {
   QVERIFY(!user.window->hasUnsavedRows());
   user.click(user.window->toolBar->SaveBtn);
   QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM Readers")).scalar().toInt(), stored);
+}
+
+// 挂失 saved while the answer to COMMIT is lost: the same message as any save, and the reader's
+// state, log and card buttons as stored (lost on SQLite, where it committed; not on PostgreSQL).
+void ReaderArchiveWindowTest::unansweredCardOperationShowsTheStoredCard() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const db::Database& database = fixture.database();
+  addReader(database, QStringLiteral("R1"), 0);
+  RegisterWindow user(database);
+  user.choose(QStringLiteral("R1"));
+  user.click(circulation::LossButton);
+  fixture.loseNextCommitAnswer(database);
+  user.click(user.window->toolBar->SaveBtn);
+  database.setBeforeCommit({});
+
+  const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+  QCOMPARE(shown.size(), 1);
+  QCOMPARE(shown.first().text, QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
+  const bool stored = fixture.dialect() == db::Dialect::Sqlite;
+  QCOMPARE(readerValue(database, QStringLiteral("R1"), QStringLiteral("State")).toInt(), stored ? 1 : 0);
+  QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM JYZGS")).scalar().toInt(), stored ? 1 : 0);
+  QVERIFY(!user.window->hasUnsavedRows());
+  QCOMPARE(user.cardButtonsShown(), stored ? QStringLiteral("0101001") : QStringLiteral("1011101"));
 }
 
 void ReaderArchiveWindowTest::lossAndRecoveryByButtons() {

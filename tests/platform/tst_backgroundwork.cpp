@@ -3,6 +3,7 @@
 
 #include "platform/db/BackgroundWork.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 using db::BackgroundWork;
@@ -46,6 +47,26 @@ class TestBackgroundWork : public QObject {
     QCOMPARE(int(read.outcome()), outcome);
     QCOMPARE(read.failure().isEmpty(), outcome != int(BackgroundWork::Outcome::Failed));
     if (outcome != int(BackgroundWork::Outcome::Failed)) QCOMPARE(names, QStringList{QStringLiteral("一楼")});
+  }
+
+  // Work whose COMMIT goes unanswered fails, told apart, in the operator's words.
+  void unansweredCommitIsToldApart_data() { testsupport::addEngineRows(); }
+  void unansweredCommitIsToldApart() {
+    LIBRARY_TEST_DATABASE(fixture);
+    BackgroundWork write(
+        fixture.database(), [&](const db::Database& connection, const BackgroundWork::Progress&) {
+          fixture.loseNextCommitAnswer(connection);
+          db::Transaction transaction(connection);
+          db::Query(connection, QStringLiteral("INSERT INTO BookCase (Name) VALUES ('一楼')")).exec();
+          transaction.commit();
+          return true;
+        });
+    QSignalSpy finished(&write, &BackgroundWork::finished);
+    write.start();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(write.outcome(), BackgroundWork::Outcome::Failed);
+    QVERIFY(write.commitUnanswered());
+    QCOMPARE(write.failure(), QStringLiteral("数据库连接中断，无法确认事务是否已经提交！"));
   }
 
   // Stopped before its statement starts, the read never runs it to the end.

@@ -267,6 +267,25 @@ class TestLogin : public QObject {
     QCOMPARE(storedPassword(database, 7), QString());
   }
 
+  // The answer to the change's COMMIT is lost: neither success nor failure is said, and the
+  // password the program holds is the one stored (the new one on SQLite, where it committed).
+  void unansweredPasswordChangeTakesWhatIsStored_data() { testsupport::addEngineRows(); }
+  void unansweredPasswordChangeTakesWhatIsStored() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    values_.database = database;
+    QCOMPARE(logIn(QStringLiteral("Admin"), QString()), Outcome::LoggedIn);
+    Prompt::takeShown();
+    fixture.loseNextCommitAnswer(database);
+    QCOMPARE(PasswordChange(values_).submit(QString(), QStringLiteral("n"), QStringLiteral("n")),
+             PasswordChange::Outcome::Unanswered);
+    database.setBeforeCommit({});
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("警告|数据库连接中断，无法确认事务是否已经提交！")});
+    const QString stored = fixture.dialect() == db::Dialect::Sqlite ? QStringLiteral("n") : QString();
+    QCOMPARE(values_.OperatorPassword, stored);
+    QCOMPARE(logIn(QStringLiteral("Admin"), stored), Outcome::LoggedIn);
+  }
+
   void overlongPasswordFailsWithoutChange_data() { testsupport::addEngineRows(); }
   void overlongPasswordFailsWithoutChange() {
     LIBRARY_TEST_DATABASE(fixture);

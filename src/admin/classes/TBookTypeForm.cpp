@@ -20,6 +20,7 @@
 #include "platform/sheet/ExportGridToXls.h"
 #include "platform/widgets/TextLengthDelegate.h"
 #include "shell/ProgramValues.h"
+#include "shell/SaveFailure.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -192,11 +193,12 @@ bool TBookTypeForm::saveRows() {
     platform::WaitCursor busy;
     saved = classes_.save(&error);
   }
-  if (!saved) {
-    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
-    return false;
-  }
-  return true;
+  if (saved) return true;
+  shell::SaySaveFailed(this, classes_.classes().saveOutcomeUnknown(), error, [this] {
+    classes_.reload();
+    DeptdxDBTreeView->expandAll();
+  });
+  return false;
 }
 
 void TBookTypeForm::FromExcelBtnClick() {

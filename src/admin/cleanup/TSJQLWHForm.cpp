@@ -144,6 +144,8 @@ void TSJQLWHForm::runCleanup(const Texts& texts, int steps, const Cleanup& work)
   running_ = false;
   if (cleanup.outcome() == db::BackgroundWork::Outcome::Complete)
     Prompt::message(texts.done, this);
+  else if (cleanup.commitUnanswered())
+    Prompt::message(cleanup.failure(), this);  // neither done nor failed: nobody can tell
   else
     Prompt::message(texts.failed + QLatin1Char('\n') + cleanup.failure(), this);
 }

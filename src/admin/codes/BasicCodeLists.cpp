@@ -39,6 +39,11 @@ void BasicCodeLists::open() {
   showCurrentCategory();
 }
 
+void BasicCodeLists::reload() {
+  values_.reload();
+  showCurrentCategory();
+}
+
 void BasicCodeLists::showCurrentCategory() {
   if (!values_.isOpen()) return;
   const int row = categories_.currentRow();

@@ -20,6 +20,8 @@ class BasicCodeLists {
   // Reads the categories and the values, each unless read already, and shows the current
   // category's values. Throws db::DbError.
   void open();
+  // The values as stored, nothing pending, the current category's showing. Throws db::DbError.
+  void reload();
 
   // DMMC by id: Id, Name.
   platform::BatchTable& categories() { return categories_; }

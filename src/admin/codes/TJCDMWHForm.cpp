@@ -13,6 +13,7 @@
 #include "platform/widgets/TypedText.h"
 #include "shell/PendingRowsQuestion.h"
 #include "shell/ProgramValues.h"
+#include "shell/SaveFailure.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -114,7 +115,8 @@ bool TJCDMWHForm::SaveBtnClick() {
   if (!dmdzbDBGridEh->postOpenEditor()) return false;
   QString error;
   if (lists_.save(&error)) return true;
-  Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
+  shell::SaySaveFailed(this, lists_.values().saveOutcomeUnknown(), error, [this] { lists_.reload(); });
+  takeInputWhileValuesShow();
   return false;
 }
 

@@ -9,9 +9,12 @@
 #include <QVBoxLayout>
 
 #include "admin/parameters/SystemParameterEditor.h"
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/ProgramValues.h"
+#include "shell/SaveFailure.h"
+#include "shell/SystemParameterLoader.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -65,11 +68,23 @@ TXTCSWHForm::TXTCSWHForm(shell::ProgramValues& values, QWidget* parent)
   connect(OkButton, &QPushButton::clicked, this, &TXTCSWHForm::OkButtonClick);
   connect(closecxButton, &QPushButton::clicked, this, &QDialog::reject);
 
+  showParameters();
+}
+
+void TXTCSWHForm::showParameters() {
   const ParameterTexts shown = SystemParameterEditor::shown(values_.parameters);
   bzfyTextEdit->setText(shown.cardFee);
   yxqxTextEdit->setText(shown.cardValidityYears);
   tscqfkTextEdit->setText(shown.bookFinePerDay);
   qkcqfkTextEdit->setText(shown.periodicalFinePerDay);
+}
+
+void TXTCSWHForm::showStoredParameters() {
+  const shell::SystemParameterLoader::Result stored = shell::SystemParameterLoader::load(values_.database);
+  // A partial read would put defaults in place of stored values: the ones held stay.
+  if (!stored.error.isEmpty()) throw db::DbError(stored.error);
+  values_.parameters = stored.parameters;
+  showParameters();
 }
 
 void TXTCSWHForm::registerWith(shell::TBookMainForm& mainForm) {
@@ -90,8 +105,10 @@ void TXTCSWHForm::OkButtonClick() {
   }
   try {
     SystemParameterEditor::save(values_.database, texts, values_.parameters);
+  } catch (const db::CommitOutcomeUnknown& unanswered) {
+    shell::SaySaveFailed(this, true, unanswered.text(), [this] { showStoredParameters(); });
   } catch (const db::DbError& error) {
-    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error.text(), this);
+    shell::SaySaveFailed(this, false, error.text(), {});
   }
 }
 

@@ -34,6 +34,10 @@ class TXTCSWHForm : public QDialog {
 
  private:
   void OkButtonClick();
+  void showParameters();
+  // After a commit that went unanswered: what is stored, in the program and the boxes. Throws
+  // db::DbError.
+  void showStoredParameters();
 
   shell::ProgramValues& values_;
   bool placed_ = false;

@@ -12,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "shell/SaveFailure.h"
 
 namespace admin {
 
@@ -99,17 +100,8 @@ bool ReferenceListEditor::save() {
   if (!grid_->postOpenEditor()) return false;
   QString error;
   if (list_.save(&error)) return true;
-  if (!list_.rows().saveOutcomeUnknown()) {
-    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, this);
-    return false;
-  }
-  // The rows may be stored: the list shows what the database holds, nothing pending again.
-  Prompt::message(error, this);
-  try {
-    list_.rows().reload();
-  } catch (const db::DbError& failure) {
-    Prompt::message(failure.text(), this);
-  }
+  // Rows that may be stored show as the database holds them, nothing pending again.
+  shell::SaySaveFailed(this, list_.rows().saveOutcomeUnknown(), error, [this] { list_.rows().reload(); });
   takeInputWhileRowsExist();
   return false;
 }

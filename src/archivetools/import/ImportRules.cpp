@@ -1,5 +1,7 @@
 #include "archivetools/import/ImportRules.h"
 
+#include "platform/db/DbError.h"
+
 namespace archivetools {
 
 ImportRules::ImportRules(const db::Database& database)
@@ -27,7 +29,17 @@ ColumnMap ImportRules::columnMap() const {
 
 bool ImportRules::save(QString* error) {
   if (table_->save()) return true;
-  *error = QStringLiteral("保存失败！");
+  if (!table_->saveOutcomeUnknown()) {
+    *error = QStringLiteral("保存失败！");
+    return false;
+  }
+  // The map may be stored: it shows as stored, nothing pending to go in twice.
+  *error = table_->lastError();
+  try {
+    table_->reload();
+  } catch (const db::DbError& failure) {
+    *error += QLatin1Char('\n') + failure.text();
+  }
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
 
 namespace db {
@@ -60,6 +61,10 @@ void BackgroundWork::run() {
     const Attachment attachment(canceller_, connection);
     const bool complete = work_(connection, [this](int done) { return keepGoing(done); });
     outcome_ = complete ? Outcome::Complete : Outcome::Stopped;
+  } catch (const CommitOutcomeUnknown& unanswered) {
+    outcome_ = Outcome::Failed;
+    failure_ = unanswered.text();
+    commitUnanswered_ = true;
   } catch (const DbError& error) {
     outcome_ = Outcome::Failed;
     failure_ = error.text();

@@ -43,6 +43,9 @@ class BackgroundWork : public QObject {
   // Once finished: how it ended, and the engine's message when it failed.
   Outcome outcome() const { return outcome_; }
   QString failure() const { return failure_; }
+  // Failed because the answer to its COMMIT never came: the work may be stored, and failure()
+  // says so in the operator's words.
+  bool commitUnanswered() const { return commitUnanswered_; }
   // How far the work has come so far, for a progress display.
   int progress() const { return progress_.load(); }
 
@@ -63,6 +66,7 @@ class BackgroundWork : public QObject {
   // Written by the worker, read once its thread has finished.
   Outcome outcome_ = Outcome::Running;
   QString failure_;
+  bool commitUnanswered_ = false;
 };
 
 }  // namespace db
