@@ -17,8 +17,6 @@ as_postgres() {
 }
 
 start_test_postgres() {
-  # Another run on this machine may hold the port: take the next free one.
-  while port_in_use "$pg_port"; do pg_port=$((pg_port + 1)); done
   pg_root=$(mktemp -d /tmp/library-pg.XXXXXX)
   pg_data="$pg_root/data"
   pg_socket_dir="$pg_root/socket"
@@ -29,7 +27,7 @@ start_test_postgres() {
     -E UTF8 --locale=C.UTF-8 >"$pg_root/initdb.log" 2>&1 || { cat "$pg_root/initdb.log"; return 1; }
   cat >>"$pg_data/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
-port = $pg_port
+include 'port.conf'
 unix_socket_directories = '$pg_socket_dir'
 fsync = off
 synchronous_commit = off
@@ -43,8 +41,22 @@ local all all peer
 host all postgres 127.0.0.1/32 trust
 host all all 127.0.0.1/32 scram-sha-256
 HBA
-  as_postgres "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_root/server.log" -w -t 60 start >/dev/null ||
-    { cat "$pg_root/server.log"; return 1; }
+  # Another run on this machine may hold the port, or take the same free one at the same moment:
+  # then the server cannot bind it, and the next port is tried.
+  local attempt
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    while port_in_use "$pg_port"; do pg_port=$((pg_port + 1)); done
+    echo "port = $pg_port" >"$pg_data/port.conf"
+    rm -f "$pg_root/server.log"
+    if as_postgres "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_root/server.log" -w -t 60 start >/dev/null 2>&1; then
+      break
+    fi
+    if [ "$attempt" -eq 10 ] || ! grep -q "could not bind\|could not create any TCP/IP sockets" "$pg_root/server.log"; then
+      cat "$pg_root/server.log"
+      return 1
+    fi
+    pg_port=$((pg_port + 1))
+  done
   as_postgres psql -h "$pg_socket_dir" -p "$pg_port" -U postgres -qc \
     "CREATE ROLE $(id -un) SUPERUSER LOGIN" >/dev/null 2>&1 || true
   echo "PostgreSQL test server on 127.0.0.1:$pg_port"
