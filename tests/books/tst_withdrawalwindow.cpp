@@ -1,15 +1,20 @@
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "AccessionFixture.h"
 #include "OpenDocumentWindow.h"
 #include "books/withdrawal/TTSZXCXForm.h"
 #include "books/withdrawal/TTSZXGLForm.h"
+#include "circulation/pickers/TChooseBookForm.h"
 #include "documents/DocumentPanel.h"
 #include "platform/db/Query.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
+#include "support/WhileShown.h"
 
 using books::TTSZXCXForm;
 using books::TTSZXGLForm;
@@ -82,6 +87,36 @@ class WithdrawalWindowTest : public QObject {
     QCOMPARE(twin.window->Grid->model()->rowCount(), 1);
     QCOMPARE(twin.window->Grid->model()->value(0, QStringLiteral("TSName")).toString(),
              QStringLiteral("旧书"));
+  }
+
+  // The book chosen with the picker; 保存, 登帐 and 反登帐 with the mouse bring the copies
+  // back to where they were.
+  void pickPostAndReverse_data() { testsupport::addEngineRows(); }
+  void pickPostAndReverse() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    bookstest::addBook(database, QStringLiteral("B1"), 6);
+    OpenWindow<TTSZXGLForm> vouchers(database, today);
+    vouchers.click(vouchers.window->AppendBtn);
+    QWidget* ellipsis = vouchers.window->TSNameDBButtonEdit->findChildren<QToolButton*>().value(0);
+    QVERIFY(ellipsis);
+    QVERIFY(whileShown<circulation::TChooseBookForm>(ellipsis, [](circulation::TChooseBookForm& picker) {
+      auto* bar = picker.findChild<QToolBar*>();
+      QTest::mouseClick(bar->widgetForAction(picker.OkBtn), Qt::LeftButton);
+    }));
+    QCOMPARE(vouchers.editor(QStringLiteral("TSName"))->text(), QStringLiteral("旧书"));
+    QCOMPARE(vouchers.editor(QStringLiteral("TsBarCode"))->text(), QStringLiteral("B1"));
+    QLineEdit* quantity = vouchers.editor(QStringLiteral("ZXSL"));
+    quantity->setFocus();
+    testsupport::typeText(quantity, QStringLiteral("2"));
+    vouchers.click(vouchers.window->SaveBtn);
+    vouchers.click(vouchers.window->TallyBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("登帐成功！")});
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B1")), 4);
+    vouchers.click(vouchers.window->StopBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("反登帐成功！")});
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B1")), 6);
+    QVERIFY(quantity->isEnabled());
   }
 };
 
