@@ -17,6 +17,8 @@
 #include "books/archive/TTSDACXForm.h"
 #include "books/orders/TTSDGCXForm.h"
 #include "books/orders/TTSDGGLForm.h"
+#include "books/withdrawal/TTSZXCXForm.h"
+#include "books/withdrawal/TTSZXGLForm.h"
 #include "circulation/deskwindow/TQKJYGLForm.h"
 #include "circulation/deskwindow/TTSJYGLForm.h"
 #include "circulation/queries/ItemLoanQueryForm.h"
@@ -85,6 +87,8 @@ int main(int argc, char* argv[]) {
   books::TTSDGCXForm::registerWith(mainForm);
   books::TTSRKGLForm::registerWith(mainForm);
   books::TTSRKCXForm::registerWith(mainForm);
+  books::TTSZXGLForm::registerWith(mainForm);
+  books::TTSZXCXForm::registerWith(mainForm);
   books::TTSDACSHForm::registerWith(mainForm);
   books::TTSDACXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);

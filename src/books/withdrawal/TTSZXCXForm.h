@@ -1,0 +1,21 @@
+#pragma once
+
+#include "documents/DocumentWindow.h"
+
+namespace shell {
+class TBookMainForm;
+}
+
+namespace books {
+
+// "图书注销查询": the withdrawal vouchers whose book is still in the archive, the grid alone.
+class TTSZXCXForm : public documents::DocumentWindow {
+  Q_OBJECT
+
+ public:
+  explicit TTSZXCXForm(const shell::ProgramValues& values, QWidget* parent = nullptr);
+
+  static void registerWith(shell::TBookMainForm& mainForm);
+};
+
+}  // namespace books
