@@ -27,6 +27,8 @@
 #include "circulation/readers/TDZDAGLForm.h"
 #include "circulation/reservations/TQKYYGLForm.h"
 #include "circulation/reservations/TTSYYGLForm.h"
+#include "periodicals/archive/TQKDACSHForm.h"
+#include "periodicals/archive/TQKDACXForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -91,6 +93,8 @@ int main(int argc, char* argv[]) {
   books::TTSZXCXForm::registerWith(mainForm);
   books::TTSDACSHForm::registerWith(mainForm);
   books::TTSDACXForm::registerWith(mainForm);
+  periodicals::TQKDACSHForm::registerWith(mainForm);
+  periodicals::TQKDACXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
