@@ -330,6 +330,9 @@ void PeriodicalArchiveWindowTest::conditionNarrowsEveryClass() {
   QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QString()));
   window.clickClass(QStringLiteral("02"));
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("Q3")});
+  // Blanks are a condition the grammar refuses, as in every register.
+  QVERIFY(acceptCondition(window.window->toolBar->SerchBtn, QStringLiteral("   ")));
+  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("查询条件错误！")});
 }
 
 void PeriodicalArchiveWindowTest::labelsScanToTheClassesBarcodesInListOrder() {
