@@ -2,6 +2,7 @@
 
 #include "admin/classes/ClassRows.h"
 #include "archivetools/query/ConditionQuery.h"
+#include "archivetools/register/StockDeletion.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -198,24 +199,9 @@ BookArchive::Removal BookArchive::removeCurrent() {
   const int row = books_.currentRow();
   if (row < 0) return Removal::NoBook;
   const QVariant id = books_.value(row, books_.columnOf(idField));
-  if (!id.isNull() && !holdCountersForDeletion(row, id)) return Removal::OnLoanOrReserved;
+  if (!id.isNull() && !archivetools::mayDeleteStockRow(database_, QStringLiteral("TSDA"), books_, row, id))
+    return Removal::OnLoanOrReserved;
   return books_.deleteRow(row) ? Removal::Removed : Removal::NoBook;
-}
-
-bool BookArchive::holdCountersForDeletion(int row, const QVariant& bookId) {
-  db::Query query(database_, QStringLiteral("SELECT JYSL, YYSL FROM TSDA WHERE ID = ?"));
-  query.add(bookId).exec();
-  if (!query.next()) return true;  // gone already: the save says so
-  const QStringList counters{QStringLiteral("JYSL"), QStringLiteral("YYSL")};
-  for (const QString& counter : counters)
-    if (query.value(counter).toInt() > 0) return false;
-  // The deletion is made on these counters as they are now: a copy lent or reserved at a desk
-  // before the save makes the save fail.
-  for (const QString& counter : counters) {
-    books_.setFetchedValue(row, books_.columnOf(counter), query.value(counter));
-    books_.holdValue(row, counter);
-  }
-  return true;
 }
 
 bool BookArchive::takePublisher(const QVariantHash& fields) {

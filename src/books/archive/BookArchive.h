@@ -96,9 +96,6 @@ class BookArchive : public archivetools::RegisterRows {
   void readEveryBook();
   void showTitles();
   void followClassChoice(int row, int column);
-  // False when copies of the saved book are lent or reserved; otherwise its loan and
-  // reservation counters, as stored now, become part of its pending change.
-  bool holdCountersForDeletion(int row, const QVariant& bookId);
   QStringList pickList(const QString& statement, const QVariant& parameter = {}) const;
 
   db::Database database_;

@@ -1,6 +1,7 @@
 #include "periodicals/archive/PeriodicalArchive.h"
 
 #include "archivetools/query/ConditionQuery.h"
+#include "archivetools/register/StockDeletion.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -152,25 +153,11 @@ QString PeriodicalArchive::removeCurrentRow() {
   const int row = periodicals_.currentRow();
   if (row < 0) return {};
   const QVariant id = periodicals_.value(row, periodicals_.columnOf(idField));
-  if (!id.isNull() && !holdCountersForDeletion(row, id))
+  if (!id.isNull() &&
+      !archivetools::mayDeleteStockRow(database_, QStringLiteral("QKDA"), periodicals_, row, id))
     return QStringLiteral("该期刊有借出或预约，不可删除！");
   periodicals_.deleteRow(row);
   return {};
-}
-
-bool PeriodicalArchive::holdCountersForDeletion(int row, const QVariant& id) {
-  db::Query query(database_, QStringLiteral("SELECT JYSL, YYSL FROM QKDA WHERE ID = ?"));
-  query.add(id).exec();
-  if (!query.next()) return true;  // gone already: the save says so
-  const QStringList counters{QStringLiteral("JYSL"), QStringLiteral("YYSL")};
-  for (const QString& counter : counters)
-    if (query.value(counter).toInt() > 0) return false;
-  // Deleted on the counters as they are now: a copy lent or reserved before the save fails it.
-  for (const QString& counter : counters) {
-    periodicals_.setFetchedValue(row, periodicals_.columnOf(counter), query.value(counter));
-    periodicals_.holdValue(row, counter);
-  }
-  return true;
 }
 
 bool PeriodicalArchive::takePublisher(const QVariantHash& fields) {
