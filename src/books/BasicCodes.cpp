@@ -1,24 +1,8 @@
 #include "books/BasicCodes.h"
 
-#include "platform/db/Query.h"
+#include "archivetools/register/PickLists.h"
 
 namespace books {
-
-namespace {
-
-QStringList firstColumn(db::Query& query) {
-  QStringList names;
-  while (query.next()) names.append(query.value(0).toString());
-  return names;
-}
-
-}  // namespace
-
-QStringList basicCodeNames(const db::Database& database, int group) {
-  db::Query query(database, QStringLiteral("SELECT Name FROM DMDZB WHERE DMFL = ? ORDER BY Code"));
-  query.add(group).exec();
-  return firstColumn(query);
-}
 
 QHash<QString, QStringList> bookDescriptionChoices(const db::Database& database) {
   const QList<QPair<QString, int>> groups = {{QStringLiteral("TSKB"), 0},
@@ -27,14 +11,9 @@ QHash<QString, QStringList> bookDescriptionChoices(const db::Database& database)
                                              {QStringLiteral("TSZD"), 4},
                                              {QStringLiteral("TSFJ"), 5}};
   QHash<QString, QStringList> choices;
-  for (const auto& [field, group] : groups) choices.insert(field, basicCodeNames(database, group));
+  for (const auto& [field, group] : groups)
+    choices.insert(field, archivetools::basicCodeNames(database, group));
   return choices;
-}
-
-QStringList bookCaseNames(const db::Database& database) {
-  db::Query query(database, QStringLiteral("SELECT Name FROM BookCase ORDER BY Name"));
-  query.exec();
-  return firstColumn(query);
 }
 
 QVariantHash newBookDescription() {

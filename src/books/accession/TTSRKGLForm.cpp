@@ -1,5 +1,6 @@
 #include "books/accession/TTSRKGLForm.h"
 
+#include "archivetools/register/PickLists.h"
 #include "books/BasicCodes.h"
 #include "books/accession/AccessionPanel.h"
 #include "books/accession/BookAccessions.h"
@@ -51,7 +52,7 @@ void TTSRKGLForm::registerWith(shell::TBookMainForm& mainForm) {
 QHash<QString, QStringList> TTSRKGLForm::FormCreate() {
   try {
     QHash<QString, QStringList> choices = bookDescriptionChoices(values().database);
-    choices.insert(QStringLiteral("CFWZ"), bookCaseNames(values().database));
+    choices.insert(QStringLiteral("CFWZ"), archivetools::bookCaseNames(values().database));
     return choices;
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);

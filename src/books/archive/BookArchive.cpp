@@ -2,6 +2,7 @@
 
 #include "admin/classes/ClassRows.h"
 #include "archivetools/query/ConditionQuery.h"
+#include "archivetools/register/PickLists.h"
 #include "archivetools/register/StockDeletion.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -223,21 +224,12 @@ bool BookArchive::save(QString* error) {
   return false;
 }
 
-QStringList BookArchive::pickList(const QString& statement, const QVariant& parameter) const {
-  db::Query query(database_, statement);
-  if (parameter.isValid()) query.add(parameter);
-  query.exec();
-  QStringList names;
-  while (query.next()) names.append(query.text(QStringLiteral("Name")));
-  return names;
-}
-
 QStringList BookArchive::bookCases() const {
-  return pickList(QStringLiteral("SELECT Name FROM BookCase ORDER BY Name"));
+  return archivetools::bookCaseNames(database_);
 }
 
 QStringList BookArchive::basicCodes(int kind) const {
-  return pickList(QStringLiteral("SELECT Name FROM DMDZB WHERE DMFL = ? ORDER BY Code"), kind);
+  return archivetools::basicCodeNames(database_, kind);
 }
 
 QList<QPair<QVariant, QString>> BookArchive::classChoices() const {

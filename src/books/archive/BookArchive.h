@@ -96,7 +96,6 @@ class BookArchive : public archivetools::RegisterRows {
   void readEveryBook();
   void showTitles();
   void followClassChoice(int row, int column);
-  QStringList pickList(const QString& statement, const QVariant& parameter = {}) const;
 
   db::Database database_;
   BookArchiveKind kind_;

@@ -1,6 +1,7 @@
 #include "periodicals/archive/PeriodicalArchive.h"
 
 #include "archivetools/query/ConditionQuery.h"
+#include "archivetools/register/PickLists.h"
 #include "archivetools/register/StockDeletion.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -172,25 +173,20 @@ bool PeriodicalArchive::save(QString* error) {
   return false;
 }
 
-QStringList PeriodicalArchive::pickList(const QString& statement, const QVariant& parameter) const {
-  db::Query query(database_, statement);
-  if (parameter.isValid()) query.add(parameter);
-  query.exec();
-  QStringList names;
-  while (query.next()) names.append(query.text(QStringLiteral("Name")));
-  return names;
-}
-
 QStringList PeriodicalArchive::classTexts() const {
-  return pickList(QStringLiteral("SELECT '[' || Code || ']' || Name AS Name FROM BookType ORDER BY Code"));
+  db::Query query(database_, QStringLiteral("SELECT '[' || Code || ']' || Name FROM BookType ORDER BY Code"));
+  query.exec();
+  QStringList texts;
+  while (query.next()) texts.append(query.value(0).toString());
+  return texts;
 }
 
 QStringList PeriodicalArchive::bookCases() const {
-  return pickList(QStringLiteral("SELECT Name FROM BookCase ORDER BY Name"));
+  return archivetools::bookCaseNames(database_);
 }
 
 QStringList PeriodicalArchive::basicCodes(int kind) const {
-  return pickList(QStringLiteral("SELECT Name FROM DMDZB WHERE DMFL = ? ORDER BY Code"), kind);
+  return archivetools::basicCodeNames(database_, kind);
 }
 
 }  // namespace periodicals

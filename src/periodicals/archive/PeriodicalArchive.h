@@ -67,7 +67,6 @@ class PeriodicalArchive : public archivetools::RegisterRows {
   bool listPeriodicals(const QString& condition, const archivetools::ConditionWait& wait);
   void showTitles();
   QString classTextOf(int classRow) const;
-  QStringList pickList(const QString& statement, const QVariant& parameter = {}) const;
 
   db::Database database_;
   bool editable_;
