@@ -413,12 +413,13 @@ class TestStockChanges : public QObject {
   }
 
   // One loan lent, renewed twice and returned in the period counts once in each, the renewal
-  // under the last renewer; a loss counts as a return of whoever recorded it.
+  // under the last renewer; a loss counts as a return of whoever recorded it. An operator's
+  // name with a blank after it is the name the desks wrote without it.
   void workloadOfOneLoan_data() { testsupport::addEngineRows(); }
   void workloadOfOneLoan() {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
-    insert(database, "INSERT INTO CZRYB (Id, Code, Name) VALUES (2, 'op2', '张三')", {});
+    insert(database, "INSERT INTO CZRYB (Id, Code, Name) VALUES (2, 'op2', '张三 ')", {});
     insert(database,
            "INSERT INTO TSJYJL (Code, TSID, ReaderId, JYRQ, JYJBR, YQRQ, YQJBR, YQCS, GHRQ, GHJBR, STATE) "
            "VALUES ('L1', 1, 1, ?, '系统管理员', ?, '张三', 2, ?, '系统管理员', 2)",
