@@ -39,6 +39,11 @@
 #include "shell/startup/TFrmDBLinkSet.h"
 #include "shell/startup/TSplashForm.h"
 #include "statistics/windows/CompositeForm.h"
+#include "statistics/windows/TGZLTJBForm.h"
+#include "statistics/windows/TQKJSTJBForm.h"
+#include "statistics/windows/TQKXZTJForm.h"
+#include "statistics/windows/TTSJSTJBForm.h"
+#include "statistics/windows/TTSXZTJForm.h"
 
 namespace {
 
@@ -96,6 +101,11 @@ int main(int argc, char* argv[]) {
   periodicals::TQKDACSHForm::registerWith(mainForm);
   periodicals::TQKDACXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
+  statistics::TTSXZTJForm::registerWith(mainForm);
+  statistics::TQKXZTJForm::registerWith(mainForm);
+  statistics::TTSJSTJBForm::registerWith(mainForm);
+  statistics::TQKJSTJBForm::registerWith(mainForm);
+  statistics::TGZLTJBForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

@@ -22,6 +22,8 @@ QVariant FooterTotals::value(const DataSetModel& model, int column, const Column
         if (!isEmptyCell(model.value(row, column))) ++count;
       return count;
     }
+    case FooterKind::Rows:
+      return qlonglong(model.rowCount());
     case FooterKind::Sum: {
       double sum = 0;
       for (int row = 0; row < model.rowCount(); ++row) {
@@ -41,6 +43,7 @@ QString FooterTotals::text(const DataSetModel& model, int column, const ColumnFo
     case FooterKind::Sum:
       return format.format(total.toDouble());
     case FooterKind::Count:
+    case FooterKind::Rows:
       return QString::number(total.toLongLong());
     default:
       return total.toString();

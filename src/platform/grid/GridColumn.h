@@ -5,7 +5,7 @@
 
 namespace platform {
 
-enum class FooterKind { None, Text, Sum, Count };
+enum class FooterKind { None, Text, Sum, Count, Rows };
 
 // What a column shows in the footer row under a grid.
 struct ColumnFooter {
@@ -16,6 +16,8 @@ struct ColumnFooter {
   static ColumnFooter sum() { return {FooterKind::Sum, {}}; }
   // The number of rows whose cell is not empty.
   static ColumnFooter count() { return {FooterKind::Count, {}}; }
+  // The number of rows shown, empty cells or not.
+  static ColumnFooter rowCount() { return {FooterKind::Rows, {}}; }
   bool operator==(const ColumnFooter&) const = default;
 };
 

@@ -67,6 +67,9 @@ bool StatisticsRows::isNumber(int column) const {
 
 QVariant StatisticsRows::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  // Shown as every other list shows its cells: an empty one empty, a real with its 15 digits.
+  if (role == Qt::DisplayRole && index.column() != rowNumberColumn() && index.row() < rowCount())
+    return rows_.columns().text(arrangement_.slotAt(index.row()), index.column());
   if (role == Qt::DisplayRole || role == Qt::EditRole) return value(index.row(), index.column());
   if (role == Qt::TextAlignmentRole && isNumber(index.column()))
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
