@@ -4,6 +4,7 @@
 #include <QSplitter>
 
 #include "documents/ReadOnlyEditors.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/widgets/CurrentRowEditors.h"
 
 namespace documents {

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "periodicals/subscriptions/TQKDGGLForm.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
@@ -40,11 +42,14 @@ namespace {
 const QDate today(2026, 3, 15);
 const QDate monthAgo(2026, 2, 15);
 
-// Types `text` into the editor of `field` as the operator does, after clicking into it.
+// Types `text` into the editor of `field` as the operator does: a click into it, what it
+// held rubbed out.
 template <class Window>
 void typeInto(const OpenWindow<Window>& open, const QString& field, const QString& text) {
   QLineEdit* editor = open.editor(field);
   QTest::mouseClick(editor, Qt::LeftButton);
+  QTest::keyClick(editor, Qt::Key_End);
+  for (qsizetype held = editor->text().size(); held > 0; --held) QTest::keyClick(editor, Qt::Key_Backspace);
   testsupport::typeText(editor, text);
 }
 
@@ -95,8 +100,11 @@ class CheckinWindowTest : public QObject {
     QVERIFY(whileShown<TChooseQKDGForm>(ellipsis, [](TChooseQKDGForm& picker) {
       QCOMPARE(picker.windowTitle(), QStringLiteral("选择期刊订单"));
       testsupport::GridUser(picker.grid()).clickCell(0, QStringLiteral("Name"));
-      QTest::keyClick(picker.grid()->view(), Qt::Key_O, Qt::ControlModifier);
+      QTest::keyClick(picker.windowHandle(), Qt::Key_O, Qt::ControlModifier);
     }));
+    // The operator is back in the window the picker came from.
+    checkins.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(checkins.window.data()));
     QCOMPARE(checkins.editor(QStringLiteral("DDBH"))->text(), subscription);
     QCOMPARE(checkins.editor(QStringLiteral("RKSL"))->text(), QStringLiteral("12"));
     QCOMPARE(checkins.editor(QStringLiteral("Name"))->text(), QStringLiteral("读者文摘"));

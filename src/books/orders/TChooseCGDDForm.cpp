@@ -38,8 +38,8 @@ TChooseCGDDForm::TChooseCGDDForm(const db::Database& database, QWidget* parent)
                                   .caption = QStringLiteral("选择图书订单"),
                                   .gridName = QStringLiteral("TSDGDBGridEh"),
                                   .rowColour = circulation::PickerLook::alternateRows()},
-          [](platform::CurrentRowEditors& editors, QWidget* parent) {
-            return new BookOrderPanel(editors, {}, parent);
+          [](platform::CurrentRowEditors& editors, QWidget* owner) {
+            return new BookOrderPanel(editors, {}, owner);
           },
           parent) {}
 

@@ -16,8 +16,8 @@ TChooseQKDGForm::TChooseQKDGForm(const db::Database& database, QWidget* parent)
                                   .gridName = QStringLiteral("QKDGDBGridEh"),
                                   .frozenColumns = 2,
                                   .rowColour = circulation::PickerLook::alternateRows()},
-          [](platform::CurrentRowEditors& editors, QWidget* parent) {
-            return new SubscriptionPanel(editors, {}, parent);
+          [](platform::CurrentRowEditors& editors, QWidget* owner) {
+            return new SubscriptionPanel(editors, {}, owner);
           },
           parent) {}
 
