@@ -29,6 +29,10 @@
 #include "circulation/reservations/TTSYYGLForm.h"
 #include "periodicals/archive/TQKDACSHForm.h"
 #include "periodicals/archive/TQKDACXForm.h"
+#include "periodicals/checkin/TQKRKCXForm.h"
+#include "periodicals/checkin/TQKRKGLForm.h"
+#include "periodicals/subscriptions/TQKDGCXForm.h"
+#include "periodicals/subscriptions/TQKDGGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -100,6 +104,10 @@ int main(int argc, char* argv[]) {
   books::TTSDACXForm::registerWith(mainForm);
   periodicals::TQKDACSHForm::registerWith(mainForm);
   periodicals::TQKDACXForm::registerWith(mainForm);
+  periodicals::TQKDGGLForm::registerWith(mainForm);
+  periodicals::TQKDGCXForm::registerWith(mainForm);
+  periodicals::TQKRKGLForm::registerWith(mainForm);
+  periodicals::TQKRKCXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
   statistics::TTSXZTJForm::registerWith(mainForm);
   statistics::TQKXZTJForm::registerWith(mainForm);

@@ -1,6 +1,6 @@
 #include "books/BasicCodes.h"
 
-#include "archivetools/register/PickLists.h"
+#include "documents/DescriptionChoices.h"
 
 namespace books {
 
@@ -10,10 +10,7 @@ QHash<QString, QStringList> bookDescriptionChoices(const db::Database& database)
                                              {QStringLiteral("TSYZ"), 2},
                                              {QStringLiteral("TSZD"), 4},
                                              {QStringLiteral("TSFJ"), 5}};
-  QHash<QString, QStringList> choices;
-  for (const auto& [field, group] : groups)
-    choices.insert(field, archivetools::basicCodeNames(database, group));
-  return choices;
+  return documents::basicCodeChoices(database, groups);
 }
 
 QVariantHash newBookDescription() {

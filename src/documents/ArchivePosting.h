@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "documents/VoucherPosting.h"
+
+namespace documents {
+
+// A column a new archive row takes from the voucher's column of the same name, and how.
+struct ArchiveColumn {
+  enum class Value {
+    AsItIs,
+    Integer,  // 0 when empty or no integer
+    Number,   // 0 when empty or no number
+    Date,     // empty when no date
+  };
+  QString name;
+  Value value = Value::AsItIs;
+};
+
+// What differs between the postings of vouchers that bring copies into an archive (books into
+// TSDA, periodical issues into QKDA): the archive, the columns a new row takes from the
+// voucher, the question and messages, and the document the voucher names.
+struct ArchivePostingKind {
+  QString archiveTable;
+  // The new row's columns besides the copies held (KCZL); the counters and the state take
+  // their defaults.
+  QList<ArchiveColumn> newRowColumns;
+  QString addToExistingQuestion;
+  QString archiveRowMissing;  // "该图书不存在，不可反登帐！"
+  // The voucher's own check after the barcode and quantity: the message to stop with.
+  std::function<std::optional<QString>(const DocumentList& list, int row)> ownCheck;
+  // What posting (true) or its reversal (false) does to the order the voucher names; none
+  // when nothing. May find nothing to change.
+  std::function<QList<PostingStatement>(const DocumentList& list, int row, int quantity, bool posting)>
+      orderFollowUp;
+};
+
+// 登帐 of a voucher that brings copies of one barcode (BarCode) into an archive: a barcode not
+// in it yet becomes a new row from the voucher's description; for one already there the posting
+// asks whether the copies go to it (every row of the barcode). A negative quantity is refused.
+// 反登帐 takes the copies back, never below the copies on loan; the row stays. Both follow up on
+// the order the voucher names as its kind says.
+class ArchivePosting : public VoucherPosting {
+ public:
+  explicit ArchivePosting(ArchivePostingKind kind);
+
+  QString quantityColumn() const override { return QStringLiteral("RKSL"); }
+  std::optional<QString> refusePosting(const DocumentList& list, int row) override;
+  std::optional<QString> questionBeforePosting(const DocumentList& list, int row) override;
+  QList<PostingStatement> postingStatements(const DocumentList& list, int row, int quantity) override;
+  std::optional<QString> refuseUnposting(const DocumentList& list, int row) override;
+  QList<PostingStatement> unpostingStatements(const DocumentList& list, int row, int quantity) override;
+
+  const ArchivePostingKind& kind() const { return kind_; }
+
+ private:
+  QList<PostingStatement> newRowStatements(const DocumentList& list, int row, int quantity) const;
+  int archiveRows(const DocumentList& list, const QString& barcode) const;
+  bool wouldLendMoreThanHeld(const DocumentList& list, const QString& barcode, int quantity) const;
+  QList<PostingStatement> followUp(const DocumentList& list, int row, int quantity, bool posting) const;
+
+  ArchivePostingKind kind_;
+  // What the look-up before the posting found: the statements add to the row or create it.
+  bool rowExists_ = false;
+};
+
+}  // namespace documents
