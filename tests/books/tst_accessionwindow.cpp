@@ -5,11 +5,11 @@
 #include <QToolButton>
 
 #include "AccessionFixture.h"
-#include "OpenDocumentWindow.h"
 #include "books/accession/AccessionPanel.h"
 #include "books/accession/TTSRKCXForm.h"
 #include "books/accession/TTSRKGLForm.h"
 #include "books/orders/TChooseCGDDForm.h"
+#include "documents/OpenDocumentWindow.h"
 #include "platform/db/Query.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
@@ -20,10 +20,10 @@
 using books::TTSRKCXForm;
 using books::TTSRKGLForm;
 using bookstest::accessionCopiesOf;
-using bookstest::OpenWindow;
 using bookstest::orderStateAndReceived;
-using bookstest::promptsShown;
 using db::Query;
+using documentstest::OpenWindow;
+using documentstest::promptsShown;
 using platform::Prompt;
 using platform::PromptAnswer;
 

@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include "platform/widgets/ButtonLineEdit.h"
 
-#include "OpenDocumentWindow.h"
 #include "books/orders/BookOrderPanel.h"
 #include "books/orders/TChooseCGDDForm.h"
 #include "books/orders/TTSDGCXForm.h"
 #include "books/orders/TTSDGGLForm.h"
 #include "circulation/pickers/TChooseCBSForm.h"
+#include "documents/OpenDocumentWindow.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
@@ -24,10 +24,10 @@
 
 using books::TTSDGCXForm;
 using books::TTSDGGLForm;
-using bookstest::OpenWindow;
-using bookstest::promptsShown;
 using db::Query;
 using documents::DocumentWindow;
+using documentstest::OpenWindow;
+using documentstest::promptsShown;
 using platform::Prompt;
 using platform::PromptAnswer;
 

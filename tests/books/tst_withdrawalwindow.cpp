@@ -4,11 +4,11 @@
 #include <QToolButton>
 
 #include "AccessionFixture.h"
-#include "OpenDocumentWindow.h"
 #include "books/withdrawal/TTSZXCXForm.h"
 #include "books/withdrawal/TTSZXGLForm.h"
 #include "circulation/pickers/TChooseBookForm.h"
 #include "documents/DocumentPanel.h"
+#include "documents/OpenDocumentWindow.h"
 #include "platform/db/Query.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
@@ -19,9 +19,9 @@
 using books::TTSZXCXForm;
 using books::TTSZXGLForm;
 using bookstest::accessionCopiesOf;
-using bookstest::OpenWindow;
-using bookstest::promptsShown;
 using db::Query;
+using documentstest::OpenWindow;
+using documentstest::promptsShown;
 using platform::Prompt;
 
 namespace {

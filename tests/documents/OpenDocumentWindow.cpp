@@ -1,6 +1,6 @@
-#include "OpenDocumentWindow.h"
+#include "documents/OpenDocumentWindow.h"
 
-namespace bookstest {
+namespace documentstest {
 
 QStringList promptsShown() {
   QStringList texts;
@@ -8,4 +8,4 @@ QStringList promptsShown() {
   return texts;
 }
 
-}  // namespace bookstest
+}  // namespace documentstest

@@ -12,7 +12,7 @@
 #include "shell/ProgramValues.h"
 #include "support/GridUser.h"
 
-namespace bookstest {
+namespace documentstest {
 
 // A document window as the operator has it: today fixed (`today`), an operator signed in.
 // Closing it frees it, as in the main window.
@@ -69,4 +69,4 @@ class OpenWindow {
 // The texts of the prompts shown since the last call.
 QStringList promptsShown();
 
-}  // namespace bookstest
+}  // namespace documentstest
