@@ -1,3 +1,5 @@
+#include <QAbstractItemModel>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -10,6 +12,7 @@
 #include "periodicals/withdrawal/TQKZXCXForm.h"
 #include "periodicals/withdrawal/TQKZXGLForm.h"
 #include "platform/db/Query.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
@@ -29,6 +32,12 @@ namespace {
 
 const QDate today(2026, 3, 15);
 
+// The colour the list shows its first voucher in.
+QColor firstRowColour(const TQKZXGLForm& window) {
+  const QAbstractItemModel* shown = window.Grid->view()->model();
+  return shown->data(shown->index(0, 0), Qt::BackgroundRole).value<QColor>();
+}
+
 // Clicks into `box` and types `text` over what it holds.
 void typeInto(QLineEdit* box, const QString& text) {
   QTest::mouseClick(box, Qt::LeftButton);
@@ -47,7 +56,8 @@ class PeriodicalWithdrawalWindowTest : public QObject {
 
   // 添加; a barcode of no periodical typed and left: nothing; the periodical's barcode typed
   // and left by Tab shows its name, year and issues; too many copies refused and nothing
-  // changed; 登帐 and 反登帐 with the mouse bring the copies back.
+  // changed; 登帐 (the voucher turns from green to cream) and 反登帐 with the mouse bring the
+  // copies back.
   void typeBarcodeLeaveAndPost_data() { testsupport::addEngineRows(); }
   void typeBarcodeLeaveAndPost() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -79,9 +89,11 @@ class PeriodicalWithdrawalWindowTest : public QObject {
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 6);
     QCOMPARE(Query(database, QStringLiteral("SELECT STATE FROM QKZX")).scalar().toInt(), 0);
 
+    QCOMPARE(firstRowColour(*vouchers.window), QColor(192, 220, 192));
     typeInto(quantity, QStringLiteral("5"));
     vouchers.click(vouchers.window->TallyBtn);
     QCOMPARE(promptsShown(), QStringList{QStringLiteral("登帐成功！")});
+    QCOMPARE(firstRowColour(*vouchers.window), QColor(255, 251, 240));
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 1);
     QCOMPARE(copiesOf(database, QStringLiteral("Q0")), 1);
     QVERIFY(!quantity->isEnabled());
