@@ -33,6 +33,8 @@
 #include "periodicals/checkin/TQKRKGLForm.h"
 #include "periodicals/subscriptions/TQKDGCXForm.h"
 #include "periodicals/subscriptions/TQKDGGLForm.h"
+#include "periodicals/withdrawal/TQKZXCXForm.h"
+#include "periodicals/withdrawal/TQKZXGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -108,6 +110,8 @@ int main(int argc, char* argv[]) {
   periodicals::TQKDGCXForm::registerWith(mainForm);
   periodicals::TQKRKGLForm::registerWith(mainForm);
   periodicals::TQKRKCXForm::registerWith(mainForm);
+  periodicals::TQKZXGLForm::registerWith(mainForm);
+  periodicals::TQKZXCXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
   statistics::TTSXZTJForm::registerWith(mainForm);
   statistics::TQKXZTJForm::registerWith(mainForm);

@@ -182,6 +182,8 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
   }
   // The new state is written with the state read here in its WHERE: a voucher another
   // workstation has posted or reversed meanwhile fails the save, and so the whole posting.
+  for (const QString& column : posting.columnsPostedFrom())
+    if (rows_.columnOf(column) >= 0) rows_.holdValue(row, column);
   if (!rows_.setValue(row, stateColumn, direction.to) ||
       !saveWith([this, &statements] { runStatements(database_, statements); })) {
     if (lastError_.isEmpty()) lastError_ = rows_.lastError();

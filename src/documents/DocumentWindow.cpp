@@ -39,7 +39,7 @@ DocumentWindow::DocumentWindow(const shell::ProgramValues& values, DocumentKind 
   documents_.setReadOnly(mode == Mode::Query);
   editors_ = new platform::CurrentRowEditors(documents_.rows(), this);
 
-  buildQueryBar(look.caption);
+  buildQueryBar(look.barCaption.isEmpty() ? look.caption : look.barCaption);
   buildActionBar();
   buildGrid(look);
   auto* bars = new QHBoxLayout;

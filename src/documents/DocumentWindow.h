@@ -26,6 +26,8 @@ namespace documents {
 struct DocumentWindowLook {
   QString objectName;
   QString caption;
+  // The query bar's label where it differs from the caption.
+  QString barCaption;
   QString listName;  // the list's name, "TSDGADOQuery"
   QString gridName;
   QList<platform::GridColumn> columns;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
@@ -36,6 +37,11 @@ class VoucherPosting {
 
   // The column holding the voucher's quantity (an integer as text; anything else counts 0).
   virtual QString quantityColumn() const = 0;
+  // The voucher's columns its posting moves copies by. The state change is written with the
+  // values this list read for them, so a voucher changed at another workstation meanwhile (its
+  // quantity edited, or reversed, edited and posted again) fails rather than moving copies by
+  // values no longer stored.
+  virtual QStringList columnsPostedFrom() const { return {quantityColumn()}; }
   // The voucher's own checks before posting the list's row `row`: the message to stop with,
   // nothing to go on. May throw db::DbError.
   virtual std::optional<QString> refusePosting(const DocumentList& list, int row) = 0;

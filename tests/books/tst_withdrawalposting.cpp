@@ -2,17 +2,17 @@
 
 #include "AccessionFixture.h"
 #include "books/withdrawal/BookWithdrawals.h"
-#include "books/withdrawal/WithdrawalBooks.h"
-#include "books/withdrawal/WithdrawalPosting.h"
 #include "documents/DocumentList.h"
+#include "documents/withdrawal/WithdrawalItems.h"
+#include "documents/withdrawal/WithdrawalPosting.h"
 #include "platform/db/Query.h"
 #include "support/TestDatabase.h"
 
 using books::BookWithdrawals;
-using books::WithdrawalPosting;
 using bookstest::accessionCopiesOf;
 using bookstest::addBook;
 using db::Query;
+using documents::WithdrawalItems;
 
 namespace {
 
@@ -39,8 +39,13 @@ int withdrawalState(const db::Database& database) {
   return Query(database, QStringLiteral("SELECT State FROM TSZX WHERE DJBH='1'")).scalar().toInt();
 }
 
+// The posting of book withdrawals.
+struct WithdrawalPosting : documents::WithdrawalPosting {
+  WithdrawalPosting() : documents::WithdrawalPosting(BookWithdrawals::kind()) {}
+};
+
 struct Vouchers {
-  explicit Vouchers(const db::Database& database) : list(database, BookWithdrawals::withdrawalWindow()) {
+  explicit Vouchers(const db::Database& database) : list(database, BookWithdrawals::kind().windowKind()) {
     list.open(monthAgo, today);
   }
   documents::DocumentList list;
@@ -177,14 +182,19 @@ class WithdrawalPostingTest : public QObject {
     addBook(database, QStringLiteral("B2"), 1);
     const QVariant first = bookId(database, QStringLiteral("B2"));
     addBook(database, QStringLiteral("B2"), 1);
-    QCOMPARE(
-        books::WithdrawalBooks::findBook(database, QStringLiteral("BarCode"), QStringLiteral("B2")).toInt(),
-        first.toInt());
-    QCOMPARE(books::WithdrawalBooks::findBook(database, QStringLiteral("Code"), QStringLiteral("B1")).toInt(),
+    QCOMPARE(WithdrawalItems::findItem(database, BookWithdrawals::kind(), QStringLiteral("BarCode"),
+                                       QStringLiteral("B2"))
+                 .toInt(),
+             first.toInt());
+    QCOMPARE(WithdrawalItems::findItem(database, BookWithdrawals::kind(), QStringLiteral("Code"),
+                                       QStringLiteral("B1"))
+                 .toInt(),
              bookId(database, QStringLiteral("B1")).toInt());
-    QVERIFY(books::WithdrawalBooks::findBook(database, QStringLiteral("BarCode"), QStringLiteral("B1 "))
+    QVERIFY(WithdrawalItems::findItem(database, BookWithdrawals::kind(), QStringLiteral("BarCode"),
+                                      QStringLiteral("B1 "))
                 .isNull());
-    QVERIFY(books::WithdrawalBooks::findBook(database, QStringLiteral("Code"), QStringLiteral("' OR ''='"))
+    QVERIFY(WithdrawalItems::findItem(database, BookWithdrawals::kind(), QStringLiteral("Code"),
+                                      QStringLiteral("' OR ''='"))
                 .isNull());
   }
 };

@@ -266,6 +266,27 @@ class DocumentListTest : public QObject {
     QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 7);
   }
 
+  // The quantity edited at another workstation after this one read the voucher: posting the
+  // quantity read fails and moves no copy.
+  void quantityEditedElsewhereFailsThePosting_data() { testsupport::addEngineRows(); }
+  void quantityEditedElsewhereFailsThePosting() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addBook(fixture.database(), QStringLiteral("B1"), 2);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    DocumentList here(fixture.database(), stockVouchers());
+    DocumentList there(fixture.openAnother(), stockVouchers());
+    here.open(monthAgo, today);
+    there.open(monthAgo, today);
+    QVERIFY(there.rows().setValue(there.currentRow(), QStringLiteral("RKSL"), 3));
+    QVERIFY(there.save());
+    CopiesPosting posting;
+    QCOMPARE(here.post(posting).message, QStringLiteral("登帐失败！"));
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 2);
+    QCOMPARE(voucherState(fixture.database(), QStringLiteral("1")), 0);
+    QCOMPARE(there.post(posting).message, QStringLiteral("登帐成功！"));
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 5);
+  }
+
   // The book went away between the check and the posting: the posting fails whole.
   void stockStatementChangingNoRowFailsThePosting_data() { testsupport::addEngineRows(); }
   void stockStatementChangingNoRowFailsThePosting() {

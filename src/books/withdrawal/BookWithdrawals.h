@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
-
-#include "documents/DocumentKind.h"
+#include "documents/withdrawal/WithdrawalKind.h"
 
 namespace books {
 
-// Book withdrawal vouchers (TSZX) as their windows list them.
+// Book withdrawal vouchers (TSZX): each names one book of the archive (TSId).
 class BookWithdrawals {
  public:
-  // The withdrawal window's vouchers: 添加 draws from the series "TSZX", no book chosen yet.
-  static documents::DocumentKind withdrawalWindow();
-  // The query twin's: the vouchers whose book is still in the archive, with its name.
-  static documents::DocumentKind queryWindow();
-  // The columns of the window's list and of the twin's: field and title.
-  static QList<QPair<QString, QString>> listColumns();
-  static QList<QPair<QString, QString>> queryColumns();
+  static documents::WithdrawalKind kind();
 };
 
 }  // namespace books

@@ -1,20 +1,14 @@
 #include "books/withdrawal/TTSZXCXForm.h"
 
 #include "books/withdrawal/BookWithdrawals.h"
-#include "documents/DocumentLook.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
 namespace books {
 
 TTSZXCXForm::TTSZXCXForm(const shell::ProgramValues& values, QWidget* parent)
-    : documents::DocumentWindow(
-          values, BookWithdrawals::queryWindow(),
-          documents::documentLook(QStringLiteral("TSZXCXForm"), QStringLiteral("图书注销查询"),
-                                  QStringLiteral("TSZX"), BookWithdrawals::queryColumns()),
-          Mode::Query, parent) {
-  FormShow();
-}
+    : documents::WithdrawalQueryWindow(values, BookWithdrawals::kind(), QStringLiteral("TSZXCXForm"),
+                                       QStringLiteral("图书注销查询"), {}, parent) {}
 
 void TTSZXCXForm::registerWith(shell::TBookMainForm& mainForm) {
   mainForm.windows().registerChild(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/DocumentWindow.h"
+#include "documents/withdrawal/WithdrawalQueryWindow.h"
 
 namespace shell {
 class TBookMainForm;
@@ -9,7 +9,7 @@ class TBookMainForm;
 namespace books {
 
 // "图书注销查询": the withdrawal vouchers whose book is still in the archive, the grid alone.
-class TTSZXCXForm : public documents::DocumentWindow {
+class TTSZXCXForm : public documents::WithdrawalQueryWindow {
   Q_OBJECT
 
  public:
