@@ -29,6 +29,8 @@
 #include "circulation/reservations/TTSYYGLForm.h"
 #include "periodicals/archive/TQKDACSHForm.h"
 #include "periodicals/archive/TQKDACXForm.h"
+#include "periodicals/binding/TGKHDCXForm.h"
+#include "periodicals/binding/TGKHDGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -95,6 +97,8 @@ int main(int argc, char* argv[]) {
   books::TTSDACXForm::registerWith(mainForm);
   periodicals::TQKDACSHForm::registerWith(mainForm);
   periodicals::TQKDACXForm::registerWith(mainForm);
+  periodicals::TGKHDGLForm::registerWith(mainForm);
+  periodicals::TGKHDCXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
