@@ -129,6 +129,25 @@ class BindingPostingTest : public QObject {
     QCOMPARE(bindingtest::voucherState(database, number), 0);
   }
 
+  // 反登帐 of a voucher not posted saves its edits and does nothing else.
+  void reversalOfAnOpenVoucherSavesItsEdits_data() { testsupport::addEngineRows(); }
+  void reversalOfAnOpenVoucherSavesItsEdits() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int issue = addIssue(database, QStringLiteral("Q1"), 5);
+    Vouchers vouchers(database);
+    const QString number = vouchers.addVoucher(QStringLiteral("V1"), 1, {issue});
+    vouchers.list.rows().setValue(vouchers.list.currentRow(), QStringLiteral("Name"), QStringLiteral("改名"));
+    BindingPosting posting;
+    const DocumentList::PostingResult result = vouchers.list.unpost(posting);
+    QVERIFY(!result.done);
+    QCOMPARE(result.message, QString());
+    QCOMPARE(
+        Query(database, QStringLiteral("SELECT Name FROM GKHD WHERE DJBH=?")).add(number).scalar().toString(),
+        QStringLiteral("改名"));
+    QCOMPARE(copiesOf(database, issue), 5);
+  }
+
   // Three issues, the second with every copy on loan: refused, naming it; nothing changes.
   void issueWithEveryCopyOnLoanIsRefusedByName_data() { testsupport::addEngineRows(); }
   void issueWithEveryCopyOnLoanIsRefusedByName() {
