@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -126,6 +127,7 @@ class BindingWindowTest : public QObject {
     QCOMPARE(window->QKNameDBButtonEdit->text(), QStringLiteral("读者"));
 
     QTest::mouseClick(window->AppMXBtn, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window->QKBarCodeDBTextEdit);
     binding.typeInto(window->QKCodeDBTextEdit, QStringLiteral("Q3"), Qt::Key_Return);
     QCOMPARE(window->QKBarCodeDBTextEdit->text(), QStringLiteral("Q3"));
     QTest::mouseClick(window->AppMXBtn, Qt::LeftButton);

@@ -137,10 +137,14 @@ void TGKHDGLForm::updateIssueState() {
 void TGKHDGLForm::AppMXBtnClick() {
   if (!issuesEditable()) return;
   issueEditors_->commitEdits();
-  if (documents().detail()->append({{QStringLiteral("Qkid"), -1}}) < 0 &&
-      !documents().detail()->rows().lastError().isEmpty())
-    Prompt::message(documents().detail()->rows().lastError(), this);
+  if (documents().detail()->append({{QStringLiteral("Qkid"), -1}}) < 0) {
+    if (!documents().detail()->rows().lastError().isEmpty())
+      Prompt::message(documents().detail()->rows().lastError(), this);
+    return;
+  }
   updateIssueState();
+  // The operator goes on with the issue's barcode.
+  QKBarCodeDBTextEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TGKHDGLForm::DELMXBtnClick() {
