@@ -35,6 +35,8 @@
 #include "periodicals/subscriptions/TQKDGGLForm.h"
 #include "periodicals/withdrawal/TQKZXCXForm.h"
 #include "periodicals/withdrawal/TQKZXGLForm.h"
+#include "periodicals/binding/TGKHDCXForm.h"
+#include "periodicals/binding/TGKHDGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -112,6 +114,8 @@ int main(int argc, char* argv[]) {
   periodicals::TQKRKCXForm::registerWith(mainForm);
   periodicals::TQKZXGLForm::registerWith(mainForm);
   periodicals::TQKZXCXForm::registerWith(mainForm);
+  periodicals::TGKHDGLForm::registerWith(mainForm);
+  periodicals::TGKHDCXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
   statistics::TTSXZTJForm::registerWith(mainForm);
   statistics::TQKXZTJForm::registerWith(mainForm);

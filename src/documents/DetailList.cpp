@@ -7,6 +7,11 @@ DetailList::DetailList(const db::Database& database, DetailKind kind)
   rows_.setTable(kind_.table, kind_.keyColumn);
   rows_.setDateColumns(kind_.dateColumns);
   rows_.setReadOnly(kind_.reading == DetailKind::Reading::PerDocument);
+  QObject::connect(&rows_, &platform::BatchTable::valueSet, [this] { changed(); });
+}
+
+void DetailList::changed() const {
+  if (whenChanged_) whenChanged_();
 }
 
 void DetailList::open(const QDate& from, const QDate& to) {
@@ -45,17 +50,23 @@ int DetailList::append(const QVariantHash& values) {
   if (documentKey_.isNull() || !rows_.isOpen()) return -1;
   QVariantHash row = values;
   row.insert(kind_.documentColumn, documentKey_);
-  return rows_.appendRow(row);
+  const int added = rows_.appendRow(row);
+  if (added >= 0) changed();
+  return added;
 }
 
 bool DetailList::removeCurrent() {
   const int row = rows_.currentRow();
-  return row >= 0 && rows_.deleteRow(row);
+  if (row < 0 || !rows_.deleteRow(row)) return false;
+  changed();
+  return true;
 }
 
 void DetailList::removeAll() {
-  while (rows_.rowCount() > 0)
+  while (rows_.rowCount() > 0) {
     if (!rows_.deleteRow(0)) return;
+    changed();
+  }
 }
 
 }  // namespace documents

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantHash>
+#include <functional>
 
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Database.h"
@@ -58,13 +59,17 @@ class DetailList {
   bool removeCurrent();
   // Every row of the document shown, pending.
   void removeAll();
+  // Called whenever a row of the document shown is added, changed or deleted.
+  void setWhenChanged(std::function<void()> changed) { whenChanged_ = std::move(changed); }
 
  private:
   void showDocument();
+  void changed() const;
 
   DetailKind kind_;
   platform::BatchTable rows_;
   QVariant documentKey_;
+  std::function<void()> whenChanged_;
 };
 
 }  // namespace documents

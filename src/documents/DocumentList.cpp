@@ -43,7 +43,15 @@ void DocumentList::readAgain() {
 }
 
 void DocumentList::attachDetail(DetailList* detail) {
+  if (detail_) detail_->setWhenChanged({});
   detail_ = detail;
+  // The rows beneath a document are written with the state this list read for it: none is
+  // added to, changed in or taken from a voucher another workstation has posted meanwhile,
+  // which would make its reversal restore what its posting never took.
+  if (detail_)
+    detail_->setWhenChanged([this] {
+      if (rows_.currentRow() >= 0) rows_.holdValue(rows_.currentRow(), stateColumn);
+    });
 }
 
 void DocumentList::followCurrent(bool again) {

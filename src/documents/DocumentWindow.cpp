@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,10 +170,13 @@ void DocumentWindow::keepFocusedEditorInView(QWidget* focused) {
 
 platform::DataGrid* DocumentWindow::addDetailGrid(const DetailKind& kind, const QString& gridName,
                                                   const QList<platform::GridColumn>& columns,
-                                                  int frozenColumns) {
+                                                  int frozenColumns, const QString& title) {
   detail_ = std::make_unique<DetailList>(values_.database, kind);
   documents_.attachDetail(detail_.get());
-  auto* grid = new platform::DataGrid(this);
+  detailBox_ = title.isEmpty() ? new QWidget(this) : new QGroupBox(title, this);
+  auto* boxLayout = new QVBoxLayout(detailBox_);
+  if (title.isEmpty()) boxLayout->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new platform::DataGrid(detailBox_);
   detailGrid_ = grid;
   grid->setObjectName(gridName);
   grid->setReadOnly(true);
@@ -180,7 +184,8 @@ platform::DataGrid* DocumentWindow::addDetailGrid(const DetailKind& kind, const 
   grid->setModel(&detail_->rows());
   grid->setColumns(columns);
   grid->setFrozenColumnCount(frozenColumns);
-  static_cast<QVBoxLayout*>(rightSide()->layout())->addWidget(grid, 2);
+  boxLayout->addWidget(grid, 1);
+  static_cast<QVBoxLayout*>(rightSide()->layout())->addWidget(detailBox_, 2);
   return grid;
 }
 

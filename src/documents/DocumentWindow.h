@@ -58,6 +58,7 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   bool askYesNo(const QString& question) override;
 
   DocumentList& documents() { return documents_; }
+  const DocumentList& documents() const { return documents_; }
   platform::CurrentRowEditors& editors() { return *editors_; }
   Mode mode() const { return mode_; }
 
@@ -86,9 +87,13 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   // only show the current document. They scroll where the window is too small for them.
   void setEditorPanel(QWidget* panel);
   // The rows each document lists beneath it (described by `kind`), in a grid under the
-  // editors, following the current document (documents().detail()). Returns the grid.
+  // editors, following the current document (documents().detail()). Returns the grid; it
+  // stands in detailBox() (titled `title`, when given), where a window may add its own
+  // buttons and editors for the rows.
   platform::DataGrid* addDetailGrid(const DetailKind& kind, const QString& gridName,
-                                    const QList<platform::GridColumn>& columns, int frozenColumns = 0);
+                                    const QList<platform::GridColumn>& columns, int frozenColumns = 0,
+                                    const QString& title = {});
+  QWidget* detailBox() const { return detailBox_; }
   // Ends the construction of a window: opens the list for the last month and sets the
   // editors. Called last by the window's own constructor.
   void FormShow();
@@ -134,6 +139,7 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   QWidget* right_ = nullptr;
   std::unique_ptr<DetailList> detail_;
   platform::DataGrid* detailGrid_ = nullptr;
+  QWidget* detailBox_ = nullptr;
   QScrollArea* panelArea_ = nullptr;
   VoucherPosting* posting_ = nullptr;
 };
