@@ -39,6 +39,12 @@
 #include "shell/startup/TFrmDBLinkSet.h"
 #include "shell/startup/TSplashForm.h"
 #include "statistics/windows/CompositeForm.h"
+#include "statistics/windows/TCQQKTJForm.h"
+#include "statistics/windows/TCQTSTJForm.h"
+#include "statistics/windows/TQKGCSLTJForm.h"
+#include "statistics/windows/TQKJYPHBForm.h"
+#include "statistics/windows/TTSGCSLTJForm.h"
+#include "statistics/windows/TTSJYPHBForm.h"
 
 namespace {
 
@@ -96,6 +102,12 @@ int main(int argc, char* argv[]) {
   periodicals::TQKDACSHForm::registerWith(mainForm);
   periodicals::TQKDACXForm::registerWith(mainForm);
   statistics::CompositeForm::registerWith(mainForm);
+  statistics::TCQTSTJForm::registerWith(mainForm);
+  statistics::TCQQKTJForm::registerWith(mainForm);
+  statistics::TTSJYPHBForm::registerWith(mainForm);
+  statistics::TQKJYPHBForm::registerWith(mainForm);
+  statistics::TTSGCSLTJForm::registerWith(mainForm);
+  statistics::TQKGCSLTJForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }
