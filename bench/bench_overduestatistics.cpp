@@ -100,7 +100,8 @@ void overdue(const db::Database& database, const ItemStatisticsKind& kind, const
   for (const QDate& day : {bench::libraryToday(), bench::libraryToday().addYears(1)}) {
     const QString dayAfter = day.addDays(1).toString(Qt::ISODate);
     say(QStringLiteral("%1 overdue on %2").arg(name, day.toString(Qt::ISODate)));
-    printPlan(database, statistics::overdueItemsStatement(kind), {{QStringLiteral(":dayAfter"), dayAfter}});
+    printPlan(database, statistics::overdueItemsStatement(kind, database.dialect()),
+              {{QStringLiteral(":dayAfter"), dayAfter}});
     RowSet items;
     measure(QStringLiteral("items with loans due"), [&](RowSet& rows, const RowSet::Progress& progress) {
       const bool complete = statistics::readOverdueItems(database, kind, day, rows, progress);

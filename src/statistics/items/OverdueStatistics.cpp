@@ -1,21 +1,23 @@
 #include "statistics/items/OverdueStatistics.h"
 
 #include "platform/db/Query.h"
+#include "statistics/frame/CaseFreeOrder.h"
 
 namespace statistics {
 
 // Due before the day after rather than on or before the day: a due date stored with a time of
 // day is still due that day. The loans are counted from the index of current loans by due
 // date alone. Items without a class come first on both engines.
-QString overdueItemsStatement(const ItemStatisticsKind& kind) {
+QString overdueItemsStatement(const ItemStatisticsKind& kind, db::Dialect dialect) {
   return QStringLiteral(
              "SELECT a.ID AS id, a.Code, a.BarCode, a.Name, a.%1, %2, m.JCSL "
              "FROM (SELECT %3 AS itemId, COUNT(*) AS JCSL FROM %4 "
              "WHERE STATE < 2 AND YHRQ < :dayAfter GROUP BY %3) m "
              "JOIN %5 a ON a.ID = m.itemId %6 "
-             "ORDER BY CASE WHEN %7 IS NULL THEN 0 ELSE 1 END, %7, a.BarCode, a.ID")
+             "ORDER BY CASE WHEN %7 IS NULL THEN 0 ELSE 1 END, %8, %9, a.ID")
       .arg(kind.standardNumber, kind.overdueItemFields, kind.loanItemColumn, kind.loanTable, kind.itemTable,
-           kind.classJoin, kind.classOrder);
+           kind.classJoin, kind.classOrder, orderIgnoringCase(dialect, kind.classOrder),
+           orderIgnoringCase(dialect, QStringLiteral("a.BarCode")));
 }
 
 QString overdueLoansStatement(const ItemStatisticsKind& kind) {
@@ -30,7 +32,7 @@ QString overdueLoansStatement(const ItemStatisticsKind& kind) {
 
 bool readOverdueItems(const db::Database& database, const ItemStatisticsKind& kind, const QDate& day,
                       RowSet& rows, const RowSet::Progress& progress) {
-  db::Query query(database, overdueItemsStatement(kind));
+  db::Query query(database, overdueItemsStatement(kind, database.dialect()));
   query.bind(QStringLiteral(":dayAfter"), day.addDays(1));
   return RowSet::run(query, rows, progress);
 }

@@ -22,7 +22,7 @@ void readOverdueLoans(const db::Database& database, const ItemStatisticsKind& ki
                       const QVariant& itemId, RowSet& rows);
 
 // The statements, with the parameters :dayAfter (the day after the day chosen) and :item.
-QString overdueItemsStatement(const ItemStatisticsKind& kind);
+QString overdueItemsStatement(const ItemStatisticsKind& kind, db::Dialect dialect);
 QString overdueLoansStatement(const ItemStatisticsKind& kind);
 
 }  // namespace statistics
