@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportWindows.h"
+#include "platform/report/TemplateFile.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
@@ -269,6 +271,46 @@ class TestItemStatisticsWindows : public QObject {
              qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("三楼书库")), qPrintable(printed));
     QVERIFY2(!printed.contains(QStringLiteral("至")), qPrintable(printed));
+  }
+
+  // Every field the shipped templates print, in their rows and under them, is a field of the
+  // window's rows.
+  void templatesPrintTheRowsFields_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("templateFile");
+    QTest::newRow("sqlite:overdue books") << "M_YQWHTSTJ"
+                                          << "逾期未还图书统计"
+                                          << "TSCQJYTJ.rls";
+    QTest::newRow("sqlite:overdue periodicals") << "M_YQWHQKTJ"
+                                                << "逾期未还期刊统计"
+                                                << "QKCQJYTJ.rls";
+    QTest::newRow("sqlite:book holdings") << "m_tsgcsltj"
+                                          << "图书馆藏数量统计"
+                                          << "TSGCSLTJB.rls";
+    QTest::newRow("sqlite:periodical holdings") << "m_qkgcsltj"
+                                                << "期刊馆藏数量统计"
+                                                << "QKGCSLTJB.rls";
+  }
+  void templatesPrintTheRowsFields() {
+    QFETCH(QString, entry);
+    QFETCH(QString, caption);
+    QFETCH(QString, templateFile);
+    LIBRARY_TEST_DATABASE(fixture);
+    MainWindow main(fixture.database());
+    StatisticsForm* window = main.open(entry, caption);
+    QVERIFY(window);
+    const report::ReportTemplate loaded =
+        report::TemplateFile::load(QFINDTESTDATA("../../Reports/" + templateFile));
+    const QRegularExpression field(QStringLiteral("\\[(?:SUM\\()?([A-Za-z]+)"));
+    int printed = 0;
+    for (const report::BandKind kind : {report::BandKind::Detail, report::BandKind::Summary})
+      for (const report::ReportObject& object : loaded.band(kind)->objects)
+        for (auto match = field.globalMatch(object.text); match.hasNext(); ++printed) {
+          const QString name = match.next().captured(1);
+          QVERIFY2(window->rows().columnOf(name) >= 0, qPrintable(name));
+        }
+    QVERIFY(printed >= 3);
   }
 
   // A list whose first rows are final shows them while the rest is read; 停止 leaves it empty.
