@@ -29,14 +29,14 @@
 #include "circulation/reservations/TTSYYGLForm.h"
 #include "periodicals/archive/TQKDACSHForm.h"
 #include "periodicals/archive/TQKDACXForm.h"
+#include "periodicals/binding/TGKHDCXForm.h"
+#include "periodicals/binding/TGKHDGLForm.h"
 #include "periodicals/checkin/TQKRKCXForm.h"
 #include "periodicals/checkin/TQKRKGLForm.h"
 #include "periodicals/subscriptions/TQKDGCXForm.h"
 #include "periodicals/subscriptions/TQKDGGLForm.h"
 #include "periodicals/withdrawal/TQKZXCXForm.h"
 #include "periodicals/withdrawal/TQKZXGLForm.h"
-#include "periodicals/binding/TGKHDCXForm.h"
-#include "periodicals/binding/TGKHDGLForm.h"
 #include "platform/ini/ProgramFolder.h"
 #include "shell/ApplicationSetup.h"
 #include "shell/ConfigIniFile.h"
@@ -47,10 +47,16 @@
 #include "shell/startup/TFrmDBLinkSet.h"
 #include "shell/startup/TSplashForm.h"
 #include "statistics/windows/CompositeForm.h"
+#include "statistics/windows/TCQQKTJForm.h"
+#include "statistics/windows/TCQTSTJForm.h"
 #include "statistics/windows/TGZLTJBForm.h"
+#include "statistics/windows/TQKGCSLTJForm.h"
 #include "statistics/windows/TQKJSTJBForm.h"
+#include "statistics/windows/TQKJYPHBForm.h"
 #include "statistics/windows/TQKXZTJForm.h"
+#include "statistics/windows/TTSGCSLTJForm.h"
 #include "statistics/windows/TTSJSTJBForm.h"
+#include "statistics/windows/TTSJYPHBForm.h"
 #include "statistics/windows/TTSXZTJForm.h"
 
 namespace {
@@ -122,6 +128,12 @@ int main(int argc, char* argv[]) {
   statistics::TTSJSTJBForm::registerWith(mainForm);
   statistics::TQKJSTJBForm::registerWith(mainForm);
   statistics::TGZLTJBForm::registerWith(mainForm);
+  statistics::TCQTSTJForm::registerWith(mainForm);
+  statistics::TCQQKTJForm::registerWith(mainForm);
+  statistics::TTSJYPHBForm::registerWith(mainForm);
+  statistics::TQKJYPHBForm::registerWith(mainForm);
+  statistics::TTSGCSLTJForm::registerWith(mainForm);
+  statistics::TQKGCSLTJForm::registerWith(mainForm);
   mainForm.showMaximized();
   return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 namespace statistics {
 
@@ -69,6 +70,28 @@ bool RowSet::read(db::Query& query, RowSet& into, const Progress& progress) {
     throw;
   }
   return true;
+}
+
+bool RowSet::run(db::Query& query, RowSet& into, const Progress& progress) {
+  const db::Database& database = query.database();
+  if (!database.isPostgres()) return read(query.exec(), into, progress);
+  db::Transaction transaction(database);
+  database.execute(QStringLiteral("SET LOCAL jit = off"));
+  const bool complete = read(query.exec(), into, progress);
+  transaction.commit();
+  return complete;
+}
+
+RowSet RowSet::firstRows(int rows) const {
+  RowSet first;
+  for (int column = 0; column < columns_.count(); ++column)
+    first.columns_.addStored(columns_.name(column), columns_.kind(column), false);
+  for (int row = 0; row < std::min(rows, rowCount()); ++row) {
+    const int slot = first.columns_.appendSlot();
+    for (int column = 0; column < columns_.count(); ++column)
+      first.columns_.set(slot, column, columns_.value(row, column));
+  }
+  return first;
 }
 
 }  // namespace statistics

@@ -32,6 +32,11 @@ class RowSet {
   // Every row of `query`, which has run. Stopped by `progress`, the set is empty and false is
   // returned. Throws db::DbError when the reading fails midway; the set is then empty.
   static bool read(db::Query& query, RowSet& into, const Progress& progress = {});
+  // Runs `query` and reads it as read() does. PostgreSQL is told not to compile the statement
+  // to machine code first, which takes longer than a statistic's read.
+  static bool run(db::Query& query, RowSet& into, const Progress& progress = {});
+  // The first `rows` rows (all, when there are fewer), as a set of their own.
+  RowSet firstRows(int rows) const;
 
   QStringList fields() const;
   int fieldCount() const { return columns_.count(); }

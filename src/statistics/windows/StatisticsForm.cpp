@@ -91,11 +91,13 @@ void StatisticsForm::refresh() {
   if (!period) return;
   const StatisticsQuery query{*period, location()};
   RowSet read;
-  const bool complete =
-      readInBackground([&read, &query, &readMain = kind_.readMain](
-                           const db::Database& connection, const db::BackgroundWork::Progress& progress) {
-        return readMain(connection, query, read, progress);
+  reading_ = ++reads_;
+  const bool complete = readInBackground(
+      [this, &read, &query](const db::Database& connection, const db::BackgroundWork::Progress& progress) {
+        return kind_.readMain(connection, query, read,
+                              kind_.firstRowsWhileReading ? showingFirstRows(read, progress) : progress);
       });
+  reading_ = 0;
   lastQuery_ = query;
   detailKey_.reset();
   // Never a part of the rows shown as the whole.
@@ -105,6 +107,24 @@ void StatisticsForm::refresh() {
   }
   rememberRun(*period);
   rows_.show(std::move(read));
+}
+
+// Called in the reading thread, where the rows read so far may be looked at between batches:
+// the first batch goes to the list as a copy.
+RowSet::Progress StatisticsForm::showingFirstRows(const RowSet& read, const RowSet::Progress& progress) {
+  return [this, &read, progress, shown = false, run = reading_](int rowsRead) mutable {
+    if (!shown && rowsRead > 0 && read.rowCount() > 0) {
+      shown = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this, run, first = read.firstRows(rowsRead)]() mutable {
+            // Too late once the read has ended: its rows, all or none, stand.
+            if (reading_ == run) rows_.show(std::move(first));
+          },
+          Qt::QueuedConnection);
+    }
+    return progress(rowsRead);
+  };
 }
 
 void StatisticsForm::runDetail() {

@@ -46,7 +46,10 @@ struct StatisticsFormKind {
 
   StatisticsWindowLook look;
   StatisticsListLook list;
-  QString rowNumberField;          // a computed column numbering the shown rows ("XH"); empty: none
+  QString rowNumberField;  // a computed column numbering the shown rows ("XH"); empty: none
+  // The first rows read stand in the list while the rest is read; for a list without footers,
+  // whose first rows are final (a ranking).
+  bool firstRowsWhileReading = false;
   QHash<QString, QString> labels;  // titles of the fields no column of the list names
   ReadMain readMain;
   std::optional<StatisticsDetailLook> detail;
@@ -77,6 +80,7 @@ class StatisticsForm : public StatisticsWindow {
  private:
   QWidget* buildDetail(QWidget* parent);
   QWidget* buildPanel(const QList<PanelField>& fields, QWidget* parent);
+  RowSet::Progress showingFirstRows(const RowSet& read, const RowSet::Progress& progress);
   void runDetail();
   void showDetailRow();
 
@@ -88,6 +92,8 @@ class StatisticsForm : public StatisticsWindow {
   QList<std::pair<QString, QLineEdit*>> panel_;
   std::optional<StatisticsQuery> lastQuery_;
   std::optional<QVariant> detailKey_;  // the key the detail rows shown were read by
+  int reading_ = 0;                    // the read under way; 0: none
+  int reads_ = 0;
 };
 
 }  // namespace statistics
