@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Database.h"
@@ -28,11 +28,12 @@ class WithdrawalBooks {
 
  private:
   struct Book {
+    qlonglong id;
     QString code;
     QString barcode;
     QString name;
   };
-  QHash<qlonglong, Book> books_;
+  std::vector<Book> books_;
   bool read_ = false;
 };
 
