@@ -18,34 +18,61 @@ namespace bench {
 
 namespace {
 
-enum Stream : quint64 { kReaders = 1, kBooks = 2, kLoans = 3, kIssues = 4, kIssueLoans = 5 };
+enum Stream : quint64 {
+  kReaders = 1,
+  kBooks = 2,
+  kLoans = 3,
+  kIssues = 4,
+  kIssueLoans = 5,
+  kIssueReservations = 6
+};
 
-// Books or periodical issues: their archive, their loans and their own random streams.
+// Books or periodical issues: their archive, loans, reservations and their own random streams.
 struct Holdings {
   bool periodicals = false;
   qint64 items = 0;
   qint64 loans = 0;
+  qint64 reservations = 0;
   quint64 itemStream = kBooks;
   quint64 loanStream = kLoans;
+  quint64 reservationStream = 0;
   QString archive;
   QString loanTable;
+  QString reservationTable;
   QString itemColumn;
 };
 
 Holdings booksOf(const LibrarySize& size) {
-  return {false,
-          size.books,
-          size.loans,
-          kBooks,
-          kLoans,
-          QStringLiteral("TSDA"),
-          QStringLiteral("TSJYJL"),
-          QStringLiteral("TSID")};
+  return {.periodicals = false,
+          .items = size.books,
+          .loans = size.loans,
+          .itemStream = kBooks,
+          .loanStream = kLoans,
+          .archive = QStringLiteral("TSDA"),
+          .loanTable = QStringLiteral("TSJYJL"),
+          .reservationTable = QStringLiteral("TSYYJL"),
+          .itemColumn = QStringLiteral("TSID")};
 }
 
 Holdings issuesOf(const LibrarySize& size) {
-  return {true,        size.periodicals,       size.periodicalLoans,     kIssues,
-          kIssueLoans, QStringLiteral("QKDA"), QStringLiteral("QKJYJL"), QStringLiteral("QKID")};
+  return {.periodicals = true,
+          .items = size.periodicals,
+          .loans = size.periodicalLoans,
+          .reservations = size.periodicalReservations,
+          .itemStream = kIssues,
+          .loanStream = kIssueLoans,
+          .reservationStream = kIssueReservations,
+          .archive = QStringLiteral("QKDA"),
+          .loanTable = QStringLiteral("QKJYJL"),
+          .reservationTable = QStringLiteral("QKYYJL"),
+          .itemColumn = QStringLiteral("QKID")};
+}
+
+// The periodical classes the issues are filed under, "[code]name" in QKDA.TypeName.
+constexpr int kPeriodicalClasses = 40;
+
+QString periodicalClassCode(qint64 n) {
+  return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 // Writes rows in big transactions through one prepared statement: one row a statement on
@@ -131,6 +158,36 @@ LoanPlan planLoan(const LibrarySize& size, const Holdings& holdings, qint64 inde
   return plan;
 }
 
+// One reservation: open (0) for a fifth, turned into a loan (1) for half, cancelled (2) for the
+// rest; open ones are recent.
+struct ReservationPlan {
+  qint64 reader = 0;
+  qint64 item = 0;
+  int state = 2;
+  int reservedDaysAgo = 0;
+  int daysToLoan = 0;
+};
+
+ReservationPlan planReservation(const LibrarySize& size, const Holdings& holdings, qint64 index) {
+  Random random(size.seed, holdings.reservationStream, static_cast<quint64>(index));
+  ReservationPlan plan;
+  plan.reader = 1 + random.below(size.readers);
+  plan.item = 1 + random.below(holdings.items);
+  const qint64 kind = random.below(100);
+  plan.state = kind < 20 ? 0 : kind < 70 ? 1 : 2;
+  plan.reservedDaysAgo = static_cast<int>(plan.state == 0 ? random.below(30) : 30 + random.below(1065));
+  plan.daysToLoan = static_cast<int>(1 + random.below(14));
+  return plan;
+}
+
+// What the loans and reservations leave on each item (index 0 unused): the counters JYSL,
+// YYSL and JYCS of its archive row.
+struct ItemCounters {
+  std::vector<quint16> lent;
+  std::vector<quint16> reserved;
+  std::vector<quint32> timesLent;
+};
+
 int copiesHeld(const LibrarySize& size, const Holdings& holdings, qint64 item) {
   return 1 + static_cast<int>(Random(size.seed, holdings.itemStream, static_cast<quint64>(item)).below(5));
 }
@@ -184,8 +241,15 @@ void addReaders(const db::Database& database, const LibrarySize& size, const QDa
   rows.finish();
 }
 
+void addPeriodicalClasses(const db::Database& database) {
+  BulkInserter rows(database, QStringLiteral("BookType"), {QStringLiteral("Code"), QStringLiteral("Name")});
+  for (int n = 1; n <= kPeriodicalClasses; ++n)
+    rows.add({periodicalClassCode(n), QStringLiteral("期刊类") + periodicalClassCode(n)});
+  rows.finish();
+}
+
 void addItems(const db::Database& database, const LibrarySize& size, const Holdings& holdings,
-              const std::vector<quint16>& lent, const std::vector<quint32>& timesLent, const QDate& today) {
+              const ItemCounters& counters, const QDate& today) {
   const QStringList bookColumns{QStringLiteral("ISBN"), QStringLiteral("TypeCode"), QStringLiteral("ZZMC"),
                                 QStringLiteral("TSJG")};
   const QStringList issueColumns{QStringLiteral("ISSN"), QStringLiteral("TypeName"), QStringLiteral("QKND"),
@@ -211,16 +275,16 @@ void addItems(const db::Database& database, const LibrarySize& size, const Holdi
                      QStringLiteral("出版社%1").arg(random.below(800)),
                      dateValue(database, today.addDays(-random.below(3650))),
                      held,
-                     lent[static_cast<size_t>(n)],
-                     0,
-                     timesLent[static_cast<size_t>(n)],
+                     counters.lent[static_cast<size_t>(n)],
+                     counters.reserved[static_cast<size_t>(n)],
+                     counters.timesLent[static_cast<size_t>(n)],
                      0};
     if (holdings.periodicals)
       row << QStringLiteral("%1-%2")
                  .arg(random.below(9000) + 1000)
                  .arg(random.below(10000), 4, 10, QLatin1Char('0'))
-          << QStringLiteral("期刊类%1").arg(random.below(40)) << QString::number(2015 + random.below(10))
-          << QString::number(1 + random.below(12));
+          << QStringLiteral("[%1]期刊类%1").arg(periodicalClassCode(1 + random.below(kPeriodicalClasses)))
+          << QString::number(2015 + random.below(10)) << QString::number(1 + random.below(12));
     else
       row << QStringLiteral("978%1").arg(random.below(10000000000LL), 10, 10, QLatin1Char('0'))
           << QStringLiteral("%1").arg(random.below(22) + 1, 2, 10, QLatin1Char('0'))
@@ -255,6 +319,47 @@ void addLoans(const db::Database& database, const LibrarySize& size, const Holdi
               plan.renewals ? QVariant(plan.renewals) : nullInt(), loanState});
   }
   rows.finish();
+}
+
+void addReservations(const db::Database& database, const LibrarySize& size, const Holdings& holdings,
+                     const QDate& today) {
+  BulkInserter rows(
+      database, holdings.reservationTable,
+      {QStringLiteral("Id"), QStringLiteral("Code"), QStringLiteral("YYRQ"), QStringLiteral("YYJBR"),
+       holdings.itemColumn, QStringLiteral("ReaderId"), QStringLiteral("JYRQ"), QStringLiteral("State")});
+  const QVariant operatorName = QStringLiteral("系统管理员");
+  for (qint64 i = 0; i < holdings.reservations; ++i) {
+    const ReservationPlan plan = planReservation(size, holdings, i);
+    const QDate reservedOn = today.addDays(-plan.reservedDaysAgo);
+    rows.add({i + 1, QStringLiteral("Y%1").arg(i + 1, 10, 10, QLatin1Char('0')),
+              dateValue(database, reservedOn), operatorName, plan.item, plan.reader,
+              dateValue(database, reservedOn.addDays(plan.daysToLoan)), plan.state});
+  }
+  rows.finish();
+}
+
+// First pass over the plans: which loans stay current, so that no item lends more copies than
+// it holds, and how many reservations each item has open. A lost copy is left in the holdings
+// and a found one never counted twice.
+ItemCounters countPlans(const LibrarySize& size, const Holdings& holdings, std::vector<int>& loanStates) {
+  const auto items = static_cast<size_t>(holdings.items + 1);
+  ItemCounters counters{std::vector<quint16>(items, 0), std::vector<quint16>(items, 0),
+                        std::vector<quint32>(items, 0)};
+  loanStates.assign(static_cast<size_t>(holdings.loans), 2);
+  for (qint64 i = 0; i < holdings.loans; ++i) {
+    const LoanPlan plan = planLoan(size, holdings, i);
+    const auto item = static_cast<size_t>(plan.book);
+    ++counters.timesLent[item];
+    int state = plan.state;
+    if (state < 2 && counters.lent[item] >= copiesHeld(size, holdings, plan.book)) state = 2;
+    if (state < 2) ++counters.lent[item];
+    loanStates[static_cast<size_t>(i)] = state;
+  }
+  for (qint64 i = 0; i < holdings.reservations; ++i) {
+    const ReservationPlan plan = planReservation(size, holdings, i);
+    if (plan.state == 0) ++counters.reserved[static_cast<size_t>(plan.item)];
+  }
+  return counters;
 }
 
 void timed(const std::function<void(const QString&)>& progress, const QString& what,
@@ -304,29 +409,21 @@ void generateLibrary(const db::Database& database, const LibrarySize& size, cons
   }
   timed(progress, QStringLiteral("categories"), [&] { addCategories(database); });
   timed(progress, QStringLiteral("%1 readers").arg(size.readers), [&] { addReaders(database, size, today); });
+  timed(progress, QStringLiteral("periodical classes"), [&] { addPeriodicalClasses(database); });
   for (const Holdings& holdings : {booksOf(size), issuesOf(size)}) {
-    // First pass: which loans stay current, so that no item lends more copies than it holds.
-    // A lost copy is left in the holdings and a found one never counted twice.
-    std::vector<quint16> lent(static_cast<size_t>(holdings.items + 1), 0);
-    std::vector<quint32> timesLent(static_cast<size_t>(holdings.items + 1), 0);
-    std::vector<int> states(static_cast<size_t>(holdings.loans), 2);
-    for (qint64 i = 0; i < holdings.loans; ++i) {
-      const LoanPlan plan = planLoan(size, holdings, i);
-      const auto item = static_cast<size_t>(plan.book);
-      ++timesLent[item];
-      int state = plan.state;
-      if (state < 2 && lent[item] >= copiesHeld(size, holdings, plan.book)) state = 2;
-      if (state < 2) ++lent[item];
-      states[static_cast<size_t>(i)] = state;
-    }
+    std::vector<int> loanStates;
+    const ItemCounters counters = countPlans(size, holdings, loanStates);
     timed(progress, QStringLiteral("%1 %2").arg(holdings.items).arg(holdings.archive),
-          [&] { addItems(database, size, holdings, lent, timesLent, today); });
+          [&] { addItems(database, size, holdings, counters, today); });
     timed(progress, QStringLiteral("%1 %2").arg(holdings.loans).arg(holdings.loanTable),
-          [&] { addLoans(database, size, holdings, states, today); });
+          [&] { addLoans(database, size, holdings, loanStates, today); });
+    if (holdings.reservations > 0)
+      timed(progress, QStringLiteral("%1 %2").arg(holdings.reservations).arg(holdings.reservationTable),
+            [&] { addReservations(database, size, holdings, today); });
   }
   timed(progress, QStringLiteral("statistics"), [&] {
     if (database.isPostgres()) {
-      for (const char* table : {"ReaderType", "Readers", "TSDA", "TSJYJL", "QKDA", "QKJYJL"})
+      for (const char* table : {"ReaderType", "Readers", "TSDA", "TSJYJL", "QKDA", "QKJYJL", "QKYYJL"})
         database.execute(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'), "
                                         "(SELECT max(Id) FROM %1))")
                              .arg(QLatin1String(table)));
@@ -356,6 +453,8 @@ LibraryOptions parseLibraryOptions(const QStringList& arguments) {
       options.size.periodicals = value.toLongLong();
     else if (name == QLatin1String("--periodical-loans"))
       options.size.periodicalLoans = value.toLongLong();
+    else if (name == QLatin1String("--periodical-reservations"))
+      options.size.periodicalReservations = value.toLongLong();
     else if (name == QLatin1String("--seed"))
       options.size.seed = value.toULongLong();
     else {
@@ -377,45 +476,84 @@ bool answerHelp(const QStringList& arguments, const QString& usage, bool library
         "  --file PATH                SQLite file, default large-library.db\n"
         "  --database NAME            PostgreSQL database on the server LIBRARY_TEST_PG_* name,\n"
         "                             default library_bench\n"
-        "  --books N --readers N --loans N --periodicals N --periodical-loans N --seed N\n");
+        "  --books N --readers N --loans N --periodicals N --periodical-loans N\n"
+        "  --periodical-reservations N --seed N   a library made with other sizes is refused\n");
   return true;
 }
 
-// Written last by the generation, so that a library an interrupted run left is never reused.
-constexpr int kCompleteMark = 20240305;
-const QString completeComment = QStringLiteral("complete benchmark library");
+namespace {
 
-void markComplete(const db::Database& database) {
+// What a library was generated with. Changing what the generator makes changes the version, so
+// that a library made by an older generator is never taken for a new one.
+constexpr int kGeneratorVersion = 2;
+const QString completePrefix = QStringLiteral("complete benchmark library");
+
+QString sizeText(const LibrarySize& size) {
+  return QStringLiteral(
+             "%1 (generator %2): %3 books, %4 readers, %5 loans, %6 periodicals, %7 periodical loans, "
+             "%8 periodical reservations, seed %9")
+      .arg(completePrefix)
+      .arg(kGeneratorVersion)
+      .arg(size.books)
+      .arg(size.readers)
+      .arg(size.loans)
+      .arg(size.periodicals)
+      .arg(size.periodicalLoans)
+      .arg(size.periodicalReservations)
+      .arg(size.seed);
+}
+
+// SQLite keeps a whole number only: the sizes' text hashed (FNV-1a) to a positive one.
+int sizeMark(const LibrarySize& size) {
+  quint32 hash = 2166136261U;
+  for (const char byte : sizeText(size).toUtf8()) hash = (hash ^ static_cast<quint8>(byte)) * 16777619U;
+  return static_cast<int>(hash % 2147483646U) + 1;
+}
+
+// Written last by the generation, so that a library an interrupted run left is never reused.
+void markComplete(const db::Database& database, const LibrarySize& size) {
   if (database.isPostgres())
     database.execute(QStringLiteral("DO $$ BEGIN EXECUTE format('COMMENT ON DATABASE %I IS %L', "
                                     "current_database(), '%1'); END $$")
-                         .arg(completeComment));
+                         .arg(sizeText(size)));
   else
-    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(kCompleteMark));
+    database.execute(QStringLiteral("PRAGMA user_version = %1").arg(sizeMark(size)));
 }
 
-bool isComplete(const db::Database& database) {
+// The library's mark: the sizes' text (PostgreSQL) or their hash (SQLite); empty or 0 while
+// the generation has not finished.
+QVariant markOf(const db::Database& database) {
   if (database.isPostgres())
     return db::Query(database, QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database "
                                               "WHERE datname = current_database()"))
-               .scalar()
-               .toString() == completeComment;
-  return db::Query(database, QStringLiteral("PRAGMA user_version")).scalar().toInt() == kCompleteMark;
+        .scalar();
+  return db::Query(database, QStringLiteral("PRAGMA user_version")).scalar();
 }
 
-db::Database completeOrRefused(db::Database database, const QString& where) {
-  if (isComplete(database)) return database;
-  throw db::DbError(QStringLiteral("%1 is a library whose generation never finished (an interrupted run): "
-                                   "remove it and run again")
-                        .arg(where));
+db::Database completeOrRefused(db::Database database, const QString& where, const LibrarySize& size) {
+  const QVariant mark = markOf(database);
+  const QVariant expected = database.isPostgres() ? QVariant(sizeText(size)) : QVariant(sizeMark(size));
+  if (mark.toString() == expected.toString()) return database;
+  if (mark.isNull() || mark.toString().isEmpty() || mark.toString() == QLatin1String("0"))
+    throw db::DbError(QStringLiteral("%1 is a library whose generation never finished (an interrupted run): "
+                                     "remove it and run again")
+                          .arg(where));
+  const QString made =
+      database.isPostgres() ? QStringLiteral(" (it holds: %1)").arg(mark.toString()) : QString();
+  throw db::DbError(
+      QStringLiteral("%1 was generated with other sizes or by an older generator%2, not as asked "
+                     "(%3): remove it, or give the options it was made with")
+          .arg(where, made, sizeText(size)));
 }
+
+}  // namespace
 
 db::Database connectLibrary(const LibraryOptions& options) {
   if (options.engine == db::Dialect::Sqlite)
-    return completeOrRefused(db::Database::openSqlite(options.file), options.file);
+    return completeOrRefused(db::Database::openSqlite(options.file), options.file, options.size);
   db::PostgresSettings settings = testsupport::testServer();
   settings.database = options.database;
-  return completeOrRefused(db::Database::openPostgres(settings), options.database);
+  return completeOrRefused(db::Database::openPostgres(settings), options.database, options.size);
 }
 
 db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress) {
@@ -432,7 +570,7 @@ db::Database openLibrary(const LibraryOptions& options, const std::function<void
     database = db::Database::openPostgres(settings);
   }
   generateLibrary(database, options.size, libraryToday(), progress);
-  markComplete(database);
+  markComplete(database, options.size);
   return database;
 }
 

@@ -15,15 +15,16 @@ struct LibrarySize {
   qint64 books = 1000000;
   qint64 readers = 200000;
   qint64 loans = 5000000;
-  qint64 periodicals = 100000;
-  qint64 periodicalLoans = 500000;
+  qint64 periodicals = 200000;
+  qint64 periodicalLoans = 1000000;
+  qint64 periodicalReservations = 100000;
   quint64 seed = 20240305;
 };
 
 // Where the library lives and how large it is, from the command line:
 // --engine sqlite|postgres, --file PATH (SQLite), --database NAME (PostgreSQL, on the server
 // LIBRARY_TEST_PG_* name), --books N, --readers N, --loans N, --periodicals N,
-// --periodical-loans N, --seed N.
+// --periodical-loans N, --periodical-reservations N, --seed N.
 struct LibraryOptions {
   db::Dialect engine = db::Dialect::Sqlite;
   QString file = QStringLiteral("large-library.db");
@@ -39,8 +40,8 @@ LibraryOptions parseLibraryOptions(const QStringList& arguments);
 bool answerHelp(const QStringList& arguments, const QString& usage, bool libraryOptions = true);
 
 // Opens the library, generating it first when it does not exist yet. `progress` hears what is
-// being done. A library whose generation never finished (the run was interrupted) is refused,
-// never taken as complete. Throws db::DbError.
+// being done. A library whose generation never finished (the run was interrupted), or which was
+// made with other sizes or by an older generator, is refused. Throws db::DbError.
 db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress);
 
 // Another connection to an existing, complete library (a second workstation). Throws

@@ -1,7 +1,9 @@
 // How the book archive register behaves on a library of 1,000,000 books in 111 classes (the
 // root, 10 classes below it, 10 leaves of 10,000 books below each): opening the window,
 // choosing the root (every book), sorting by title, and choosing a leaf, with the program's
-// resident size, on either engine:
+// resident size; then, beside it, the opening of the two windows that read a whole list of the
+// same library when they open: the periodical register (every periodical, narrowed to a class
+// on the client) and the withdrawal window (its look-up list of every book). On either engine:
 //   bench_bookarchive --engine sqlite --file large.db
 //   bench_bookarchive --engine postgres --database library_bench   (LIBRARY_TEST_PG_* name the server)
 // A library without classes has them added and its books filed under the leaves first (this
@@ -14,6 +16,9 @@
 #include "ResidentSize.h"
 #include "admin/classes/ClassTreeView.h"
 #include "books/archive/TTSDACSHForm.h"
+#include "books/withdrawal/TTSZXGLForm.h"
+#include "periodicals/archive/PeriodicalArchive.h"
+#include "periodicals/archive/TQKDACSHForm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -26,6 +31,15 @@ namespace {
 
 constexpr int kTopClasses = 10;
 constexpr int kLeavesEach = 10;
+
+// A window's opening: until its first rows show, until every row is in, and its peak size.
+struct Opening {
+  QString window;
+  qint64 rows = 0;
+  qint64 firstRows = 0;
+  qint64 wholeList = 0;
+  double peakMiB = 0;
+};
 
 void report(const char* what, qint64 milliseconds, const QString& detail = {}) {
   std::printf("  %-40s %7lld ms  %s\n", what, static_cast<long long>(milliseconds), qPrintable(detail));
@@ -90,35 +104,36 @@ qint64 chooseClass(books::TTSDACSHForm& window, const QString& lvCode) {
   return timer.elapsed();
 }
 
-void run(const db::Database& database) {
-  if (scalar(database, QStringLiteral("SELECT count(*) FROM BookTypeDetail")) == 0) {
-    QElapsedTimer timer;
-    timer.start();
-    addClassesAndFileBooks(database);
-    report("classes added, books filed (not timed)", timer.elapsed());
-  }
-  report("books", 0, QString::number(scalar(database, QStringLiteral("SELECT count(*) FROM TSDA"))));
-  shell::ProgramValues values;
-  values.database = database;
-  bench::ResidentSize::resetPeak();
-  report("before the window", 0, memory());
-
-  QElapsedTimer timer;
-  timer.start();
-  books::TTSDACSHForm window(values);
+// Shows the window and waits until it is drawn; the time from `timer`'s start.
+qint64 shown(QWidget& window, QElapsedTimer& timer) {
   window.resize(1400, 900);
   window.show();
   QApplication::processEvents();
+  return timer.elapsed();
+}
+
+Opening measureBookRegister(const shell::ProgramValues& values) {
+  bench::ResidentSize::resetPeak();
+  report("before the window", 0, memory());
+  QElapsedTimer timer;
+  timer.start();
+  books::TTSDACSHForm window(values);
+  const qint64 opened = shown(window, timer);
   platform::BatchTable& books = window.archive().books();
-  report("open the register (the second class)", timer.restart(),
+  report("open the register (the second class)", opened,
          QStringLiteral("%1 books; %2").arg(books.rowCount()).arg(memory()));
 
   // The rest of the rows follow the first ones.
-  const qint64 root = chooseClass(window, QStringLiteral("00"));
-  report("choose the root: first rows shown", root, QStringLiteral("%1 books").arg(books.rowCount()));
+  Opening opening{QStringLiteral("book register, the root")};
+  opening.firstRows = chooseClass(window, QStringLiteral("00"));
+  report("choose the root: first rows shown", opening.firstRows,
+         QStringLiteral("%1 books").arg(books.rowCount()));
   timer.restart();
   books.readRemainingRows();
-  report("choose the root: every row read", root + timer.restart(),
+  opening.wholeList = opening.firstRows + timer.restart();
+  opening.rows = books.rowCount();
+  opening.peakMiB = bench::ResidentSize::peakMiB();
+  report("choose the root: every row read", opening.wholeList,
          QStringLiteral("%1 books; %2").arg(books.rowCount()).arg(memory()));
 
   timer.restart();
@@ -130,6 +145,78 @@ void run(const db::Database& database) {
   report("choose a leaf class", leaf, QStringLiteral("%1 books; %2").arg(books.rowCount()).arg(memory()));
   const qint64 again = chooseClass(window, QStringLiteral("000707"));
   report("choose another leaf class", again, QStringLiteral("%1 books").arg(books.rowCount()));
+  return opening;
+}
+
+Opening measurePeriodicalRegister(const shell::ProgramValues& values) {
+  bench::ResidentSize::resetPeak();
+  QElapsedTimer timer;
+  timer.start();
+  periodicals::TQKDACSHForm window(values);
+  Opening opening{QStringLiteral("periodical register")};
+  opening.firstRows = shown(window, timer);
+  platform::BatchTable& rows = window.archive().periodicals();
+  report("open the register: first rows shown", opening.firstRows,
+         QStringLiteral("%1 periodicals of the first class").arg(rows.rowCount()));
+  rows.readRemainingRows();
+  opening.wholeList = timer.restart();
+  opening.peakMiB = bench::ResidentSize::peakMiB();
+  rows.setRowFilter({});
+  opening.rows = rows.rowCount();
+  report("open the register: whole list", opening.wholeList,
+         QStringLiteral("%1 periodicals; %2").arg(opening.rows).arg(memory()));
+  platform::BatchTable& classes = window.archive().classes();
+  timer.restart();
+  classes.setCurrentRow(classes.rowCount() / 2);
+  window.QKDADBGridEh->view()->viewport()->repaint();
+  QApplication::processEvents();
+  report("choose another class", timer.elapsed(), QStringLiteral("%1 periodicals").arg(rows.rowCount()));
+  return opening;
+}
+
+Opening measureWithdrawalWindow(const shell::ProgramValues& values, qint64 bookCount) {
+  bench::ResidentSize::resetPeak();
+  QElapsedTimer timer;
+  timer.start();
+  books::TTSZXGLForm window(values);
+  Opening opening{QStringLiteral("withdrawal window, its book list"), bookCount};
+  opening.firstRows = shown(window, timer);
+  opening.wholeList = opening.firstRows;  // the book list is read whole before the window shows
+  opening.peakMiB = bench::ResidentSize::peakMiB();
+  report("open the window with its book list", opening.firstRows,
+         QStringLiteral("%1 books; %2").arg(bookCount).arg(memory()));
+  return opening;
+}
+
+void summarize(const QList<Opening>& openings) {
+  std::printf("\n  %-36s %9s %12s %12s %10s\n", "opening", "rows", "first rows", "whole list", "peak");
+  for (const Opening& opening : openings)
+    std::printf("  %-36s %9lld %9lld ms %9lld ms %6.0f MiB\n", qPrintable(opening.window),
+                static_cast<long long>(opening.rows), static_cast<long long>(opening.firstRows),
+                static_cast<long long>(opening.wholeList), opening.peakMiB);
+  std::fflush(stdout);
+}
+
+void run(const db::Database& database) {
+  if (scalar(database, QStringLiteral("SELECT count(*) FROM BookTypeDetail")) == 0) {
+    QElapsedTimer timer;
+    timer.start();
+    addClassesAndFileBooks(database);
+    report("classes added, books filed (not timed)", timer.elapsed());
+  }
+  const qint64 bookCount = scalar(database, QStringLiteral("SELECT count(*) FROM TSDA"));
+  report("books", 0, QString::number(bookCount));
+  shell::ProgramValues values;
+  values.database = database;
+  values.OperatorName = QStringLiteral("系统管理员");
+  QList<Opening> openings;
+  std::printf("The book register\n");
+  openings.append(measureBookRegister(values));
+  std::printf("The periodical register\n");
+  openings.append(measurePeriodicalRegister(values));
+  std::printf("The withdrawal window\n");
+  openings.append(measureWithdrawalWindow(values, bookCount));
+  summarize(openings);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Makes a large library from a seed on either engine (see LargeLibrary.h for the options):
-//   bench_library_generator --engine sqlite --file big.db [--books N --readers N --loans N --seed N]
+//   bench_library_generator --engine sqlite --file big.db [--books N --periodicals N ... --seed N]
 //   bench_library_generator --engine postgres --database library_bench [...]
 // An existing file or database is left as it is.
 #include <QCoreApplication>

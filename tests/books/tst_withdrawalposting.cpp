@@ -197,6 +197,38 @@ class WithdrawalPostingTest : public QObject {
                                       QStringLiteral("' OR ''='"))
                 .isNull());
   }
+
+  // The book list names each book by its id whatever order the table gives its rows in; a
+  // book with blanks shows them, an id of no book (or none) shows nothing, and a book added
+  // after the list was read waits for the next opening.
+  void bookListNamesBooksById_data() { testsupport::addEngineRows(); }
+  void bookListNamesBooksById() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto insertBook = [&](int id, const QVariant& code, const QVariant& name) {
+      Query(database, QStringLiteral("INSERT INTO TSDA (ID, Code, BarCode, Name) VALUES (?, ?, ?, ?)"))
+          .add(id)
+          .add(code)
+          .add(code.isNull() ? QVariant(QStringLiteral("B%1").arg(id)) : code)
+          .add(name)
+          .exec();
+    };
+    insertBook(900, QStringLiteral("T900"), QStringLiteral("九百"));
+    insertBook(7, QStringLiteral("T7"), QStringLiteral("七"));
+    insertBook(300, QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)));
+    WithdrawalItems books(BookWithdrawals::kind());
+    books.read(database);
+    insertBook(5, QStringLiteral("T5"), QStringLiteral("五"));
+    books.read(database);  // once only
+
+    QCOMPARE(books.valueOf(900, QStringLiteral("Name")).toString(), QStringLiteral("九百"));
+    QCOMPARE(books.valueOf(7, QStringLiteral("Code")).toString(), QStringLiteral("T7"));
+    QCOMPARE(books.valueOf(7, QStringLiteral("BarCode")).toString(), QStringLiteral("T7"));
+    QCOMPARE(books.valueOf(300, QStringLiteral("BarCode")).toString(), QStringLiteral("B300"));
+    QCOMPARE(books.valueOf(300, QStringLiteral("Name")).toString(), QString());
+    for (const QVariant& none : {QVariant(5), QVariant(8), QVariant(1000), QVariant()})
+      QVERIFY(books.valueOf(none, QStringLiteral("Name")).isNull());
+  }
 };
 
 QTEST_GUILESS_MAIN(WithdrawalPostingTest)

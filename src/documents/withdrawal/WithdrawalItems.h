@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 #include "documents/withdrawal/WithdrawalKind.h"
 #include "platform/batch/BatchTable.h"
@@ -34,8 +34,12 @@ class WithdrawalItems {
 
  private:
   WithdrawalKind kind_;
+  struct Item {
+    qlonglong id;
+    QVariantList values;
+  };
   QStringList columns_;
-  QHash<qlonglong, QVariantList> items_;
+  std::vector<Item> items_;  // in id order
   bool read_ = false;
 };
 
