@@ -48,6 +48,10 @@ class ArchivePosting : public VoucherPosting {
   explicit ArchivePosting(ArchivePostingKind kind);
 
   QString quantityColumn() const override { return QStringLiteral("RKSL"); }
+  // The barcode too: copies go to the barcode stored, never to one another workstation changed.
+  QStringList columnsPostedFrom() const override {
+    return {quantityColumn(), QStringLiteral("BarCode"), QStringLiteral("DDBH")};
+  }
   std::optional<QString> refusePosting(const DocumentList& list, int row) override;
   std::optional<QString> questionBeforePosting(const DocumentList& list, int row) override;
   QList<PostingStatement> postingStatements(const DocumentList& list, int row, int quantity) override;

@@ -282,6 +282,26 @@ class CheckinPostingTest : public QObject {
     QCOMPARE(periodicalCount(database), 1);
   }
 
+  // Another workstation gave the open voucher another barcode after this one read it: the
+  // posting by the barcode read here fails whole, and neither periodical gains copies.
+  void voucherChangedElsewhereFailsThePosting_data() { testsupport::addEngineRows(); }
+  void voucherChangedElsewhereFailsThePosting() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addPeriodical(database, QStringLiteral("Q1"), 2);
+    addPeriodical(database, QStringLiteral("Q2"), 2);
+    addCheckin(database, QStringLiteral("1"), today);
+    Vouchers here(database);
+    Query(fixture.openAnother(), QStringLiteral("UPDATE QKRK SET BarCode=? WHERE DJBH=?"))
+        .add(QStringLiteral("Q2"))
+        .add(QStringLiteral("1"))
+        .exec();
+    QCOMPARE(here.post(), QStringLiteral("登帐失败！"));
+    QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 2);
+    QCOMPARE(copiesOf(database, QStringLiteral("Q2")), 2);
+    QCOMPARE(checkinState(database, QStringLiteral("1")), 0);
+  }
+
   // Two vouchers of one new barcode posted at once: the second finds the periodical the first
   // made after its look-up, and fails whole. One periodical, with the first voucher's copies.
   void twoWorkstationsPostTheSameNewBarcode_data() { testsupport::addEngineRows(); }

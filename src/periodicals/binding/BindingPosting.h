@@ -21,6 +21,7 @@ namespace periodicals {
 class BindingPosting : public documents::VoucherPosting {
  public:
   QString quantityColumn() const override { return QStringLiteral("RKSL"); }
+  QStringList columnsPostedFrom() const override { return {quantityColumn(), QStringLiteral("BarCode")}; }
   std::optional<QString> refusePosting(const documents::DocumentList& list, int row) override;
   std::optional<QString> questionBeforePosting(const documents::DocumentList& list, int row) override;
   QList<documents::PostingStatement> postingStatements(const documents::DocumentList& list, int row,
