@@ -146,21 +146,21 @@ QString CompositeStatement::itemsText(const LocationChoice& location, const QStr
       .arg(kind_.itemFields, kind_.itemTable, itemConditions(location, classKey), kind_.sortKey);
 }
 
-// Counts the loans of each item by what happened in the period and after it. A loss closes a
-// loan as a return does, so it counts in the loan figures as well as in the stock. Grouped by
-// the item cast to itself: SQLite then reads the period's loans by their dates rather than
-// every loan in item order. A class or a location counts only its own items' loans.
+// What each loan that moved from the period's first day on did in the period and after it,
+// loan by loan: the program sums them per item, which SQLite does faster than its grouping.
+// A loss closes a loan as a return does, so it counts in the loan figures as well as in the
+// stock. A class or a location reads only its own items' loans.
 QString CompositeStatement::loanCountsText(const LocationChoice& location, const QString& classKey) const {
   const QString where = itemConditions(location, classKey);
   return QStringLiteral(
              "SELECT CAST(%2 AS INTEGER), "
-             "SUM(CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END), "
-             "SUM(CASE WHEN JYRQ > :end THEN 1 ELSE 0 END), "
-             "SUM(CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END), "
-             "SUM(CASE WHEN STATE = 3 AND GHRQ > :end THEN 1 ELSE 0 END), "
-             "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END), "
-             "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END) "
-             "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3 GROUP BY CAST(%2 AS INTEGER)")
+             "CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END, "
+             "CASE WHEN JYRQ > :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE = 3 AND GHRQ > :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END "
+             "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3")
       .arg(kind_.loanTable, kind_.loanItemColumn,
            where.isEmpty() ? QString()
                            : QStringLiteral(" AND %1 IN (SELECT a.Id FROM %2 a%3)")
@@ -215,10 +215,15 @@ void CompositeStatement::readSums(const StatisticsPeriod& period, const Location
   bindItemConditions(loans, location, classKey);
   loans.exec();
   platform::RawResult rows(loans.raw());
-  while (rows.next())
-    sums.loans.insert(wholeNumber(rows, 0),
-                      {wholeNumber(rows, 1), wholeNumber(rows, 2), wholeNumber(rows, 3), wholeNumber(rows, 4),
-                       wholeNumber(rows, 5), wholeNumber(rows, 6)});
+  while (rows.next()) {
+    LoanCounts& counts = sums.loans[wholeNumber(rows, 0)];
+    counts.lentIn += wholeNumber(rows, 1);
+    counts.lentAfter += wholeNumber(rows, 2);
+    counts.lostIn += wholeNumber(rows, 3);
+    counts.lostAfter += wholeNumber(rows, 4);
+    counts.returnedIn += wholeNumber(rows, 5);
+    counts.returnedAfter += wholeNumber(rows, 6);
+  }
 }
 
 bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoice& location,
