@@ -13,6 +13,7 @@
 
 #include "LargeLibrary.h"
 #include "ResidentSize.h"
+#include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -75,24 +76,49 @@ void addClassesAndDocuments(const db::Database& database) {
   database.execute(QStringLiteral("ANALYZE"));
 }
 
-// The engine's plan of the statement for the period, as it will run it.
-void printPlan(const db::Database& database, const QString& statement, const StatisticsPeriod& period,
-               const QString& classKey) {
-  const bool postgres = database.isPostgres();
-  // As the statement's read runs there.
-  if (postgres) database.execute(QStringLiteral("SET LOCAL jit = off"));
-  QString text = (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + statement;
-  // The plan of the values the window binds, written out: EXPLAIN takes no parameters.
+// A statement with the values the window binds written out: EXPLAIN takes no parameters.
+QString withValues(QString text, const StatisticsPeriod& period, const QString& classKey) {
   const auto literal = [](const QString& value) { return QLatin1Char('\'') + value + QLatin1Char('\''); };
-  text.replace(QStringLiteral(":start"), literal(period.start.toString(Qt::ISODate)))
+  return text.replace(QStringLiteral(":start"), literal(period.start.toString(Qt::ISODate)))
       .replace(QStringLiteral(":end"), literal(period.end.toString(Qt::ISODate)))
       .replace(QStringLiteral(":firstDay"), literal(period.firstDayRead().toString(Qt::ISODate)))
       .replace(QStringLiteral(":low"), literal(classKey))
       .replace(QStringLiteral(":high"), literal(classKey + QLatin1Char('~')));
-  db::Query plan(database, text, db::Query::Preparation::Streamed);
-  plan.exec();
-  while (plan.next())
-    say(QStringLiteral("    ") + (postgres ? plan.value(0).toString() : plan.value(3).toString()));
+}
+
+// The engine's plan of each statement of a run for the period, as the run sets it up.
+void printPlans(const db::Database& database, const QStringList& statements, const StatisticsPeriod& period,
+                const QString& classKey) {
+  const bool postgres = database.isPostgres();
+  if (postgres) {
+    database.execute(QStringLiteral("SET LOCAL jit = off"));
+    database.execute(QStringLiteral("SET LOCAL work_mem = '128MB'"));
+  }
+  for (const QString& statement : statements) {
+    say(QStringLiteral("    -- ") + statement.left(90));
+    db::Query plan(database,
+                   (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                       withValues(statement, period, classKey),
+                   db::Query::Preparation::Streamed);
+    plan.exec();
+    while (plan.next())
+      say(QStringLiteral("    ") + (postgres ? plan.value(0).toString() : plan.value(3).toString()));
+  }
+}
+
+// The engine alone: every row of each statement made and handed over, none of them looked at.
+void measureEngine(const db::Database& database, const QStringList& statements,
+                   const StatisticsPeriod& period, const QString& classKey) {
+  measure(QStringLiteral("  the engine alone, its statements"), [&] {
+    int rows = 0;
+    for (const QString& statement : statements) {
+      db::Query query(database, withValues(statement, period, classKey), db::Query::Preparation::Streamed);
+      query.exec();
+      platform::RawResult result(query.raw());
+      while (result.next()) ++rows;
+    }
+    return rows;
+  });
 }
 
 void run(const db::Database& database) {
@@ -109,7 +135,7 @@ void run(const db::Database& database) {
     return static_cast<int>(counts.size());
   });
   const QString oneClass = counts.value(0).classKey;
-  printPlan(database, statement.statementText({}, oneClass), month, oneClass);
+  printPlans(database, statement.statementTexts({}, oneClass), month, oneClass);
   measure(QStringLiteral("a month, one class (%1)").arg(oneClass), [&] {
     statement.run(month, {}, oneClass, table);
     return table.rowCount();
@@ -123,7 +149,8 @@ void run(const db::Database& database) {
           .arg(table.total(CompositeTable::Returns))
           .arg(table.total(CompositeTable::Losses))
           .arg(table.total(CompositeTable::ClosingStock)));
-  printPlan(database, statement.statementText({}, {}), month, {});
+  printPlans(database, statement.statementTexts({}, {}), month, {});
+  measureEngine(database, statement.statementTexts({}, {}), month, {});
   // What the engine takes before the rows come: the window shows its dialog meanwhile.
   qint64 firstRows = 0;
   measure(QStringLiteral("a month, every class"), [&] {

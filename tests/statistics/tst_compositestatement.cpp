@@ -338,6 +338,84 @@ class TestCompositeStatement : public QObject {
     QCOMPARE(run(database, tablesOf(1), kMay, {}, periodicalCounts[1].classKey).rowCount(), 1);
   }
 
+  // The sums belong to the item they name, whichever way the rows are read (the whole library
+  // as the engine finds it, or narrowed by a location): an accession names its book in other
+  // letter case; a book whose level code is no class's is not listed, and its movements
+  // change no listed row.
+  void itemsAndTheirSums_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("narrowed");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (int kind : {0, 1})
+        for (bool narrowed : {false, true})
+          QTest::addRow("%s:%s:%s", engine, kind == 0 ? "book" : "periodical", narrowed ? "location" : "all")
+              << kind << narrowed;
+  }
+  void itemsAndTheirSums() {
+    QFETCH(int, kind);
+    QFETCH(bool, narrowed);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const ItemTables& tables = tablesOf(kind);
+    addClass(database);
+    const int listed = addItem(database, tables, QStringLiteral("Ab1"), QStringLiteral("一楼"), 6, 1);
+    addAccession(database, tables, QStringLiteral("aB1"), QDate(2024, 5, 10), 2);
+    addLoan(database, tables, listed, QDate(2024, 5, 12));
+    const bool books = kind == 0;
+    // The other item: a book of a level code no class has, a periodical of another class.
+    const int other =
+        insert(database,
+               QStringLiteral("INSERT INTO %1 (BarCode, %2, CFWZ, KCZL, JYSL) "
+                              "VALUES ('X9', ?, '一楼', 5, 1) RETURNING ID")
+                   .arg(tables.archive, books ? QStringLiteral("TypeCode") : QStringLiteral("TypeName")),
+               {books ? QStringLiteral("0009") : QStringLiteral("[09]其他")});
+    addAccession(database, tables, QStringLiteral("X9"), QDate(2024, 5, 3), 4);
+    addWithdrawal(database, tables, other, QDate(2024, 5, 4), 1);
+    addLoan(database, tables, other, QDate(2024, 5, 5), 3, QDate(2024, 5, 6));
+    addLoan(database, tables, other, QDate(2024, 5, 7));
+
+    const CompositeTable table =
+        run(database, tables, kMay,
+            narrowed ? LocationChoice::fromChooser(QStringLiteral("一楼"), true) : LocationChoice{});
+    QCOMPARE(table.rowCount(), books ? 1 : 2);
+    QCOMPARE(table.text(0, CompositeTable::BarCode), QStringLiteral("Ab1"));
+    QCOMPARE(describe(figuresOf(table, 0)), describe({4, 0, 2, 0, 0, 1, 0, 6, 1}));
+    if (!books) {
+      QCOMPARE(table.text(1, CompositeTable::TypeName), QStringLiteral("[09]其他"));
+      QCOMPARE(describe(figuresOf(table, 1)), describe({3, 0, 4, 1, 1, 2, 0, 5, 1}));
+    }
+  }
+
+  // Stopped midway, a run leaves no rows and the connection as it was: the next run reads
+  // every row, and a write goes through.
+  void stoppedMidway_data() { testsupport::addEngineRows(); }
+  void stoppedMidway() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addClass(database);
+    const int items = 12000;
+    db::Query(database,
+              QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO TSDA (BarCode, TypeCode, KCZL) SELECT 'B' || i, '0001', 1 FROM n")
+                  .arg(items))
+        .exec();
+    const statistics::CompositeStatement statement(database, statistics::bookComposite());
+    CompositeTable table;
+    int heard = 0;
+    QVERIFY(!statement.run(kMay, {}, {}, table, [&heard](int rowsRead) {
+      heard = rowsRead;
+      return rowsRead < 5000;
+    }));
+    QCOMPARE(heard, 5000);
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.total(CompositeTable::ClosingStock), 0);
+    QVERIFY(statement.run(kMay, {}, {}, table));
+    QCOMPARE(table.rowCount(), items);
+    QCOMPARE(table.total(CompositeTable::ClosingStock), items);
+    execute(database, QStringLiteral("UPDATE TSDA SET KCZL = 2 WHERE BarCode = 'B1'"), {});
+    QCOMPARE(run(database, tablesOf(0), kMay).total(CompositeTable::ClosingStock), items + 1);
+  }
+
   // Rows come by class, then barcode, both without regard to letter case, then in the order
   // the items were added.
   void rowOrder_data() { addKindRows(); }

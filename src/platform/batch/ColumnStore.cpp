@@ -145,6 +145,16 @@ int ColumnStore::appendSlot() {
   return int(slots_++);
 }
 
+int ColumnStore::appendSlot(const SlotFill& fill) {
+  for (int column = 0; column < count(); ++column) {
+    Column& c = columns_[size_t(column)];
+    if (c.calculation) continue;
+    fill(c.values, column);
+    changed(c);
+  }
+  return int(slots_++);
+}
+
 bool ColumnStore::readRows(RawResult& result, size_t expectedRows, size_t maxRows, const RowTest& passOver) {
   std::vector<StoredColumn*> read;
   for (Column& column : columns_)

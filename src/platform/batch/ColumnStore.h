@@ -61,6 +61,10 @@ class ColumnStore {
   void set(int slot, int column, const QVariant& value);
   // A slot with every value null.
   int appendSlot();
+  // A slot whose values `fill` appends straight to each stored column in turn (one value to
+  // each, of its kind), with no QVariant between: rows put together while they are read.
+  using SlotFill = std::function<void(StoredColumn& values, int column)>;
+  int appendSlot(const SlotFill& fill);
   // Appends the rows of `result` (standing before its next row), at most `maxRows` of them,
   // except those `passOver` picks (counted all the same); true when the result has no rows
   // left. Throws db::DbError.

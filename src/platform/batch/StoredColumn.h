@@ -54,6 +54,9 @@ class StoredColumn {
   void appendLoaded(const QVariant& value);
   // A cell of the result's current row, read without a QVariant where its kind allows.
   void appendRead(const RawResult& result, int column);
+  // A value worked out by the reader, of this column's kind: a whole number, a text.
+  void appendInteger(qint64 number);
+  void appendText(QStringView text);
 
   void reserve(size_t rows);
   // Gives back what growing reserved beyond the rows.
@@ -61,9 +64,7 @@ class StoredColumn {
   void clear();
 
  private:
-  void appendInteger(qint64 number);
   void appendReal(double number);
-  void appendText(QStringView text);
   void appendUtf8(QByteArrayView utf8);
   void promote(FieldKind wider);
 

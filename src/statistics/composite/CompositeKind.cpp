@@ -18,10 +18,10 @@ ClassCondition CompositeKind::classCondition(const QString& classKey) const {
 const CompositeKind& bookComposite() {
   static const CompositeKind kind{
       QStringLiteral("TSDA"),
-      QStringLiteral("JOIN BookTypeDetail o ON o.LvCode = a.TypeCode"),
-      QStringLiteral("a.Id, a.Code, a.BarCode, a.Name, a.ISBN, '' AS QKND, '' AS QKQH, "
-                     "'[' || o.Code || ']' || o.Name AS typeName"),
+      QStringLiteral(
+          "a.Id, a.Code, a.BarCode, a.Name, a.ISBN, '' AS QKND, '' AS QKQH, a.TypeCode, a.KCZL, a.JYSL"),
       QStringLiteral("a.TypeCode"),
+      QStringLiteral("SELECT LvCode, '[' || Code || ']' || Name FROM BookTypeDetail"),
       QStringLiteral("SELECT BarCode AS itemKey, RKRQ AS day, RKSL AS quantity FROM TSRK "
                      "WHERE STATE = 1 AND RKRQ >= :firstDay"),
       QStringLiteral("SELECT TSId AS itemKey, ZXRQ AS day, ZXSL AS quantity FROM TSZX "
@@ -37,9 +37,9 @@ const CompositeKind& periodicalComposite() {
   // every issue it binds.
   static const CompositeKind kind{
       QStringLiteral("QKDA"),
-      QString(),
-      QStringLiteral("a.Id, a.Code, a.BarCode, a.Name, a.ISSN, a.QKND, a.QKQH, a.TypeName"),
+      QStringLiteral("a.Id, a.Code, a.BarCode, a.Name, a.ISSN, a.QKND, a.QKQH, a.TypeName, a.KCZL, a.JYSL"),
       QStringLiteral("a.TypeName"),
+      QString(),
       QStringLiteral("SELECT BarCode AS itemKey, RKRQ AS day, RKSL AS quantity FROM QKRK "
                      "WHERE STATE = 1 AND RKRQ >= :firstDay "
                      "UNION ALL SELECT BarCode, RKRQ, RKSL FROM GKHD WHERE STATE = 1 AND RKRQ >= :firstDay"),

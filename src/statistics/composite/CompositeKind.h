@@ -15,10 +15,12 @@ struct ClassCondition {
 // sources of (itemKey, day, quantity) from `:firstDay` on; the statement sums them once per
 // item, in and after the period.
 struct CompositeKind {
-  QString itemTable;    // TSDA / QKDA, as `a`
-  QString classJoin;    // joins the class `o` an item must have to be listed
-  QString itemFields;   // Id, Code, BarCode, Name, standard number, year, issue, class text
-  QString sortKey;      // the first ordering column (the class), then the barcode
+  QString itemTable;   // TSDA / QKDA, as `a`
+  QString itemFields;  // Id, Code, BarCode, Name, standard number, year, issue, class, KCZL, JYSL
+  QString sortKey;     // the first ordering column (the class), then the barcode and the id
+  // The class texts by level code, when an item names its class by level code: an item whose
+  // code is no class's is not listed. Empty: the item's class column is its class text.
+  QString classTexts;
   QString additions;    // keyed by the item's barcode
   QString withdrawals;  // keyed by the item's id
   QString loanTable;

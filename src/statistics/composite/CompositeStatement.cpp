@@ -1,8 +1,12 @@
 #include "statistics/composite/CompositeStatement.h"
 
+#include <QHash>
 #include <QSqlError>
-#include <QStringList>
+#include <QSqlQuery>
+#include <algorithm>
+#include <optional>
 
+#include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -13,43 +17,22 @@ namespace {
 
 constexpr int kProgressEvery = 5000;
 
+struct InAndAfter {
+  qint64 in = 0;
+  qint64 after = 0;
+};
+
+struct LoanCounts {
+  qint64 lentIn = 0, lentAfter = 0, lostIn = 0, lostAfter = 0, returnedIn = 0, returnedAfter = 0;
+};
+
 // Sums a row source of (itemKey, day, quantity) per item, in the period and after it.
 QString movementSums(const QString& rows) {
   return QStringLiteral(
-             "SELECT itemKey, SUM(CASE WHEN day <= :end THEN COALESCE(quantity, 0) ELSE 0 END) AS inPeriod, "
-             "SUM(CASE WHEN day > :end THEN COALESCE(quantity, 0) ELSE 0 END) AS afterPeriod "
+             "SELECT itemKey, SUM(CASE WHEN day <= :end THEN COALESCE(quantity, 0) ELSE 0 END), "
+             "SUM(CASE WHEN day > :end THEN COALESCE(quantity, 0) ELSE 0 END) "
              "FROM (%1) s GROUP BY itemKey")
       .arg(rows);
-}
-
-// Counts the loans of each item by what happened in the period and after it. A loss closes a
-// loan as a return does, so it counts in the loan figures as well as in the stock. Grouped by
-// the item cast to itself: SQLite then reads the period's loans by their dates rather than
-// every loan in item order, and still indexes the sums for the join.
-// `items` selects the ids of the listed items (empty: every item), so that a class sums only
-// its own loans.
-QString loanCounts(const CompositeKind& kind, const QString& items) {
-  return QStringLiteral(
-             "SELECT CAST(%2 AS INTEGER) AS itemKey, "
-             "SUM(CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END) AS lentIn, "
-             "SUM(CASE WHEN JYRQ > :end THEN 1 ELSE 0 END) AS lentAfter, "
-             "SUM(CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS lostIn, "
-             "SUM(CASE WHEN STATE = 3 AND GHRQ > :end THEN 1 ELSE 0 END) AS lostAfter, "
-             "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS "
-             "returnedIn, "
-             "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END) AS returnedAfter "
-             "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3 GROUP BY CAST(%2 AS INTEGER)")
-      .arg(kind.loanTable, kind.loanItemColumn,
-           items.isEmpty() ? QString() : QStringLiteral(" AND %1 IN (%2)").arg(kind.loanItemColumn, items));
-}
-
-// The rows in the order of the column's case-insensitive collation. PostgreSQL compares
-// citext by lower-casing both sides on every comparison, which makes sorting a million rows
-// take seconds; the same order comes from lower-casing each value once (in the collation
-// citext folds with) and comparing the bytes. SQLite walks its index in that order already.
-QString orderIgnoringCase(db::Dialect dialect, const QString& column) {
-  if (dialect != db::Dialect::Postgres) return column;
-  return QStringLiteral("lower(CAST(%1 AS TEXT) COLLATE \"default\") COLLATE \"C\"").arg(column);
 }
 
 QString whereClause(const QStringList& conditions) {
@@ -59,92 +42,252 @@ QString whereClause(const QStringList& conditions) {
   return present.isEmpty() ? QString() : QStringLiteral(" WHERE ") + present.join(QStringLiteral(" AND "));
 }
 
+qint64 wholeNumber(const platform::RawResult& row, int column) {
+  const platform::RawCell cell = row.cell(column);
+  switch (cell.type) {
+    case platform::RawCell::Type::Null:
+      return 0;
+    case platform::RawCell::Type::Integer:
+      return cell.integer;
+    case platform::RawCell::Type::Real:
+      return qRound64(cell.real);
+    default:
+      return row.value(column).toLongLong();
+  }
+}
+
+// The text of a cell in UTF-8 into `into`; false for null. With `folded`, ASCII letters in
+// small letters: barcodes match as both engines compare them.
+bool cellText(const platform::RawResult& row, int column, QByteArray& into, bool folded) {
+  const platform::RawCell cell = row.cell(column);
+  if (cell.type == platform::RawCell::Type::Null) return false;
+  if (cell.type == platform::RawCell::Type::Text) {
+    into.resize(cell.text.size());
+    std::copy(cell.text.begin(), cell.text.end(), into.begin());
+  } else
+    into = row.value(column).toString().toUtf8();
+  if (folded)
+    for (char& c : into)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return true;
+}
+
+// Every statement of a run sees the same moment: a loan made between two of them would count
+// in the item's counters and not in its sums. SQLite's plain BEGIN takes no write lock, so
+// the desks write on meanwhile.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(const db::Database& database) : database_(database) {
+    const bool ownsTransaction = database.transactionDepth() == 0;
+    if (database.isPostgres()) {
+      transaction_.emplace(database);
+      if (ownsTransaction)
+        database.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+      // Compiling the statements to machine code takes longer than running them; the loan
+      // sums of a period are hashed in memory rather than in batches on disk.
+      database.execute(QStringLiteral("SET LOCAL jit = off"));
+      database.execute(QStringLiteral("SET LOCAL work_mem = '128MB'"));
+    } else if (ownsTransaction) {
+      database.execute(QStringLiteral("BEGIN"));
+      sqliteOpen_ = true;
+    }
+  }
+  ~ReadSnapshot() {
+    if (!sqliteOpen_ || database_.connectionLost()) return;
+    QSqlQuery end(database_.connection());
+    end.exec(QStringLiteral("ROLLBACK"));
+  }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+  void end() {
+    if (transaction_) transaction_->commit();
+    if (sqliteOpen_) {
+      sqliteOpen_ = false;
+      database_.execute(QStringLiteral("COMMIT"));
+    }
+  }
+
+ private:
+  db::Database database_;
+  std::optional<db::Transaction> transaction_;
+  bool sqliteOpen_ = false;
+};
+
 }  // namespace
+
+struct CompositeStatement::Sums {
+  QHash<QByteArray, InAndAfter> additions;  // by folded barcode
+  QHash<qint64, InAndAfter> withdrawals;
+  QHash<qint64, LoanCounts> loans;
+};
 
 CompositeStatement::CompositeStatement(const db::Database& database, const CompositeKind& kind)
     : database_(database), kind_(kind) {}
 
-QString CompositeStatement::statementText(const LocationChoice& location, const QString& classKey) const {
-  const QString where =
-      whereClause({location.condition(QStringLiteral("a.CFWZ")), kind_.classCondition(classKey).condition});
-  const QString listedIds =
-      where.isEmpty()
-          ? QString()
-          : QStringLiteral("SELECT a.Id FROM %1 a %2%3").arg(kind_.itemTable, kind_.classJoin, where);
-  // The closing figures go back from the counters now over what happened after the period;
-  // the opening ones go back further over the period itself.
-  return QStringLiteral(
-             "WITH additions AS (%1), withdrawals AS (%2), loans AS (%3) "
-             "SELECT i.*, i.closingStock - i.additionsIn + i.withdrawalsIn + i.lostIn AS openingStock, "
-             "i.closingLoans - i.lentIn + i.returnedIn + i.lostIn AS openingLoans FROM ("
-             "SELECT %4, %5 AS sortKey, "
-             "COALESCE(ad.inPeriod, 0) AS additionsIn, COALESCE(wd.inPeriod, 0) AS withdrawalsIn, "
-             "COALESCE(ln.lostIn, 0) AS lostIn, COALESCE(ln.lentIn, 0) AS lentIn, "
-             "COALESCE(ln.returnedIn, 0) AS returnedIn, "
-             "COALESCE(a.KCZL, 0) - COALESCE(ad.afterPeriod, 0) + COALESCE(wd.afterPeriod, 0) "
-             "+ COALESCE(ln.lostAfter, 0) AS closingStock, "
-             "COALESCE(a.JYSL, 0) - COALESCE(ln.lentAfter, 0) + COALESCE(ln.returnedAfter, 0) "
-             "+ COALESCE(ln.lostAfter, 0) AS closingLoans "
-             "FROM %6 a %7 "
-             "LEFT JOIN additions ad ON ad.itemKey = a.BarCode "
-             "LEFT JOIN withdrawals wd ON wd.itemKey = a.Id "
-             "LEFT JOIN loans ln ON ln.itemKey = a.Id%8) i "
-             "ORDER BY %9, %10, i.Id")
-      .arg(movementSums(kind_.additions), movementSums(kind_.withdrawals), loanCounts(kind_, listedIds),
-           kind_.itemFields, kind_.sortKey, kind_.itemTable, kind_.classJoin, where,
-           orderIgnoringCase(database_.dialect(), QStringLiteral("i.sortKey")),
-           orderIgnoringCase(database_.dialect(), QStringLiteral("i.BarCode")));
+QString CompositeStatement::itemConditions(const LocationChoice& location, const QString& classKey) const {
+  return whereClause(
+      {location.condition(QStringLiteral("a.CFWZ")), kind_.classCondition(classKey).condition});
 }
 
-bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoice& location,
-                             const QString& classKey, CompositeTable& table, const Progress& progress) const {
-  table.clear();
-  if (!database_.isPostgres()) return read(period, location, classKey, table, progress);
-  // The server would compile the statement to machine code first, which takes longer than
-  // reading a month; for this read only.
-  db::Transaction transaction(database_);
-  database_.execute(QStringLiteral("SET LOCAL jit = off"));
-  const bool complete = read(period, location, classKey, table, progress);
-  transaction.commit();
-  return complete;
-}
-
-bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoice& location,
-                              const QString& classKey, CompositeTable& table,
-                              const Progress& progress) const {
-  db::Query query(database_, statementText(location, classKey));
-  query.bind(QStringLiteral(":start"), period.start)
-      .bind(QStringLiteral(":end"), period.end)
-      .bind(QStringLiteral(":firstDay"), period.firstDayRead());
+void CompositeStatement::bindItemConditions(db::Query& query, const LocationChoice& location,
+                                            const QString& classKey) const {
   if (location.kind != LocationChoice::Kind::Every)
     query.bind(QStringLiteral(":location"), location.parameter());
   const ClassCondition classCondition = kind_.classCondition(classKey);
   for (auto value = classCondition.values.cbegin(); value != classCondition.values.cend(); ++value)
     query.bind(value.key(), value.value());
+}
+
+// In the order of the index over the class and the barcode, which both engines walk without
+// sorting; the barcode without regard to letter case, as the column compares.
+QString CompositeStatement::itemsText(const LocationChoice& location, const QString& classKey) const {
+  return QStringLiteral("SELECT %1 FROM %2 a%3 ORDER BY %4, a.BarCode, a.Id")
+      .arg(kind_.itemFields, kind_.itemTable, itemConditions(location, classKey), kind_.sortKey);
+}
+
+// What each loan that moved from the period's first day on did in the period and after it,
+// loan by loan: the program sums them per item, which SQLite does faster than its grouping.
+// A loss closes a loan as a return does, so it counts in the loan figures as well as in the
+// stock. A class or a location reads only its own items' loans.
+QString CompositeStatement::loanCountsText(const LocationChoice& location, const QString& classKey) const {
+  const QString where = itemConditions(location, classKey);
+  return QStringLiteral(
+             "SELECT CAST(%2 AS INTEGER), "
+             "CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END, "
+             "CASE WHEN JYRQ > :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE = 3 AND GHRQ > :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END, "
+             "CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END "
+             "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3")
+      .arg(kind_.loanTable, kind_.loanItemColumn,
+           where.isEmpty() ? QString()
+                           : QStringLiteral(" AND %1 IN (SELECT a.Id FROM %2 a%3)")
+                                 .arg(kind_.loanItemColumn, kind_.itemTable, where));
+}
+
+QStringList CompositeStatement::statementTexts(const LocationChoice& location,
+                                               const QString& classKey) const {
+  QStringList texts;
+  if (!kind_.classTexts.isEmpty()) texts.append(kind_.classTexts);
+  texts << movementSums(kind_.additions) << movementSums(kind_.withdrawals)
+        << loanCountsText(location, classKey) << itemsText(location, classKey);
+  return texts;
+}
+
+bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoice& location,
+                             const QString& classKey, CompositeTable& table, const Progress& progress) const {
+  table.clear();
+  ReadSnapshot snapshot(database_);
+  try {
+    const bool complete = read(period, location, classKey, table, progress);
+    snapshot.end();
+    return complete;
+  } catch (const db::DbError&) {
+    table.clear();
+    throw;
+  }
+}
+
+void CompositeStatement::readSums(const StatisticsPeriod& period, const LocationChoice& location,
+                                  const QString& classKey, Sums& sums) const {
+  const auto bindPeriod = [&period](db::Query& query) {
+    query.bind(QStringLiteral(":end"), period.end).bind(QStringLiteral(":firstDay"), period.firstDayRead());
+  };
+  QByteArray barCode;
+  for (const bool additions : {true, false}) {
+    db::Query query(database_, movementSums(additions ? kind_.additions : kind_.withdrawals));
+    bindPeriod(query);
+    query.exec();
+    platform::RawResult rows(query.raw());
+    while (rows.next()) {
+      const InAndAfter moved{wholeNumber(rows, 1), wholeNumber(rows, 2)};
+      if (!additions)
+        sums.withdrawals.insert(wholeNumber(rows, 0), moved);
+      else if (cellText(rows, 0, barCode, true))
+        sums.additions.insert(barCode, moved);
+    }
+  }
+  db::Query loans(database_, loanCountsText(location, classKey));
+  bindPeriod(loans);
+  loans.bind(QStringLiteral(":start"), period.start);
+  bindItemConditions(loans, location, classKey);
+  loans.exec();
+  platform::RawResult rows(loans.raw());
+  while (rows.next()) {
+    LoanCounts& counts = sums.loans[wholeNumber(rows, 0)];
+    counts.lentIn += wholeNumber(rows, 1);
+    counts.lentAfter += wholeNumber(rows, 2);
+    counts.lostIn += wholeNumber(rows, 3);
+    counts.lostAfter += wholeNumber(rows, 4);
+    counts.returnedIn += wholeNumber(rows, 5);
+    counts.returnedAfter += wholeNumber(rows, 6);
+  }
+}
+
+bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoice& location,
+                              const QString& classKey, CompositeTable& table,
+                              const Progress& progress) const {
   if (progress && !progress(0)) return false;
-  query.exec();
-  // Columns by position: the item's eight fields, the sort key, seven sums, then the two
-  // opening figures.
-  while (query.next()) {
-    std::array<QString, CompositeTable::TextCount> texts;
-    for (int field = 0; field < CompositeTable::TextCount; ++field)
-      texts[static_cast<size_t>(field)] = query.value(field + 1).toString();
-    const auto number = [&query](int column) { return query.value(column).toLongLong(); };
-    const qint64 additions = number(9), withdrawals = number(10), losses = number(11), loans = number(12),
-                 returns = number(13), closingStock = number(14), closingLoans = number(15);
-    table.append(
-        query.value(0).toInt(), texts,
-        {number(16), number(17), additions, losses, withdrawals, loans, returns, closingStock, closingLoans});
-    if (progress && table.rowCount() % kProgressEvery == 0 && !progress(table.rowCount())) {
-      table.clear();
-      return false;
+  QByteArray text;
+  QHash<QByteArray, QString> classTexts;
+  if (!kind_.classTexts.isEmpty()) {
+    db::Query classes(database_, kind_.classTexts);
+    classes.exec();
+    platform::RawResult rows(classes.raw());
+    while (rows.next())
+      if (cellText(rows, 0, text, false)) classTexts.insert(text, rows.value(1).toString());
+  }
+  Sums sums;
+  readSums(period, location, classKey, sums);
+
+  // Without a condition the items come as the engine finds them, not once it has them all.
+  const bool streamed = location.kind == LocationChoice::Kind::Every && classKey.isEmpty();
+  db::Query items(database_, itemsText(location, classKey),
+                  streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
+  if (!streamed) bindItemConditions(items, location, classKey);
+  items.exec();
+  // The item's id and seven texts, its class, its copies held and lent now.
+  enum { kId, kClass = 7, kHeld, kLent };
+  const bool classByLevelCode = !kind_.classTexts.isEmpty();
+  const CompositeTable::ReadCells cells{kId, 1, 2, 3, 4, 5, 6, classByLevelCode ? -1 : int(kClass)};
+  platform::RawResult rows(items.raw());
+  while (rows.next()) {
+    QString classText;
+    if (classByLevelCode) {
+      const auto found = cellText(rows, kClass, text, false) ? classTexts.constFind(text) : classTexts.cend();
+      if (found == classTexts.cend()) continue;
+      classText = *found;
+    }
+    const qint64 id = wholeNumber(rows, kId);
+    const InAndAfter added = !sums.additions.isEmpty() && cellText(rows, 2, text, true)
+                                 ? sums.additions.value(text)
+                                 : InAndAfter{};
+    const InAndAfter withdrawn = sums.withdrawals.value(id);
+    const LoanCounts loans = sums.loans.value(id);
+    // The closing figures go back from the counters now over what happened after the period;
+    // the opening ones go back further over the period itself.
+    const qint64 closingStock = wholeNumber(rows, kHeld) - added.after + withdrawn.after + loans.lostAfter;
+    const qint64 closingLoans =
+        wholeNumber(rows, kLent) - loans.lentAfter + loans.returnedAfter + loans.lostAfter;
+    table.appendRead(rows, cells, classText,
+                     {closingStock - added.in + withdrawn.in + loans.lostIn,
+                      closingLoans - loans.lentIn + loans.returnedIn + loans.lostIn, added.in, loans.lostIn,
+                      withdrawn.in, loans.lentIn, loans.returnedIn, closingStock, closingLoans});
+    if (progress && table.rowCount() % kProgressEvery == 0) {
+      // The engine's lock is not held while the window hears of it.
+      rows.pause();
+      const bool goOn = progress(table.rowCount());
+      rows.resume();
+      if (!goOn) {
+        table.clear();
+        return false;
+      }
     }
   }
   // A read broken off midway (stopped, or the connection lost) ends like a finished one.
-  if (query.raw().lastError().isValid()) {
-    table.clear();
-    throw db::DbError(db::describe(query.raw().lastError()));
-  }
+  if (items.raw().lastError().isValid()) throw db::DbError(db::describe(items.raw().lastError()));
   return true;
 }
 

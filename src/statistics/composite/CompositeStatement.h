@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/db/Database.h"
@@ -9,12 +10,18 @@
 #include "statistics/frame/LocationChoice.h"
 #include "statistics/frame/StatisticsPeriod.h"
 
+namespace db {
+class Query;
+}
+
 namespace statistics {
 
 // The composite statement of books or periodicals: item by item, the stock and the copies on
 // loan at the start and the end of a period and the movements within it, worked back from the
 // item's counters now. Each movement table is read once, from the period's first day on, and
-// summed per item; no statement runs per class or per item. Every row keeps
+// summed per item; then the items come in their order straight from an index, each joined to
+// its sums as it is read, so that no engine sorts or joins a million rows before the first
+// shows. Everything is read in one snapshot. Every row keeps
 //   closing stock - opening stock = additions - withdrawals - losses and
 //   closing loans - opening loans = loans - returns - losses.
 class CompositeStatement {
@@ -31,12 +38,20 @@ class CompositeStatement {
   bool run(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
            CompositeTable& table, const Progress& progress = {}) const;
 
-  // The statement text for one location and class condition (for the benchmark's plans).
-  QString statementText(const LocationChoice& location, const QString& classKey) const;
+  // The statements one run reads, in that order (for the benchmark's plans): the class texts
+  // (books), the sums of additions, of withdrawals and of loans, and the items.
+  QStringList statementTexts(const LocationChoice& location, const QString& classKey) const;
 
  private:
+  struct Sums;
   bool read(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
             CompositeTable& table, const Progress& progress) const;
+  void readSums(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
+                Sums& sums) const;
+  QString itemConditions(const LocationChoice& location, const QString& classKey) const;
+  QString itemsText(const LocationChoice& location, const QString& classKey) const;
+  QString loanCountsText(const LocationChoice& location, const QString& classKey) const;
+  void bindItemConditions(db::Query& query, const LocationChoice& location, const QString& classKey) const;
 
   db::Database database_;
   const CompositeKind& kind_;

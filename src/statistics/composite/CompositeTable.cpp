@@ -1,5 +1,7 @@
 #include "statistics/composite/CompositeTable.h"
 
+#include "platform/batch/RawResult.h"
+
 namespace statistics {
 
 namespace {
@@ -24,9 +26,11 @@ CompositeTable::CompositeTable(const QList<CompositeColumn>& columns) {
   textColumns_.fill(-1);
   figureColumns_.fill(-1);
   QList<RowSet::Field> fields{{QStringLiteral("Id"), platform::FieldKind::Integer}};
+  held_.push_back(-1);
   for (const CompositeColumn& column : columns) {
     if (column.text >= 0) textColumns_[size_t(column.text)] = int(fields.size());
     if (column.figure >= 0) figureColumns_[size_t(column.figure)] = int(fields.size());
+    held_.push_back(column.figure >= 0 ? FigureCount + column.figure : column.text);
     fields.append(
         {column.field, column.figure >= 0 ? platform::FieldKind::Integer : platform::FieldKind::Text});
   }
@@ -59,6 +63,18 @@ void CompositeTable::append(int id, const std::array<QString, TextCount>& texts,
     totals_[size_t(f)] += figures[size_t(f)];
   }
   rows_.append(values);
+}
+
+void CompositeTable::appendRead(const platform::RawResult& row, const ReadCells& cells, QStringView given,
+                                const std::array<qint64, FigureCount>& figures) {
+  rows_.appendFilled([&](platform::StoredColumn& values, int column) {
+    const int held = held_[size_t(column)];
+    if (held >= FigureCount) return values.appendInteger(figures[size_t(held - FigureCount)]);
+    const int cell = cells[size_t(held + 1)];
+    if (cell >= 0) return values.appendRead(row, cell);
+    values.appendText(given);
+  });
+  for (int f = 0; f < FigureCount; ++f) totals_[size_t(f)] += figures[size_t(f)];
 }
 
 RowSet CompositeTable::takeRows() {

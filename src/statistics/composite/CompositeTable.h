@@ -3,8 +3,13 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "statistics/frame/RowSet.h"
+
+namespace platform {
+class RawResult;
+}
 
 namespace statistics {
 
@@ -53,11 +58,20 @@ class CompositeTable {
   void clear();
   void append(int id, const std::array<QString, TextCount>& texts,
               const std::array<qint64, FigureCount>& figures);
+  // Where a row being read holds the item's id and texts: a column of the result for each
+  // (the id first, then the texts in Text order), or -1 for a text given beside it.
+  using ReadCells = std::array<int, TextCount + 1>;
+  // A row straight from the current row of `row`, a million of them without a QVariant each;
+  // a text that is not in the result is `given`.
+  void appendRead(const platform::RawResult& row, const ReadCells& cells, QStringView given,
+                  const std::array<qint64, FigureCount>& figures);
   // The rows, for a list to show; the table is left without any.
   RowSet takeRows();
 
  private:
   RowSet rows_;
+  // What each column of the rows holds: -1 the id, a Text, or FigureCount + a Figure.
+  std::vector<int> held_;
   std::array<int, TextCount> textColumns_;  // -1: not kept
   std::array<int, FigureCount> figureColumns_;
   std::array<qint64, FigureCount> totals_{};

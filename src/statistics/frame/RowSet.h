@@ -44,6 +44,8 @@ class RowSet {
   QVariant value(int row, int column) const { return columns_.value(row, column); }
   // A row of values in field order, each converted to its field's kind.
   void append(const QVariantList& values);
+  // A row put together while it is read: `fill` appends one value to each field in turn.
+  void appendFilled(const platform::ColumnStore::SlotFill& fill) { columns_.appendSlot(fill); }
   // Every row goes; the fields stay.
   void clearRows() { columns_.clearValues(); }
 
