@@ -135,9 +135,13 @@ bool DocumentList::saveWith(const std::function<void()>& inSameTransaction) {
   return platform::BatchTable::saveTogether(tables, inSameTransaction, &lastError_);
 }
 
+QString DocumentList::failureText(const QString& ownFailure) const {
+  return saveOutcomeUnknown() || db::failure::isServerUnreachable(lastError_) ? lastError_ : ownFailure;
+}
+
 DocumentList::PostingResult DocumentList::saveFailedBeforePosting() const {
   if (saveOutcomeUnknown()) return {.message = lastError_, .readAgain = true};
-  return {.message = saveFailure()};
+  return {.message = failureText(saveFailure())};
 }
 
 DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQuestions* questions) {
@@ -196,8 +200,10 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
       !saveWith([this, &statements] { runStatements(database_, statements); })) {
     if (lastError_.isEmpty()) lastError_ = rows_.lastError();
     rows_.cancelPendingChanges();
-    // Nothing else was pending (the rows were saved first), so the list can be read again.
-    return {.message = saveOutcomeUnknown() ? lastError_ : direction.failure, .readAgain = true};
+    // Nothing else was pending (the rows were saved first), so the list can be read again;
+    // not from a server out of reach, which would only say so twice.
+    return {.message = failureText(direction.failure),
+            .readAgain = !db::failure::isServerUnreachable(lastError_)};
   }
   return {.done = true, .message = direction.success};
 }

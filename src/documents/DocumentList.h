@@ -86,6 +86,9 @@ class DocumentList {
   // The last save or posting went unanswered at its commit (see BatchTable): lastError() says
   // so, and the documents are to be read again.
   bool saveOutcomeUnknown() const { return rows_.saveOutcomeUnknown(); }
+  // What a failed save or posting says: lastError() where the commit went unanswered or the
+  // server is out of reach, else `ownFailure`.
+  QString failureText(const QString& ownFailure) const;
 
   // What a posting or its reversal did; `message` is what the window shows (empty: nothing).
   struct PostingResult {

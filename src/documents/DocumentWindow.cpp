@@ -267,7 +267,7 @@ bool DocumentWindow::saveRows() {
       Prompt::message(documents_.lastError(), this);
       readListAgain();
     } else {
-      Prompt::message(DocumentList::saveFailure(), this);
+      Prompt::message(documents_.failureText(DocumentList::saveFailure()), this);
     }
     return false;
   }

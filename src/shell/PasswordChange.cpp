@@ -50,8 +50,10 @@ PasswordChange::Outcome PasswordChange::submit(const QString& oldPassword, const
     Prompt::inform(unanswered.text(), warning, PromptIcon::Warning);
     takeStoredPassword(password);
     return Outcome::Unanswered;
-  } catch (const db::DbError&) {
-    Prompt::inform(QStringLiteral("密码修改失败！"), warning, PromptIcon::Warning);
+  } catch (const db::DbError& error) {
+    const bool unreachable = db::failure::isServerUnreachable(error.text());
+    Prompt::inform(unreachable ? error.text() : QStringLiteral("密码修改失败！"), warning,
+                   PromptIcon::Warning);
     return Outcome::Failed;
   }
   values_.OperatorPassword = password;

@@ -10,6 +10,7 @@ using platform::Prompt;
 void SaySaveFailed(QWidget* window, bool outcomeUnknown, const QString& error,
                    const std::function<void()>& readAgain) {
   if (!outcomeUnknown) {
+    if (db::failure::isServerUnreachable(error)) return Prompt::message(error, window);
     Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + error, window);
     return;
   }

@@ -141,7 +141,7 @@ class TestDeskDatabaseFailures : public QObject {
   }
 
   // The server stops while the desk is open and starts again: the next lend works without
-  // restarting the program; while it is away the librarian is told so.
+  // restarting the program; while it is away the librarian is told so on the first try.
   void serverRestart_data() {
     QTest::addColumn<int>("unused");
     QTest::newRow("postgres") << 0;
@@ -159,7 +159,8 @@ class TestDeskDatabaseFailures : public QObject {
     QVERIFY2(started.isEmpty(), qPrintable(started));
 
     QCOMPARE(away.kind, DeskOutcome::Kind::Failed);
-    QCOMPARE(open.prompts.shown, (QStringList{QStringLiteral("借阅处理失败！"), kServerUnreachable}));
+    // Said alone: "借阅处理失败！" would have the librarian look for a fault in the loan.
+    QCOMPARE(open.prompts.shown, QStringList{kServerUnreachable});
     const DeskOutcome lent = open.lendSecondItem();
     QVERIFY(lent.done());
     QCOMPARE(open.prompts.shown, QStringList{QStringLiteral("完成借阅处理！")});

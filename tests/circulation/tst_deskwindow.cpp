@@ -562,6 +562,37 @@ class TestDeskWindow : public QObject {
     QCOMPARE(window->SHPCTextEdit->text(), QStringLiteral("2"));
   }
 
+  // The item's panel shows its counts as they stand after each operation: after the return
+  // also the reservation another workstation made meanwhile.
+  void itemPanelFollowsLendAndReturn_data() { addKindRows(); }
+  void itemPanelFollowsLendAndReturn() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 3, 1));
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 2);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    window->InnerPageControl->setCurrentIndex(0);
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+    QTest::mouseClick(window->JYQRBtn, Qt::LeftButton);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    QCOMPARE(window->TSJYSLTextEdit->text(), QStringLiteral("1"));
+    QCOMPARE(window->TSYYSLTextEdit->text(), QStringLiteral("0"));
+
+    db::Query(fixture.openAnother(),
+              QStringLiteral("UPDATE %1 SET YYSL = 1 WHERE ID = :id").arg(kindOf(kind).archiveTable))
+        .bind(QStringLiteral(":id"), item)
+        .exec();
+    window->InnerPageControl->setCurrentIndex(2);
+    QTest::mouseClick(window->TSGHBtn, Qt::LeftButton);
+    QCOMPARE(shownTexts().size(), 1);
+    QCOMPARE(window->TSKCZLTextEdit->text(), QStringLiteral("2"));
+    QCOMPARE(window->TSJYSLTextEdit->text(), QStringLiteral("0"));
+    QCOMPARE(window->TSYYSLTextEdit->text(), QStringLiteral("1"));
+  }
+
   // Another reader replaces the first: the panels and proposals follow the new reader's
   // first loan, even though the grids stand on their first row both times.
   void anotherReaderReplacesTheLoans_data() { addKindRows(); }

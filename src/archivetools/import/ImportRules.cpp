@@ -30,7 +30,8 @@ ColumnMap ImportRules::columnMap() const {
 bool ImportRules::save(QString* error) {
   if (table_->save()) return true;
   if (!table_->saveOutcomeUnknown()) {
-    *error = QStringLiteral("保存失败！");
+    const QString why = table_->lastError();
+    *error = db::failure::isServerUnreachable(why) ? why : QStringLiteral("保存失败！");
     return false;
   }
   // The map may be stored: it shows as stored, nothing pending to go in twice.

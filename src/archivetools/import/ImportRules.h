@@ -18,8 +18,9 @@ class ImportRules {
   platform::BatchTable& table() { return *table_; }
   // The map as it stands, unsaved edits included.
   ColumnMap columnMap() const;
-  // Writes the pending rows in one transaction; false with "保存失败！" in `error`, or where the
-  // commit went unanswered, that in the operator's words and the rows read again.
+  // Writes the pending rows in one transaction; false with "保存失败！" in `error`, or the server
+  // out of reach, or where the commit went unanswered, that in the operator's words and the
+  // rows read again.
   bool save(QString* error);
 
  private:

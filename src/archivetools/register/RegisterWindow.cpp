@@ -305,12 +305,13 @@ bool RegisterWindow::saveRows() {
 }
 
 void RegisterWindow::sayWhySaveFailed() {
+  const QString why = rows_->rows().lastError();
   if (!rows_->rows().saveOutcomeUnknown()) {
-    Prompt::message(saveFailed, this);
+    Prompt::message(db::failure::isServerUnreachable(why) ? why : saveFailed, this);
     return;
   }
   // The rows may be stored: what the database holds is shown instead of rows pending again.
-  Prompt::message(rows_->rows().lastError(), this);
+  Prompt::message(why, this);
   relistRows();
   UpdateEditState();
 }

@@ -87,7 +87,8 @@ class RegisterWindow : public shell::ChildWindow {
   void readFailed(const QString& message);
   // 是 saves (a failed save stops), 否 goes on, 取消 stops: false.
   bool askToSaveFirst();
-  // "保存失败！", or where the commit went unanswered, that and the rows read again.
+  // "保存失败！", or the server out of reach, or where the commit went unanswered, that and the
+  // rows read again.
   void sayWhySaveFailed();
   // The rows read again under the statement in force; says why when that fails.
   void relistRows();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/db/DbError.h"
+
 namespace circulation {
 
 // How a desk tells the operator what happened and asks its question. The desk's window
@@ -12,5 +14,13 @@ class DeskPrompts {
   virtual void message(const QString& text) = 0;
   virtual bool askYesNo(const QString& text, const QString& title) = 0;
 };
+
+// An operation that failed: its own text, then the cause where that speaks to the librarian; a
+// server out of reach is said alone, the operation's text would have the data looked into.
+inline void sayFailure(DeskPrompts& prompts, const QString& failure, const db::DbError* cause) {
+  if (cause && db::failure::isServerUnreachable(cause->text())) return prompts.message(cause->text());
+  prompts.message(failure);
+  if (cause && cause->isForOperator()) prompts.message(cause->text());
+}
 
 }  // namespace circulation

@@ -140,8 +140,7 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload, co
       outcome.reloadError = error.text();
     }
   }
-  prompts_->message(message);
-  if (cause && cause->isForOperator()) prompts_->message(cause->text());
+  sayFailure(*prompts_, message, cause);
   return outcome;
 }
 
@@ -149,13 +148,7 @@ DeskOutcome LendingDesk::failed(const QString& message, ListsToReload reload, co
 // the item are read again and the librarian is asked to look, never told it failed (doing it
 // again could lend twice).
 DeskOutcome LendingDesk::outcomeUnknown() {
-  DeskOutcome outcome{DeskOutcome::Kind::Unknown, deskText::commitOutcomeUnknown, {true, true}, {}};
-  try {
-    if (item().selectedId > 0) identification_.refreshItemCounts();
-  } catch (const db::DbError& error) {
-    outcome.reloadError = error.text();
-  }
-  return finish(outcome);
+  return finish({DeskOutcome::Kind::Unknown, deskText::commitOutcomeUnknown, {true, true}, {}});
 }
 
 // After the commit: the operation stands whatever the reload does, so a reload that fails is
@@ -165,6 +158,8 @@ DeskOutcome LendingDesk::finish(DeskOutcome outcome) {
   if (outcome.reload.currentLoans) listedCurrentLoans_.reset();
   try {
     if (reloader_) reloader_(outcome.reload);
+    // The item on the panel may be the one just given back, reported lost or found.
+    identification_.refreshItemCounts();
   } catch (const db::DbError& error) {
     outcome.reloadError = error.text();
   }

@@ -429,6 +429,7 @@ void LendingDeskForm::TSXJBtnClick() {
   lookups_.runPending();
   refreshContext();
   run([this] { desk_.renew(currentRowId(ZJTSDBGridEh, currentLoans_), XJYHRQDateEdit->date()); });
+  showItemCounts();
 }
 
 void LendingDeskForm::TSGHBtnClick() {
@@ -437,12 +438,14 @@ void LendingDeskForm::TSGHBtnClick() {
   run([this] {
     desk_.returnLoan(currentRowId(ZJTSDBGridEh, currentLoans_), CQFKTextEdit->text(), SHPCTextEdit->text());
   });
+  showItemCounts();
 }
 
 void LendingDeskForm::DSPCBtnClick() {
   lookups_.runPending();
   refreshContext();
   run([this] { desk_.reportLost(currentRowId(ZJTSDBGridEh, currentLoans_), dspcTextEdit->text()); });
+  showItemCounts();
 }
 
 void LendingDeskForm::ZHQRBtnClick() {
@@ -451,6 +454,7 @@ void LendingDeskForm::ZHQRBtnClick() {
   run([this] {
     desk_.recordFound(currentRowId(TSDSDBGridEh, lostItems_), ZHCQFKTextEdit->text(), ZHSHPCTextEdit->text());
   });
+  showItemCounts();
 }
 
 }  // namespace circulation

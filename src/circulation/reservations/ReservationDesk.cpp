@@ -157,8 +157,7 @@ DeskOutcome ReservationDesk::refused(const QString& message) {
 DeskOutcome ReservationDesk::failed(const QString& message, bool reload, const db::DbError* cause) {
   DeskOutcome outcome{DeskOutcome::Kind::Failed, message, {}, {}};
   if (reload) outcome.reloadError = reloadList();
-  prompts_->message(message);
-  if (cause && cause->isForOperator()) prompts_->message(cause->text());
+  sayFailure(*prompts_, message, cause);
   return outcome;
 }
 

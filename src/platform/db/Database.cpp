@@ -144,7 +144,11 @@ std::function<Database()> Database::opener() const {
     // The overload by name clones from any thread.
     QSqlDatabase database = QSqlDatabase::cloneDatabase(source, connection->name);
     connection->driver = database.driver();
-    if (!database.open()) throw DbError(describe(database.lastError()));
+    if (!database.open()) {
+      // The same settings opened the first connection: a server that refuses now is out of reach.
+      if (dialect == Dialect::Postgres) throw failure::serverUnreachable();
+      throw DbError(describe(database.lastError()));
+    }
     Database result(connection);
     result.prepareSession();
     return result;

@@ -36,6 +36,12 @@ inline DbError notConnected() {
 inline DbError serverUnreachable() {
   return DbError(QStringLiteral("无法连接数据库服务器，请稍后再试！"), DbError::Words::ForOperator);
 }
+// Whether a failure (a DbError's text, or a list's last error) is the server out of reach: said
+// alone, never under an operation's own failure text, which would send the librarian looking
+// for a fault in the data.
+inline bool isServerUnreachable(const QString& failureText) {
+  return failureText == serverUnreachable().text();
+}
 inline DbError busy() {
   return DbError(QStringLiteral("数据库正忙，请稍后再试！"), DbError::Words::ForOperator);
 }
