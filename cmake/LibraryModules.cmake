@@ -2,6 +2,13 @@
 # widget-free data and database code, and <folder>_widgets, the widgets and windows on top of it.
 # Sources and tests are listed by name, so a new file takes effect by adding it here.
 
+# What the sanitizers are told in every test, and in the programs a test starts: stop at the first
+# report of either, and leave alone the leaks of system libraries listed in the suppression file.
+set(LIBRARY_SANITIZER_ENVIRONMENT
+  ASAN_OPTIONS=detect_leaks=1
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/LeakSuppressions.supp:print_suppressions=0)
+
 function(library_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                          -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
@@ -10,8 +17,10 @@ function(library_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(LIBRARY_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Undefined behaviour ends the program as a memory error does, so that it fails its test.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all
+                           -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all)
   endif()
 endfunction()
 
@@ -64,7 +73,9 @@ function(library_test test_name)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_support Qt6::Test)
   library_warnings(${target})
   add_test(NAME ${folder}.${test_name} COMMAND ${target})
-  set_tests_properties(${folder}.${test_name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LIBRARY_PROGRAM_DIR=${CMAKE_BINARY_DIR}/test-program"
-    TIMEOUT 600)
+  set(environment QT_QPA_PLATFORM=offscreen LIBRARY_PROGRAM_DIR=${CMAKE_BINARY_DIR}/test-program)
+  if(LIBRARY_SANITIZE)
+    list(APPEND environment ${LIBRARY_SANITIZER_ENVIRONMENT})
+  endif()
+  set_tests_properties(${folder}.${test_name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
 endfunction()

@@ -55,6 +55,9 @@ DocumentWindow::DocumentWindow(const shell::ProgramValues& values, DocumentKind 
 }
 
 DocumentWindow::~DocumentWindow() {
+  // Hiding the children on the way out moves the focus; the window must not hear of it once
+  // its own part is gone.
+  disconnect(qApp, nullptr, this, nullptr);
   // The grid and the editors before the rows they show: an editor losing the focus while the
   // window goes would write into rows already gone.
   delete Grid;

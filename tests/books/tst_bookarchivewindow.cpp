@@ -49,6 +49,10 @@ using platform::Prompt;
 
 namespace {
 
+// How long a test waits for a read of many rows to end: generous, for a slow machine or an
+// instrumented build; a read that works ends long before.
+constexpr int kSlowReadMs = 120000;
+
 void addClasses(const db::Database& database) {
   const QList<QStringList> classes = {{"00", "", "A", "总类"},
                                       {"0001", "00", "I", "文学"},
@@ -773,11 +777,11 @@ void BookArchiveWindowTest::lostServerWhileTheRootIsReadIsTold() {
   QVERIFY(books.isReading());
   Query(fixture.openAnother(), QStringLiteral("SELECT pg_terminate_backend(?, 10000)")).add(session).exec();
   QStringList told;
-  QTRY_VERIFY((told += shownPrompts(), !told.isEmpty()));
+  QTRY_VERIFY_WITH_TIMEOUT((told += shownPrompts(), !told.isEmpty()), kSlowReadMs);
   QCOMPARE(told, QStringList{QStringLiteral("无法连接数据库服务器，请稍后再试！")});
   QVERIFY(!books.isOpen());
   window.clickClass(QStringLiteral("00"));
-  QTRY_COMPARE(books.rowCount(), 200000);
+  QTRY_COMPARE_WITH_TIMEOUT(books.rowCount(), 200000, kSlowReadMs);
   QCOMPARE(shownPrompts(), QStringList());
 }
 

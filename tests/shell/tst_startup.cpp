@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "ShellTestServer.h"
 #include "platform/cipher/ConfigCipher.h"
 #include "platform/db/Query.h"
@@ -83,6 +87,31 @@ Startup::LinkSettingsEditor cancelDialog(int* shown) {
     return false;
   };
 }
+
+// A loopback port that refuses connections: bound, never listening, held until the end of the
+// test so that no other server takes it meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    if (socket_ >= 0 && ::bind(socket_, any, size) == 0 && ::getsockname(socket_, any, &size) == 0)
+      port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
 
 }  // namespace
 
@@ -179,6 +208,49 @@ class TestStartup : public QObject {
     QCOMPARE(shown[0].title, QStringLiteral("提示"));
     QCOMPARE(shown[0].buttons, platform::PromptButtons::YesNo);
     QCOMPARE(shown[0].icon, platform::PromptIcon::Error);
+  }
+
+  // The question tells the operator in Chinese what went wrong, and keeps the server's or the
+  // client library's own text on the line beneath for whoever looks after the server.
+  void failedFirstConnectionIsToldInChinese_data() {
+    QTest::addColumn<QString>("wrong");
+    QTest::addColumn<QString>("told");
+    const QString refused = QStringLiteral("数据库服务器拒绝了连接：请检查登录账户、用户密码和数据库名！");
+    QTest::newRow("port nobody listens on")
+        << "port" << QStringLiteral("无法连接数据库服务器：请检查服务器名，并确认数据库服务器已经启动！");
+    QTest::newRow("database missing") << "database" << refused;
+    QTest::newRow("password") << "password" << refused;
+  }
+  void failedFirstConnectionIsToldInChinese() {
+    SHELL_REQUIRE_SERVER();
+    QFETCH(QString, wrong);
+    QFETCH(QString, told);
+    QTemporaryDir folder;
+    DbLinkSettings settings = shelltest::passwordLogin();
+    const RefusingPort refusing;
+    QVERIFY(refusing.port() > 0);
+    // What the server's or the library's text names, in whichever language it is written.
+    QString named = settings.userId;
+    if (wrong == QLatin1String("port")) {
+      settings.dataSource = QStringLiteral("127.0.0.1:%1").arg(refusing.port());
+      named = QString::number(refusing.port());
+    } else if (wrong == QLatin1String("database")) {
+      settings.dataBaseName = uniqueDatabaseName("nowhere");
+      named = settings.dataBaseName;
+    } else {
+      settings.password = QStringLiteral("wrong");
+    }
+    writeSettings(folder, settings);
+    Prompt::scriptAnswers({PromptAnswer::No});
+
+    const auto started = Startup(folder.path(), {}).run();
+
+    QVERIFY(started.has_value() && !started->database.isOpen());
+    const QStringList lines = Prompt::lastText().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(Prompt::lastText()));
+    QCOMPARE(lines[0], QStringLiteral("数据库连接错误！是否现在重新设置！"));
+    QCOMPARE(lines[1], told);
+    QVERIFY2(lines.mid(2).join(QLatin1Char('\n')).contains(named), qPrintable(Prompt::lastText()));
   }
 
   void correctedPasswordInTheDialogConnectsAndRewritesTheFile() {

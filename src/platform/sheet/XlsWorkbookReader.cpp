@@ -31,12 +31,21 @@ bool isEncipheredPackage(const QString& path) {
   return file.read(1 << 20).contains(name);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Such a reader maps its shadow memory far beyond any address-space limit: its sanitizer bounds
+// the memory instead.
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+constexpr int kMemoryLimitMb = 2048;
+
 // In the reading process before it starts: bounded memory and processor time, no core file.
 void limitReadingProcess() {
-  const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
+  const rlimit memory{rlim_t(kMemoryLimitMb) << 20, rlim_t(kMemoryLimitMb) << 20};
   const rlimit processorSeconds{60, 60};
   const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_AS, &memory);
+  if (!kAddressSanitized) setrlimit(RLIMIT_AS, &memory);
   setrlimit(RLIMIT_CPU, &processorSeconds);
   setrlimit(RLIMIT_CORE, &noCore);
 }
@@ -67,6 +76,14 @@ bool XlsWorkbookReader::read(const QString& path, Workbook* workbook, QString* e
   process.setArguments({path});
   process.setStandardErrorFile(QProcess::nullDevice());
   process.setChildProcessModifier(limitReadingProcess);
+  if (kAddressSanitized) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options + (options.isEmpty() ? QString() : QStringLiteral(":")) +
+                           QStringLiteral("hard_rss_limit_mb=%1").arg(kMemoryLimitMb));
+    process.setProcessEnvironment(environment);
+  }
   process.start(QIODevice::ReadOnly);
   if (!process.waitForStarted(10000)) return false;
   XlsCellStream stream;

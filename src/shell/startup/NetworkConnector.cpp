@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerProbe.h"
 #include "shell/startup/MissingDatabaseInstaller.h"
 
 namespace shell {
@@ -16,36 +17,71 @@ bool serverHolds(const db::Database& server, const QString& database) {
   return !query.scalar().isNull();
 }
 
+QString inOperatorsWords(db::ServerAnswer answer) {
+  switch (answer) {
+    case db::ServerAnswer::Accepting:
+      return QStringLiteral("数据库服务器拒绝了连接：请检查登录账户、用户密码和数据库名！");
+    case db::ServerAnswer::NotNow:
+      return QStringLiteral("数据库服务器正在启动或关闭，请稍后再试！");
+    case db::ServerAnswer::NoResponse:
+      return QStringLiteral("无法连接数据库服务器：请检查服务器名，并确认数据库服务器已经启动！");
+    case db::ServerAnswer::BadSettings:
+      break;
+  }
+  return QStringLiteral("服务器名无法使用：请检查服务器名！");
+}
+
+// The server's or the client library's own text, often English, goes on a line of its own under
+// what it means to the operator.
+QString connectionFailure(const db::DbError& error, const db::PostgresSettings& target) {
+  if (error.isForOperator()) return error.text();
+  return inOperatorsWords(db::probeServer(target)) + QLatin1Char('\n') + error.text();
+}
+
 }  // namespace
 
 NetworkConnector::NetworkConnector(QString programFolder) : programFolder_(std::move(programFolder)) {}
 
 ConnectionAttempt NetworkConnector::connect(const DbLinkSettings& settings) const {
-  QString failure;
+  db::PostgresSettings target;
   try {
-    return {db::Database::openPostgres(settings.postgresSettings(settings.dataBaseName)), {}};
+    target = settings.postgresSettings(settings.dataBaseName);
   } catch (const db::DbError& error) {
-    failure = error.text();
+    return {{}, error.text()};
   }
-  if (!settings.usesOsLogin()) return {{}, failure};
-  return installAndConnect(settings, failure);
+  try {
+    return {db::Database::openPostgres(target), {}};
+  } catch (const db::DbError& error) {
+    if (!settings.usesOsLogin()) return {{}, connectionFailure(error, target)};
+    return installAndConnect(settings, [&error, &target] { return connectionFailure(error, target); });
+  }
 }
 
 ConnectionAttempt NetworkConnector::installAndConnect(const DbLinkSettings& settings,
-                                                      const QString& firstFailure) const {
+                                                      const std::function<QString()>& firstFailure) const {
+  const db::PostgresSettings maintenance = settings.postgresSettings(kMaintenanceDatabase);
+  const db::PostgresSettings target = settings.postgresSettings(settings.dataBaseName);
+  db::Database server;
   try {
-    {
-      const db::Database server = db::Database::openPostgres(settings.postgresSettings(kMaintenanceDatabase));
-      if (!serverHolds(server, settings.dataBaseName)) {
-        const MissingDatabaseInstaller installer(programFolder_);
-        const QString script = installer.scriptFor(settings.dataBaseName);
-        if (script.isEmpty()) return {{}, firstFailure};
-        installer.install(server, settings.postgresSettings(settings.dataBaseName), script);
-      }
-    }
-    return {db::Database::openPostgres(settings.postgresSettings(settings.dataBaseName)), {}};
+    server = db::Database::openPostgres(maintenance);
   } catch (const db::DbError& error) {
-    return {{}, error.text()};
+    return {{}, connectionFailure(error, maintenance)};
+  }
+  try {
+    if (!serverHolds(server, settings.dataBaseName)) {
+      const MissingDatabaseInstaller installer(programFolder_);
+      const QString script = installer.scriptFor(settings.dataBaseName);
+      if (script.isEmpty()) return {{}, firstFailure()};
+      installer.install(server, target, script);
+    }
+  } catch (const db::DbError& error) {
+    return {{}, QStringLiteral("创建数据库失败！") + QLatin1Char('\n') + error.text()};
+  }
+  server = {};
+  try {
+    return {db::Database::openPostgres(target), {}};
+  } catch (const db::DbError& error) {
+    return {{}, connectionFailure(error, target)};
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "platform/db/Database.h"
 #include "shell/startup/DbLinkSettings.h"
@@ -24,8 +25,10 @@ class NetworkConnector {
   ConnectionAttempt connect(const DbLinkSettings& settings) const;
 
  private:
-  // After a failed first attempt under the operating-system login.
-  ConnectionAttempt installAndConnect(const DbLinkSettings& settings, const QString& firstFailure) const;
+  // After a failed first attempt under the operating-system login; the first failure's message
+  // is composed only when it is the one to show.
+  ConnectionAttempt installAndConnect(const DbLinkSettings& settings,
+                                      const std::function<QString()>& firstFailure) const;
 
   QString programFolder_;
 };
