@@ -104,6 +104,7 @@ int DocumentList::append(const QDate& today, const QString& operatorName) {
 
 DocumentList::Removal DocumentList::removeCurrent() {
   if (!rows_.isOpen() || rows_.currentRow() < 0) return Removal::Nothing;
+  if (!currentStoredAsRead()) return Removal::ChangedElsewhere;
   if (currentState() != 0) {
     lastError_ = kind_.deleteRefusal();
     return Removal::Refused;
@@ -135,12 +136,29 @@ bool DocumentList::saveWith(const std::function<void()>& inSameTransaction) {
   return platform::BatchTable::saveTogether(tables, inSameTransaction, &lastError_);
 }
 
+bool DocumentList::savedOverChangeElsewhere() const {
+  return !rows_.changedElsewhereKey().isNull() ||
+         (detail_ && !detail_->rows().changedElsewhereKey().isNull());
+}
+
+bool DocumentList::currentStoredAsRead(const QStringList& columns) const {
+  const int row = rows_.currentRow();
+  if (row < 0) return true;
+  return rows_.storedAsRead(row, QStringList{stateColumn} + columns);
+}
+
 DocumentList::PostingResult DocumentList::saveFailedBeforePosting() const {
   if (saveOutcomeUnknown()) return {.message = lastError_, .readAgain = true};
+  if (savedOverChangeElsewhere()) return changedElsewhereResult();
   return {.message = saveFailure()};
 }
 
 DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQuestions* questions) {
+  try {
+    if (!currentStoredAsRead(posting.columnsPostedFrom())) return changedElsewhereResult();
+  } catch (const db::DbError& error) {
+    return {.message = error.text()};
+  }
   if (!save()) return saveFailedBeforePosting();
   // Without a voucher the voucher's own first check answers.
   if (rows_.currentRow() >= 0 && currentState() != 0)
@@ -154,6 +172,11 @@ DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQ
 }
 
 DocumentList::PostingResult DocumentList::unpost(VoucherPosting& posting) {
+  try {
+    if (!currentStoredAsRead(posting.columnsPostedFrom())) return changedElsewhereResult();
+  } catch (const db::DbError& error) {
+    return {.message = error.text()};
+  }
   const bool savesFirst = posting.savesBeforeStateTest();
   if (savesFirst && !save()) return saveFailedBeforePosting();
   if (rows_.currentRow() < 0 || currentState() != 1) return {};
@@ -197,6 +220,7 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
     if (lastError_.isEmpty()) lastError_ = rows_.lastError();
     rows_.cancelPendingChanges();
     // Nothing else was pending (the rows were saved first), so the list can be read again.
+    if (savedOverChangeElsewhere() && !saveOutcomeUnknown()) return changedElsewhereResult();
     return {.message = saveOutcomeUnknown() ? lastError_ : direction.failure, .readAgain = true};
   }
   return {.done = true, .message = direction.success};
