@@ -327,8 +327,10 @@ void RegisterWindow::sayWhySaveFailed() {
   UpdateEditState();
 }
 
-QString RegisterWindow::nameOfRow(const QVariant& key) const {
-  const platform::BatchTable& rows = rows_->rows();
+QString RegisterWindow::nameOfRow(const QVariant& key) {
+  platform::BatchTable& rows = rows_->rows();
+  // A row deleted here shows again, so that it can be named; the rows are read again anyway.
+  rows.cancelPendingChanges();
   const int keyColumn = rows.columnOf(rows.keyColumn());
   if (!look_.rowNameField.isEmpty())
     for (int row = 0; row < rows.rowCount(); ++row)
