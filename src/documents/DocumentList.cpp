@@ -104,6 +104,7 @@ int DocumentList::append(const QDate& today, const QString& operatorName) {
 
 DocumentList::Removal DocumentList::removeCurrent() {
   if (!rows_.isOpen() || rows_.currentRow() < 0) return Removal::Nothing;
+  if (!currentStoredAsRead()) return Removal::ChangedElsewhere;
   if (currentState() != 0) {
     lastError_ = kind_.deleteRefusal();
     return Removal::Refused;
@@ -139,12 +140,29 @@ QString DocumentList::failureText(const QString& ownFailure) const {
   return saveOutcomeUnknown() || db::failure::isServerUnreachable(lastError_) ? lastError_ : ownFailure;
 }
 
+bool DocumentList::savedOverChangeElsewhere() const {
+  return !rows_.changedElsewhereKey().isNull() ||
+         (detail_ && !detail_->rows().changedElsewhereKey().isNull());
+}
+
+bool DocumentList::currentStoredAsRead(const QStringList& columns) const {
+  const int row = rows_.currentRow();
+  if (row < 0) return true;
+  return rows_.storedAsRead(row, QStringList{stateColumn} + columns);
+}
+
 DocumentList::PostingResult DocumentList::saveFailedBeforePosting() const {
   if (saveOutcomeUnknown()) return {.message = lastError_, .readAgain = true};
+  if (savedOverChangeElsewhere()) return changedElsewhereResult();
   return {.message = failureText(saveFailure())};
 }
 
 DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQuestions* questions) {
+  try {
+    if (!currentStoredAsRead(posting.columnsPostedFrom())) return changedElsewhereResult();
+  } catch (const db::DbError& error) {
+    return {.message = error.text()};
+  }
   if (!save()) return saveFailedBeforePosting();
   // Without a voucher the voucher's own first check answers.
   if (rows_.currentRow() >= 0 && currentState() != 0)
@@ -158,6 +176,11 @@ DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQ
 }
 
 DocumentList::PostingResult DocumentList::unpost(VoucherPosting& posting) {
+  try {
+    if (!currentStoredAsRead(posting.columnsPostedFrom())) return changedElsewhereResult();
+  } catch (const db::DbError& error) {
+    return {.message = error.text()};
+  }
   const bool savesFirst = posting.savesBeforeStateTest();
   if (savesFirst && !save()) return saveFailedBeforePosting();
   if (rows_.currentRow() < 0 || currentState() != 1) return {};
@@ -202,6 +225,7 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
     rows_.cancelPendingChanges();
     // Nothing else was pending (the rows were saved first), so the list can be read again;
     // not from a server out of reach, which would only say so twice.
+    if (savedOverChangeElsewhere() && !saveOutcomeUnknown()) return changedElsewhereResult();
     return {.message = failureText(direction.failure),
             .readAgain = !db::failure::isServerUnreachable(lastError_)};
   }

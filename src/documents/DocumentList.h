@@ -68,9 +68,11 @@ class DocumentList {
   // Throws db::DbError when no number can be drawn; nothing is added then.
   int append(const QDate& today, const QString& operatorName);
 
-  enum class Removal { Nothing, Removed, Refused };
+  enum class Removal { Nothing, Removed, Refused, ChangedElsewhere };
   // 删除: the current document and the rows it lists, pending, when it is in state 0; Refused
-  // (deleteRefusal()) otherwise; Nothing without a current document.
+  // (deleteRefusal()) otherwise; Nothing without a current document. ChangedElsewhere, nothing
+  // pending, when another workstation has changed its state or deleted it since it was read.
+  // Throws db::DbError.
   Removal removeCurrent();
 
   // 终止 of orders: the current order goes to state 3, pending. False without one.
@@ -89,6 +91,12 @@ class DocumentList {
   // What a failed save or posting says: lastError() where the commit went unanswered or the
   // server is out of reach, else `ownFailure`.
   QString failureText(const QString& ownFailure) const;
+  // The last save failed on a document or detail row another workstation changed or deleted
+  // since it was read: the list is to be read again, saying changedElsewhereMessage().
+  bool savedOverChangeElsewhere() const;
+  static QString changedElsewhereMessage() {
+    return QStringLiteral("该单据已被其他工作站修改，已重新读取！");
+  }
 
   // What a posting or its reversal did; `message` is what the window shows (empty: nothing).
   struct PostingResult {
@@ -98,11 +106,15 @@ class DocumentList {
     // list (another workstation posted first), which is to be read again.
     bool readAgain = false;
   };
+  // 登帐 and 反登帐 first make sure the current voucher is stored as read (its state and the
+  // posting's columnsPostedFrom()): one another workstation posted, reversed, changed or
+  // deleted meanwhile is answered with changedElsewhereMessage() and readAgain, before any
+  // save, check or question.
   // 登帐 of the current voucher: saves the pending rows, tests the state, runs the voucher's
   // checks and asks its question (`questions`; without one nobody says Yes), then sets the
   // state to 1 and runs its statements in one transaction. The state changes only from the 0
-  // this list read, so a voucher posted meanwhile by another workstation fails ("登帐失败！")
-  // and nothing changes.
+  // this list read, so a voucher posted meanwhile by another workstation, even after the
+  // first test, fails and nothing changes.
   PostingResult post(VoucherPosting& posting, PostingQuestions* questions = nullptr);
   // 反登帐: nothing unless the current voucher is in state 1 (tested before or after saving, as
   // the posting says); otherwise as post() back to 0.
@@ -124,6 +136,12 @@ class DocumentList {
   bool saveWith(const std::function<void()>& inSameTransaction);
   // What a save that failed before a posting means for it.
   PostingResult saveFailedBeforePosting() const;
+  // Whether the current document's stored row still holds the state and `columns` as read.
+  // Throws db::DbError.
+  bool currentStoredAsRead(const QStringList& columns = {}) const;
+  static PostingResult changedElsewhereResult() {
+    return {.message = changedElsewhereMessage(), .readAgain = true};
+  }
   // Shows the current document's rows; `again` reads them again even for the same document.
   void followCurrent(bool again);
   static void runStatements(const db::Database& database, const QList<PostingStatement>& statements);

@@ -269,6 +269,9 @@ bool DocumentWindow::saveRows() {
     if (documents_.saveOutcomeUnknown()) {
       Prompt::message(documents_.lastError(), this);
       readListAgain();
+    } else if (documents_.savedOverChangeElsewhere()) {
+      Prompt::message(DocumentList::changedElsewhereMessage(), this);
+      readListAgain();
     } else {
       Prompt::message(documents_.failureText(DocumentList::saveFailure()), this);
     }
@@ -319,8 +322,21 @@ void DocumentWindow::AppendBtnClick() {
 
 void DocumentWindow::DelBtnClick() {
   editors_->commitEdits();
-  if (documents_.removeCurrent() == DocumentList::Removal::Refused)
-    Prompt::message(documents_.lastError(), this);
+  try {
+    switch (documents_.removeCurrent()) {
+      case DocumentList::Removal::Refused:
+        Prompt::message(documents_.lastError(), this);
+        break;
+      case DocumentList::Removal::ChangedElsewhere:
+        Prompt::message(DocumentList::changedElsewhereMessage(), this);
+        readListAgain();
+        break;
+      default:
+        break;
+    }
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+  }
   UpdateEditState();
 }
 

@@ -255,7 +255,8 @@ class AccessionPostingTest : public QObject {
     Answers answers;
     AccessionPosting posting = answers.posting();
     QCOMPARE(here.list.post(posting, &answers).message, QStringLiteral("登帐成功！"));
-    QCOMPARE(there.list.post(posting, &answers).message, QStringLiteral("登帐失败！"));
+    QCOMPARE(there.list.post(posting, &answers).message,
+             QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QCOMPARE(there.list.currentState(), 0);
     QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("B1")), 6);
     QCOMPARE(orderStateAndReceived(database, QStringLiteral("D1")), qMakePair(1, 4));

@@ -6,6 +6,8 @@
 
 #include "AccessionFixture.h"
 #include "books/accession/AccessionPanel.h"
+#include "books/accession/AccessionPosting.h"
+#include "books/accession/BookAccessions.h"
 #include "books/accession/TTSRKCXForm.h"
 #include "books/accession/TTSRKGLForm.h"
 #include "books/orders/TChooseCGDDForm.h"
@@ -35,6 +37,18 @@ const QDate monthAgo(2026, 2, 15);
 int voucherCount(const db::Database& database) {
   return Query(database, QStringLiteral("SELECT count(*) FROM TSRK")).scalar().toInt();
 }
+
+// The accession window of another workstation, posting or reversing its current voucher.
+struct OtherWorkstation {
+  explicit OtherWorkstation(const db::Database& database)
+      : vouchers(database, books::BookAccessions::accessionWindow()) {
+    vouchers.open(monthAgo, today);
+  }
+  QString post() { return vouchers.post(posting).message; }
+  QString unpost() { return vouchers.unpost(posting).message; }
+  documents::DocumentList vouchers;
+  books::AccessionPosting posting;
+};
 
 }  // namespace
 
@@ -140,6 +154,57 @@ class AccessionWindowTest : public QObject {
     QCOMPARE(accessionCopiesOf(database, QStringLiteral("B1")), yes ? 6 : 2);
     QCOMPARE(bookstest::accessionState(database, QStringLiteral("1")), yes ? 1 : 0);
     QCOMPARE(vouchers.shows(vouchers.window->StopBtn), yes);
+  }
+
+  // Another workstation posted (or reversed) the voucher shown: 登帐, 反登帐, 保存 and 删除
+  // say so before the question about the book its posting made, write nothing, and the list
+  // shows the voucher as stored.
+  void voucherMovedOnElsewhereIsToldFirst_data() {
+    QTest::addColumn<bool>("reversedElsewhere");
+    QTest::addColumn<QString>("button");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      for (const char* button : {"登帐", "保存", "删除"})
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1:posted, %2").arg(QLatin1String(engine), QString::fromUtf8(button))))
+            << false << QString::fromUtf8(button);
+      QTest::newRow(qPrintable(QStringLiteral("%1:reversed, 反登帐").arg(QLatin1String(engine))))
+          << true << QStringLiteral("反登帐");
+    }
+  }
+  void voucherMovedOnElsewhereIsToldFirst() {
+    QFETCH(bool, reversedElsewhere);
+    QFETCH(QString, button);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    bookstest::addAccession(database, QStringLiteral("1"), bookstest::addClass(database), today);
+    OtherWorkstation other(fixture.openAnother());
+    if (reversedElsewhere) QCOMPARE(other.post(), QStringLiteral("登帐成功！"));
+    OpenWindow<TTSRKGLForm> vouchers(database, today);
+    QCOMPARE(vouchers.shows(vouchers.window->StopBtn), reversedElsewhere);
+    QCOMPARE(reversedElsewhere ? other.unpost() : other.post(),
+             reversedElsewhere ? QStringLiteral("反登帐成功！") : QStringLiteral("登帐成功！"));
+    const int storedState = reversedElsewhere ? 0 : 1;
+    const int storedCopies = accessionCopiesOf(database, QStringLiteral("B1"));
+
+    QAction* action = button == "登帐"   ? vouchers.window->TallyBtn
+                      : button == "保存" ? vouchers.window->SaveBtn
+                      : button == "删除" ? vouchers.window->DelBtn
+                                         : vouchers.window->StopBtn;
+    if (button == "保存") {
+      QLineEdit* name = vouchers.editor(QStringLiteral("Name"));
+      QTest::mouseClick(name, Qt::LeftButton);
+      testsupport::typeText(name, QStringLiteral("续"));
+    }
+    vouchers.click(action);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("该单据已被其他工作站修改，已重新读取！")});
+    QCOMPARE(bookstest::accessionState(database, QStringLiteral("1")), storedState);
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B1")), storedCopies);
+    QCOMPARE(voucherCount(database), 1);
+    QCOMPARE(vouchers.window->documents().currentState(), storedState);
+    QVERIFY(!vouchers.window->hasUnsavedRows());
+    QCOMPARE(vouchers.editor(QStringLiteral("Name"))->text(), QStringLiteral("新书"));
+    QCOMPARE(vouchers.editor(QStringLiteral("Name"))->isEnabled(), storedState == 0);
+    QCOMPARE(vouchers.shows(vouchers.window->StopBtn), storedState == 1);
   }
 
   // The twin: 查询 and 返回 only, the class as "[A]马列主义", nothing editable.

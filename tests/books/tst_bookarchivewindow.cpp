@@ -222,8 +222,10 @@ class BookArchiveWindowTest : public QObject {
   void endlessConditionIsStoppedWithTheMouse();
   void conditionInForceIsStoppedOnAnotherClass_data() { testsupport::addEngineRows(); }
   void conditionInForceIsStoppedOnAnotherClass();
-  void failedSaveOnAnotherClassKeepsTheClassAndTheEdit_data() { testsupport::addEngineRows(); }
-  void failedSaveOnAnotherClassKeepsTheClassAndTheEdit();
+  void failedSaveOnAnotherClassKeepsTheClassAndReadsAgain_data() { testsupport::addEngineRows(); }
+  void failedSaveOnAnotherClassKeepsTheClassAndReadsAgain();
+  void rowChangedElsewhereIsNamedAndReadAgain_data();
+  void rowChangedElsewhereIsNamedAndReadAgain();
   void deletingALentBookIsRefused_data() { testsupport::addEngineRows(); }
   void deletingALentBookIsRefused();
   void classDropDownRefilesTheBook_data() { testsupport::addEngineRows(); }
@@ -451,7 +453,9 @@ void BookArchiveWindowTest::conditionInForceIsStoppedOnAnotherClass() {
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
 }
 
-void BookArchiveWindowTest::failedSaveOnAnotherClassKeepsTheClassAndTheEdit() {
+// The book changed at another workstation since it was read: the save before the class
+// change fails naming it, the class stays, and the book shows as stored.
+void BookArchiveWindowTest::failedSaveOnAnotherClassKeepsTheClassAndReadsAgain() {
   LIBRARY_TEST_DATABASE(fixture);
   addClasses(fixture.database());
   const int id =
@@ -462,12 +466,49 @@ void BookArchiveWindowTest::failedSaveOnAnotherClassKeepsTheClassAndTheEdit() {
   Query(fixture.openAnother(), QStringLiteral("UPDATE TSDA SET KCZL = 7 WHERE ID = ?")).add(id).exec();
 
   window.clickClass(QStringLiteral("0001"));
-  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("保存失败！")});
+  QCOMPARE(shownPrompts(),
+           QStringList{QStringLiteral("记录“B1”已被其他工作站修改或删除，保存失败！已重新读取。")});
   QCOMPARE(window.chosenClass(), QStringLiteral("0002"));
   QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("B1")});
-  QCOMPARE(window.window->findChild<QLineEdit*>(QStringLiteral("KCZLDBEdit"))->text(), QStringLiteral("6"));
-  QVERIFY(window.window->hasUnsavedRows());
+  QCOMPARE(window.window->findChild<QLineEdit*>(QStringLiteral("KCZLDBEdit"))->text(), QStringLiteral("7"));
+  QVERIFY(!window.window->hasUnsavedRows());
   QCOMPARE(bookValue(fixture.database(), id, QStringLiteral("KCZL")).toInt(), 7);
+}
+
+void BookArchiveWindowTest::rowChangedElsewhereIsNamedAndReadAgain_data() {
+  QTest::addColumn<QString>("elsewhere");
+  QTest::addColumn<QStringList>("listed");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::newRow(qPrintable(QStringLiteral("%1:changed").arg(QLatin1String(engine))))
+        << QStringLiteral("UPDATE TSDA SET Name = '汉书' WHERE BarCode = 'B2'") << QStringList{"B1", "B2"};
+    QTest::newRow(qPrintable(QStringLiteral("%1:deleted").arg(QLatin1String(engine))))
+        << QStringLiteral("DELETE FROM TSDA WHERE BarCode = 'B2'") << QStringList{"B1"};
+  }
+}
+
+// 保存 of a book another workstation changed or deleted since it was read: the message names
+// it by its barcode, nothing is written, and the list shows what is stored.
+void BookArchiveWindowTest::rowChangedElsewhereIsNamedAndReadAgain() {
+  QFETCH(QString, elsewhere);
+  QFETCH(QStringList, listed);
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  const int first =
+      addBook(fixture.database(), QStringLiteral("B1"), QStringLiteral("史记"), QStringLiteral("0002"));
+  addBook(fixture.database(), QStringLiteral("B2"), QStringLiteral("三国志"), QStringLiteral("0002"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("0002"));
+  window.typeInto(QStringLiteral("Name"), QStringLiteral("资治通鉴"));
+  testsupport::GridUser(window.window->TSDADBGridEh).clickCell(1, QStringLiteral("BarCode"));
+  window.typeInto(QStringLiteral("Name"), QStringLiteral("后汉书"));
+  Query(fixture.openAnother(), elsewhere).exec();
+
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(),
+           QStringList{QStringLiteral("记录“B2”已被其他工作站修改或删除，保存失败！已重新读取。")});
+  QCOMPARE(window.barCodesListed(), listed);
+  QVERIFY(!window.window->hasUnsavedRows());
+  QCOMPARE(bookValue(fixture.database(), first, QStringLiteral("Name")).toString(), QStringLiteral("史记"));
 }
 
 void BookArchiveWindowTest::deletingALentBookIsRefused() {

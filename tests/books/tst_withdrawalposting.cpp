@@ -129,7 +129,7 @@ class WithdrawalPostingTest : public QObject {
     Vouchers there(fixture.openAnother());
     WithdrawalPosting posting;
     QCOMPARE(here.list.post(posting).message, QStringLiteral("登帐成功！"));
-    QCOMPARE(there.list.post(posting).message, QStringLiteral("登帐失败！"));
+    QCOMPARE(there.list.post(posting).message, QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QCOMPARE(accessionCopiesOf(database, QStringLiteral("B1")), 4);
     QCOMPARE(withdrawalState(database), 1);
   }

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <tuple>
 
 #include "DocumentFixtures.h"
 #include "documents/DocumentList.h"
@@ -186,17 +187,25 @@ class DocumentListTest : public QObject {
     QCOMPARE(here.rows().rowCount(), 2);
   }
 
-  // An order another workstation's posting moved on meanwhile is not deleted.
+  // An order another workstation's posting moved on meanwhile is not deleted: 删除 finds it
+  // out, and so does the save of a deletion made pending before.
   void deletingAnOrderPostedElsewhereFails_data() { testsupport::addEngineRows(); }
   void deletingAnOrderPostedElsewhereFails() {
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
+    addOrder(fixture.database(), QStringLiteral("2"), 0);
     DocumentList here(fixture.database(), documentstest::orders());
     here.open(monthAgo, today);
-    Query(fixture.openAnother(), QStringLiteral("UPDATE TSDG SET State=1, WCSL=4 WHERE DGBH='1'")).exec();
+    here.rows().setCurrentRow(1);
     QCOMPARE(here.removeCurrent(), DocumentList::Removal::Removed);
+    const db::Database elsewhere = fixture.openAnother();
+    Query(elsewhere, QStringLiteral("UPDATE TSDG SET State=1, WCSL=4")).exec();
+    here.rows().setCurrentRow(0);
+    QCOMPARE(here.removeCurrent(), DocumentList::Removal::ChangedElsewhere);
+    QCOMPARE(here.rows().rowCount(), 1);
     QVERIFY(!here.save());
-    QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSDG")), 1);
+    QVERIFY(here.savedOverChangeElsewhere());
+    QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSDG")), 2);
   }
 
   void twoWorkstationsDrawDifferentNumbers_data() { testsupport::addEngineRows(); }
@@ -260,7 +269,8 @@ class DocumentListTest : public QObject {
     CopiesPosting posting;
     QCOMPARE(here.post(posting).message, QStringLiteral("登帐成功！"));
     const DocumentList::PostingResult late = there.post(posting);
-    QCOMPARE(late.message, QStringLiteral("登帐失败！"));
+    QCOMPARE(late.message, DocumentList::changedElsewhereMessage());
+    QVERIFY(late.readAgain);
     QCOMPARE(there.currentState(), 0);
     QVERIFY(!there.hasPendingChanges());
     QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 7);
@@ -280,11 +290,82 @@ class DocumentListTest : public QObject {
     QVERIFY(there.rows().setValue(there.currentRow(), QStringLiteral("RKSL"), 3));
     QVERIFY(there.save());
     CopiesPosting posting;
-    QCOMPARE(here.post(posting).message, QStringLiteral("登帐失败！"));
+    QCOMPARE(here.post(posting).message, DocumentList::changedElsewhereMessage());
     QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 2);
     QCOMPARE(voucherState(fixture.database(), QStringLiteral("1")), 0);
     QCOMPARE(there.post(posting).message, QStringLiteral("登帐成功！"));
     QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 5);
+  }
+
+  // A voucher another workstation posted, reversed, changed or deleted after this one read
+  // it: 登帐, 反登帐, 保存 and 删除 say so before any question or other reason, write
+  // nothing, and the list read again shows the voucher as stored.
+  void changeElsewhereIsToldFirst_data() {
+    QTest::addColumn<int>("readState");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("storedState");
+    const QList<std::tuple<const char*, int, const char*, const char*, int>> cases{
+        {"posted, then 登帐", 0, "UPDATE TSRK SET State = 1", "post", 1},
+        {"posted, then 反登帐", 0, "UPDATE TSRK SET State = 1", "unpost", 1},
+        {"posted, then 保存", 0, "UPDATE TSRK SET State = 1", "save", 1},
+        {"posted, then 删除", 0, "UPDATE TSRK SET State = 1", "remove", 1},
+        {"reversed, then 反登帐", 1, "UPDATE TSRK SET State = 0", "unpost", 0},
+        {"reversed, then 登帐", 1, "UPDATE TSRK SET State = 0", "post", 0},
+        {"quantity changed, then 登帐", 0, "UPDATE TSRK SET RKSL = 3", "post", 0},
+        {"deleted, then 登帐", 0, "DELETE FROM TSRK", "post", -1},
+        {"deleted, then 删除", 0, "DELETE FROM TSRK", "remove", -1},
+    };
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const auto& [name, readState, elsewhere, action, storedState] : cases)
+        QTest::newRow(qPrintable(QStringLiteral("%1:%2").arg(QLatin1String(engine), QString::fromUtf8(name))))
+            << readState << QString::fromLatin1(elsewhere) << QString::fromLatin1(action) << storedState;
+  }
+  void changeElsewhereIsToldFirst() {
+    QFETCH(int, readState);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, action);
+    QFETCH(int, storedState);
+    LIBRARY_TEST_DATABASE(fixture);
+    // The book holds the copies a posted voucher brought, so a reversal here would be refused
+    // for a reason of its own, and the posting asks its question.
+    addBook(fixture.database(), QStringLiteral("B1"), 0);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, readState,
+                              today);
+    DocumentList list(fixture.database(), stockVouchers());
+    list.open(monthAgo, today);
+    Query(fixture.openAnother(), elsewhere).exec();
+
+    AskingPosting posting;
+    Answer answer(true);
+    DocumentList::PostingResult result;
+    if (action == "post") {
+      result = list.post(posting, &answer);
+    } else if (action == "unpost") {
+      result = list.unpost(posting);
+    } else if (action == "save") {
+      QVERIFY(list.rows().setValue(list.currentRow(), QStringLiteral("Name"), QStringLiteral("另一本书")));
+      QVERIFY(!list.save());
+      QVERIFY(list.savedOverChangeElsewhere());
+      result = {.message = DocumentList::changedElsewhereMessage(), .readAgain = true};
+    } else {
+      QCOMPARE(list.removeCurrent(), DocumentList::Removal::ChangedElsewhere);
+      QVERIFY(!list.hasPendingChanges());
+      result = {.message = DocumentList::changedElsewhereMessage(), .readAgain = true};
+    }
+    QCOMPARE(result.message, DocumentList::changedElsewhereMessage());
+    QVERIFY(!result.done);
+    QVERIFY(result.readAgain);
+    QVERIFY(answer.asked.isEmpty());
+    QCOMPARE(copiesOf(fixture.database(), QStringLiteral("B1")), 0);
+    if (storedState < 0)
+      QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSRK")), 0);
+    else
+      QCOMPARE(voucherState(fixture.database(), QStringLiteral("1")), storedState);
+
+    list.readAgain();
+    QCOMPARE(list.currentState(), storedState);
+    QCOMPARE(list.rows().rowCount(), storedState < 0 ? 0 : 1);
   }
 
   // The book went away between the check and the posting: the posting fails whole.

@@ -235,7 +235,7 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(user.buttonsShown().contains(QStringLiteral("反登帐")), stored == 1);
   }
 
-  // Another workstation posted the voucher first: 登帐 fails and the list shows it posted.
+  // Another workstation posted the voucher first: 登帐 says so and the list shows it posted.
   void postingRefusedReadsTheListAgain_data() { testsupport::addEngineRows(); }
   void postingRefusedReadsTheListAgain() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -248,7 +248,7 @@ class DocumentWindowTest : public QObject {
         .add(QStringLiteral("1"))
         .exec();
     user.click(user.window->TallyBtn);
-    QCOMPARE(lastPrompt(), QStringLiteral("登帐失败！"));
+    QCOMPARE(lastPrompt(), QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QCOMPARE(documentstest::copiesOf(database, QStringLiteral("B1")), 2);
     const platform::BatchTable& rows = user.window->documents().rows();
     QCOMPARE(rows.value(0, QStringLiteral("State")).toInt(), 1);

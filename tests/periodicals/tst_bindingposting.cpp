@@ -193,7 +193,7 @@ class BindingPostingTest : public QObject {
     BindingPosting otherPosting;
     Answer yes(true);
     const DocumentList::PostingResult late = there.list.post(otherPosting, &yes);
-    QCOMPARE(late.message, QStringLiteral("登帐失败！"));
+    QCOMPARE(late.message, QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QVERIFY(late.readAgain);
     QCOMPARE(copiesOf(database, issue), 3);
     QCOMPARE(volumeCopies(database, QStringLiteral("V1")), 2);

@@ -276,7 +276,7 @@ class CheckinPostingTest : public QObject {
     Vouchers here(database);
     Vouchers there(fixture.openAnother());
     QCOMPARE(here.post(), posted);
-    QCOMPARE(there.post(), QStringLiteral("登帐失败！"));
+    QCOMPARE(there.post(), QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QCOMPARE(there.list.currentState(), 0);
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 6);
     QCOMPARE(periodicalCount(database), 1);

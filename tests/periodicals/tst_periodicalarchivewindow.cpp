@@ -280,11 +280,15 @@ void PeriodicalArchiveWindowTest::deletingALentOrReservedPeriodicalIsRefused() {
   QCOMPARE(window.barCodesListed(), (QStringList{"Q1", "Q2"}));
   QVERIFY(stored(fixture.database(), QStringLiteral("Q3"), QStringLiteral("ID")).isValid());
 
-  // Lent at a desk after the deletion was asked for: the save refuses it.
+  // Lent at a desk after the deletion was asked for: the save refuses it, naming it, and the
+  // list shows it again as stored.
   Query(fixture.openAnother(), QStringLiteral("UPDATE QKDA SET JYSL = 1 WHERE BarCode = 'Q3'")).exec();
   window.click(window.window->toolBar->SaveBtn);
-  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("保存失败！")});
+  QCOMPARE(shownPrompts(),
+           QStringList{QStringLiteral("记录“Q3”已被其他工作站修改或删除，保存失败！已重新读取。")});
   QVERIFY(stored(fixture.database(), QStringLiteral("Q3"), QStringLiteral("ID")).isValid());
+  QCOMPARE(window.barCodesListed(), (QStringList{"Q1", "Q2", "Q3"}));
+  QVERIFY(!window.window->hasUnsavedRows());
 }
 
 // Only what was typed is written, and only over what was read.
@@ -305,8 +309,9 @@ void PeriodicalArchiveWindowTest::changeByAnotherWorkstationFailsTheSave() {
   window.typeInto(QStringLiteral("KCZL"), QStringLiteral("6"));
   Query(fixture.openAnother(), QStringLiteral("UPDATE QKDA SET KCZL = 7 WHERE BarCode = 'Q1'")).exec();
   window.click(window.window->toolBar->SaveBtn);
-  QCOMPARE(shownPrompts(), QStringList{QStringLiteral("保存失败！")});
-  QVERIFY(window.window->hasUnsavedRows());
+  QCOMPARE(shownPrompts(),
+           QStringList{QStringLiteral("记录“Q1”已被其他工作站修改或删除，保存失败！已重新读取。")});
+  QVERIFY(!window.window->hasUnsavedRows());
   QCOMPARE(stored(fixture.database(), QStringLiteral("Q1"), QStringLiteral("KCZL")).toInt(), 7);
 }
 

@@ -153,14 +153,14 @@ class PeriodicalWithdrawalTest : public QObject {
     Vouchers there(fixture.openAnother());
     WithdrawalPosting posting;
     QCOMPARE(here.list.post(posting).message, QStringLiteral("登帐成功！"));
-    QCOMPARE(there.list.post(posting).message, QStringLiteral("登帐失败！"));
+    QCOMPARE(there.list.post(posting).message, QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 4);
     QCOMPARE(withdrawalState(database, QStringLiteral("1")), 1);
     // Reversed at both: the copies come back once.
     there.list.readAgain();
     QCOMPARE(there.list.currentState(), 1);
     QCOMPARE(here.list.unpost(posting).message, QStringLiteral("反登帐成功！"));
-    QCOMPARE(there.list.unpost(posting).message, QStringLiteral("反登帐失败！"));
+    QCOMPARE(there.list.unpost(posting).message, QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 6);
   }
 
@@ -197,7 +197,7 @@ class PeriodicalWithdrawalTest : public QObject {
 
     const DocumentList::PostingResult late =
         postedAgain ? here.list.unpost(posting) : here.list.post(posting);
-    QCOMPARE(late.message, postedAgain ? QStringLiteral("反登帐失败！") : QStringLiteral("登帐失败！"));
+    QCOMPARE(late.message, QStringLiteral("该单据已被其他工作站修改，已重新读取！"));
     QVERIFY(late.readAgain);
     QCOMPARE(everyPeriodicalsCopies(database), before);
     QCOMPARE(withdrawalState(database, QStringLiteral("1")), postedAgain ? 1 : 0);

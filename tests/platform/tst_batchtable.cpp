@@ -342,6 +342,8 @@ class TestBatchTable : public QObject {
 
     QVERIFY(!table.save());
     QVERIFY(!table.lastError().isEmpty());
+    QCOMPARE(table.changedElsewhereKey().toInt(),
+             table.value(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("ID")).toInt());
     QCOMPARE(nameOf(database, QStringLiteral("B1")), QStringLiteral("他站"));
     QCOMPARE(bookCount(database), 4);
     QVERIFY(table.hasPendingChanges());
@@ -356,8 +358,35 @@ class TestBatchTable : public QObject {
     QVERIFY(table.setValue(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name"),
                            QStringLiteral("本站")));
     QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QVERIFY(table.changedElsewhereKey().isNull());
     QCOMPARE(nameOf(database, QStringLiteral("B1")), QStringLiteral("本站"));
     QVERIFY(!table.hasPendingChanges());
+  }
+
+  // A row is stored as read, nulls, money and dates included, and a pending edit counts by the
+  // value read, until another workstation changes one of the columns asked about or deletes it.
+  void storedAsReadTellsAChangeElsewhere_data() { testsupport::addEngineRows(); }
+  void storedAsReadTellsAChangeElsewhere() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    openBooks(table);
+    const QStringList every{"Code", "Name", "Price", "InDate", "KCZL"};
+    for (int row = 0; row < table.rowCount(); ++row) QVERIFY(table.storedAsRead(row, every));
+    QVERIFY(table.setValue(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name"),
+                           QStringLiteral("本站")));
+    QVERIFY(table.storedAsRead(rowOfCode(table, QStringLiteral("B1")), every));
+    const int added = table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}});
+    QVERIFY(table.storedAsRead(added, every));
+
+    const db::Database other = fixture.openAnother();
+    Query(other, QStringLiteral("UPDATE BatchBook SET Price = 13 WHERE Code = 'B1'")).exec();
+    Query(other, QStringLiteral("DELETE FROM BatchBook WHERE Code = 'B2'")).exec();
+    QVERIFY(!table.storedAsRead(rowOfCode(table, QStringLiteral("B1")), every));
+    QVERIFY(table.storedAsRead(rowOfCode(table, QStringLiteral("B1")), {QStringLiteral("Name")}));
+    QVERIFY(!table.storedAsRead(rowOfCode(table, QStringLiteral("B2")), {}));
+    QVERIFY(table.storedAsRead(rowOfCode(table, QStringLiteral("B4")), every));
   }
 
   // Only the changed columns are compared: another workstation's change to a different column

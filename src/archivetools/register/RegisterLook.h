@@ -40,6 +40,9 @@ struct RegisterLook {
   bool editable = true;  // false: a read-only query twin with 高级查询, 查找 and 返回 only
 
   QString gridName;  // "dzdaDBGridEh"
+  // The column that names a row to the operator (a reader's code, a book's barcode), where a
+  // save found it changed at another workstation; its key without one.
+  QString rowNameField;
   QList<platform::GridColumn> columns;
   int frozenColumns = 1;
   platform::DataGrid::TitleSort sort = platform::DataGrid::TitleSort::SingleColumn;

@@ -40,6 +40,10 @@ namespace {
 const QString saveFailed = QStringLiteral("保存失败！");
 const QString conditionFailed = QStringLiteral("查询条件错误！");
 
+QString changedElsewhere(const QString& rowName) {
+  return QStringLiteral("记录“%1”已被其他工作站修改或删除，保存失败！已重新读取。").arg(rowName);
+}
+
 // The width a class pane needs to show its names whole.
 int widthForText(QWidget* pane) {
   auto* view = qobject_cast<QAbstractItemView*>(pane);
@@ -305,6 +309,14 @@ bool RegisterWindow::saveRows() {
 }
 
 void RegisterWindow::sayWhySaveFailed() {
+  const QVariant changedKey = rows_->rows().changedElsewhereKey();
+  if (!changedKey.isNull()) {
+    // Saving the same rows again would fail the same way: the operator sees what is stored.
+    Prompt::message(changedElsewhere(nameOfRow(changedKey)), this);
+    relistRows();
+    UpdateEditState();
+    return;
+  }
   const QString why = rows_->rows().lastError();
   if (!rows_->rows().saveOutcomeUnknown()) {
     Prompt::message(db::failure::isServerUnreachable(why) ? why : saveFailed, this);
@@ -314,6 +326,17 @@ void RegisterWindow::sayWhySaveFailed() {
   Prompt::message(why, this);
   relistRows();
   UpdateEditState();
+}
+
+QString RegisterWindow::nameOfRow(const QVariant& key) {
+  platform::BatchTable& rows = rows_->rows();
+  // A row deleted here shows again, so that it can be named; the rows are read again anyway.
+  rows.cancelPendingChanges();
+  const int keyColumn = rows.columnOf(rows.keyColumn());
+  if (!look_.rowNameField.isEmpty())
+    for (int row = 0; row < rows.rowCount(); ++row)
+      if (rows.value(row, keyColumn) == key) return rows.value(row, look_.rowNameField).toString();
+  return key.toString();
 }
 
 void RegisterWindow::relistRows() {

@@ -62,6 +62,7 @@ archivetools::RegisterLook BookArchiveWindow::describe(const QString& title, con
   look.caption = title;
   look.editable = editable();
   look.gridName = QStringLiteral("TSDADBGridEh");
+  look.rowNameField = QStringLiteral("BarCode");
   for (const auto& [field, columnTitle] : archive().kind().titles) {
     GridColumn column{.field = field, .title = columnTitle};
     if (field == QLatin1String("TSJG") || field == QLatin1String("TSCB"))

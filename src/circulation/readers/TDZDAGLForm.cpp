@@ -100,6 +100,7 @@ archivetools::RegisterLook TDZDAGLForm::describe() {
   look.objectName = QStringLiteral("DZDAGLForm");
   look.caption = QStringLiteral("读者档案维护");
   look.gridName = QStringLiteral("dzdaDBGridEh");
+  look.rowNameField = QStringLiteral("Code");
   look.columns = gridColumns();
   look.frozenColumns = 2;
   look.sort = DataGrid::TitleSort::SortList;

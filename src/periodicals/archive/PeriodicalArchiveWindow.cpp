@@ -72,6 +72,7 @@ archivetools::RegisterLook PeriodicalArchiveWindow::describe(const QString& titl
   look.caption = title;
   look.editable = editable();
   look.gridName = QStringLiteral("QKDADBGridEh");
+  look.rowNameField = QStringLiteral("BarCode");
   QHash<QString, QString> titleOf;
   for (const auto& [field, columnTitle] : archive().titles()) titleOf.insert(field, columnTitle);
   for (const QString& field : editable() ? registerColumns : queryColumns) {

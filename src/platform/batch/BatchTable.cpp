@@ -7,6 +7,7 @@
 #include "platform/batch/PendingWriter.h"
 #include "platform/db/CommitOutcomeUnknown.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 namespace platform {
@@ -517,6 +518,7 @@ bool BatchTable::saveTogether(const QList<BatchTable*>& tables,
   bool anything = bool(inSameTransaction);
   for (BatchTable* table : tables) {
     table->saveOutcomeUnknown_ = false;
+    table->changedElsewhereKey_.clear();
     anything = anything || table->hasPendingChanges();
   }
   if (!anything || tables.isEmpty()) return true;
@@ -538,6 +540,10 @@ bool BatchTable::saveTogether(const QList<BatchTable*>& tables,
     transaction.commit();
   } catch (const db::CommitOutcomeUnknown& unknown) {
     return fail(unknown.text(), true);
+  } catch (const RowChangedElsewhere& changed) {
+    for (BatchTable* table : tables)
+      if (table->table_ == changed.table()) table->changedElsewhereKey_ = changed.key();
+    return fail(changed.text());
   } catch (const db::DbError& failure) {
     return fail(failure.text());
   } catch (const std::exception& failure) {
@@ -548,6 +554,29 @@ bool BatchTable::saveTogether(const QList<BatchTable*>& tables,
   if (ownTransaction)
     for (BatchTable* table : tables) table->acceptWritten();
   return true;
+}
+
+bool BatchTable::storedAsRead(int row, const QStringList& fields) const {
+  const int slot = arrangement_.slotAt(row);
+  if (slot < 0 || table_.isEmpty() || keyIndex() < 0 || changes_.state(slot) == SlotState::Inserted)
+    return true;
+  const QHash<int, QVariant> originals = changes_.originals(slot);
+  const auto asRead = [&](int column) {
+    return originals.contains(column) ? originals.value(column) : columns_.value(slot, column);
+  };
+  const db::Dialect dialect = database_.dialect();
+  QStringList conditions{keyColumn_ + QStringLiteral(" = ?")};
+  QVariantList parameters{asRead(keyIndex())};
+  for (const QString& field : fields) {
+    const int column = columns_.indexOf(field);
+    if (column < 0 || column == keyIndex() || !columns_.isWritten(column)) continue;
+    conditions.append(sameAsBound(dialect, columns_.kind(column), columns_.name(column)));
+    parameters.append(asRead(column));
+  }
+  db::Query query(database_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                 .arg(table_, conditions.join(QStringLiteral(" AND "))));
+  for (const QVariant& parameter : parameters) query.add(parameter);
+  return query.scalar().toInt() == 1;
 }
 
 bool BatchTable::save(const std::function<void()>& inSameTransaction) {

@@ -197,6 +197,13 @@ class BatchTable : public DataSetModel {
   // rows may be stored or not. They are to be read again, never saved again (new rows would go
   // in twice); lastError() says so in the words the operator is shown.
   bool saveOutcomeUnknown() const { return saveOutcomeUnknown_; }
+  // The key of the row the last save found changed or deleted at another workstation since it
+  // was read (the values read for the columns it writes no longer stored); null otherwise.
+  QVariant changedElsewhereKey() const { return changedElsewhereKey_; }
+  // Whether the stored row of `row` still holds the values read for `fields` (a pending
+  // edit's original value): false when another workstation changed one of them or deleted
+  // the row. True for a new row. Throws db::DbError.
+  bool storedAsRead(int row, const QStringList& fields) const;
 
   // --- QAbstractItemModel ---
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -260,6 +267,7 @@ class BatchTable : public DataSetModel {
   std::vector<WrittenRow> written_;  // between writePending() and acceptWritten()
   QString lastError_;
   bool saveOutcomeUnknown_ = false;
+  QVariant changedElsewhereKey_;
 
   int firstRows_ = 0;
   BatchTableReader reader_;  // after the columns it reads into

@@ -10,12 +10,6 @@ namespace platform {
 
 namespace {
 
-// Null-safe equality in a WHERE clause: a column that was null must still be null.
-QString sameAs(db::Dialect dialect, const QString& expression) {
-  return dialect == db::Dialect::Sqlite ? expression + QStringLiteral(" IS ?")
-                                        : expression + QStringLiteral(" IS NOT DISTINCT FROM ?");
-}
-
 QList<int> sortedKeys(const QHash<int, QVariant>& values) {
   QList<int> keys = values.keys();
   std::sort(keys.begin(), keys.end());
@@ -23,6 +17,18 @@ QList<int> sortedKeys(const QHash<int, QVariant>& values) {
 }
 
 }  // namespace
+
+RowChangedElsewhere::RowChangedElsewhere(const QString& table, const QVariant& key)
+    : db::DbError(QStringLiteral("%1 中键值为 %2 的记录已被其他工作站修改或删除").arg(table, key.toString())),
+      table_(table),
+      key_(key) {}
+
+QString sameAsBound(db::Dialect dialect, FieldKind kind, const QString& column) {
+  // Null-safe equality: a column that was null must still be null.
+  const QString expression = kind == FieldKind::Date ? db::sql::dateOnly(dialect, column) : column;
+  return dialect == db::Dialect::Sqlite ? expression + QStringLiteral(" IS ?")
+                                        : expression + QStringLiteral(" IS NOT DISTINCT FROM ?");
+}
 
 PendingWriter::PendingWriter(const db::Database& database, const QString& table, const QString& keyColumn,
                              const ColumnStore& columns, const PendingChanges& changes)
@@ -67,9 +73,7 @@ QString PendingWriter::locating(int slot, QVariantList* parameters) const {
   const QHash<int, QVariant> originals = changes_.originals(slot);
   for (int column : sortedKeys(originals)) {
     if (column == keyIndex_ || !columns_.isWritten(column)) continue;
-    const QString name = columns_.name(column);
-    conditions.append(
-        sameAs(dialect, columns_.kind(column) == FieldKind::Date ? db::sql::dateOnly(dialect, name) : name));
+    conditions.append(sameAsBound(dialect, columns_.kind(column), columns_.name(column)));
     parameters->append(originals.value(column));
   }
   return conditions.join(QStringLiteral(" AND "));
@@ -85,9 +89,7 @@ db::Query& PendingWriter::run(const QString& statement, const QVariantList& para
 }
 
 void PendingWriter::expectOneRow(const db::Query& query, int slot) const {
-  if (query.rowsAffected() != 1)
-    throw db::DbError(
-        QStringLiteral("%1 中键值为 %2 的记录已被其他工作站修改或删除").arg(table_, keyOf(slot).toString()));
+  if (query.rowsAffected() != 1) throw RowChangedElsewhere(table_, keyOf(slot));
 }
 
 WrittenRow PendingWriter::writeDeletion(int slot) {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/batch/FieldKind.h"
 #include "platform/batch/PendingChanges.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 
 namespace db {
 class Query;
@@ -17,6 +19,23 @@ class Query;
 namespace platform {
 
 class ColumnStore;
+
+// A save that found a row changed or deleted at another workstation since it was read: the
+// row located by its key and the values read for the columns written gave no row.
+class RowChangedElsewhere : public db::DbError {
+ public:
+  RowChangedElsewhere(const QString& table, const QVariant& key);
+  const QString& table() const { return table_; }
+  const QVariant& key() const { return key_; }
+
+ private:
+  QString table_;
+  QVariant key_;
+};
+
+// "column IS ?" in a WHERE that holds only where the column still holds the value bound (null
+// included); a date compared by its day.
+QString sameAsBound(db::Dialect dialect, FieldKind kind, const QString& column);
 
 // Writes a batch table's pending slots inside a transaction the caller holds:
 //  - a new row is inserted with only the columns that were set, so the table's defaults
