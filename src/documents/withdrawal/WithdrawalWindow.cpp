@@ -1,7 +1,6 @@
 #include "documents/withdrawal/WithdrawalWindow.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "documents/DocumentLook.h"
@@ -9,6 +8,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/CurrentRowEditors.h"
+#include "platform/widgets/LeavingBox.h"
 
 namespace documents {
 
@@ -97,28 +97,8 @@ bool WithdrawalWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WithdrawalWindow::lookUpBeforeLeaving(QObject* watched, QEvent* event) {
-  QObject* box = watched;
-  bool leaving = false;
-  switch (event->type()) {
-    case QEvent::FocusOut:
-      leaving = true;
-      break;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      leaving = (key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Return ||
-                key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-      break;
-    }
-    case QEvent::MouseButtonPress:
-      // A click elsewhere in the window, a tool button say, which takes no focus.
-      box = QApplication::focusWidget();
-      leaving = box != watched && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched));
-      break;
-    default:
-      break;
-  }
-  if (!leaving) return;
+  const QObject* box = platform::boxBeingLeft(this, watched, event);
+  if (!box) return;
   if (box == TsBarCodeDBTextEdit)
     TsBarCodeDBTextEditExit();
   else if (box == TsCodeDBTextEdit)

@@ -3,6 +3,7 @@
 #include "archivetools/query/ConditionQuery.h"
 #include "archivetools/register/PickLists.h"
 #include "archivetools/register/StockDeletion.h"
+#include "periodicals/subscriptions/PeriodicalDescription.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -174,11 +175,7 @@ bool PeriodicalArchive::save(QString* error) {
 }
 
 QStringList PeriodicalArchive::classTexts() const {
-  db::Query query(database_, QStringLiteral("SELECT '[' || Code || ']' || Name FROM BookType ORDER BY Code"));
-  query.exec();
-  QStringList texts;
-  while (query.next()) texts.append(query.value(0).toString());
-  return texts;
+  return periodicalClassTexts(database_);
 }
 
 QStringList PeriodicalArchive::bookCases() const {

@@ -1,6 +1,7 @@
 #include "periodicals/binding/BindingVouchers.h"
 
 #include "archivetools/register/PickLists.h"
+#include "periodicals/subscriptions/PeriodicalDescription.h"
 #include "platform/db/Query.h"
 
 namespace periodicals {
@@ -8,14 +9,6 @@ namespace periodicals {
 namespace {
 
 const QString listCondition = QStringLiteral("State=0 OR (State>0 AND RKRQ>=:minDate AND RKRQ<=:maxDate)");
-
-QStringList classTexts(const db::Database& database) {
-  db::Query query(database, QStringLiteral("SELECT '[' || Code || ']' || Name FROM BookType ORDER BY Code"));
-  query.exec();
-  QStringList texts;
-  while (query.next()) texts.append(query.value(0).toString());
-  return texts;
-}
 
 }  // namespace
 
@@ -85,7 +78,7 @@ QList<QPair<QString, QString>> BindingVouchers::issueColumnsShown() {
 
 QHash<QString, QStringList> BindingVouchers::choices(const db::Database& database) {
   QHash<QString, QStringList> choices;
-  choices.insert(QStringLiteral("TypeName"), classTexts(database));
+  choices.insert(QStringLiteral("TypeName"), periodicalClassTexts(database));
   choices.insert(QStringLiteral("CFWZ"), archivetools::bookCaseNames(database));
   const QList<QPair<QString, int>> basicCodes = {{QStringLiteral("QKKB"), 0}, {QStringLiteral("QKDJ"), 1},
                                                  {QStringLiteral("QKYZ"), 2}, {QStringLiteral("QKZD"), 4},

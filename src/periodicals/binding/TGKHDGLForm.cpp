@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "platform/widgets/CurrentRowEditors.h"
+#include "platform/widgets/LeavingBox.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 
@@ -195,28 +195,8 @@ bool TGKHDGLForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGKHDGLForm::lookUpBeforeLeaving(QObject* watched, QEvent* event) {
-  QObject* box = watched;
-  bool leaving = false;
-  switch (event->type()) {
-    case QEvent::FocusOut:
-      leaving = true;
-      break;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress: {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      leaving = (key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Return ||
-                key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-      break;
-    }
-    case QEvent::MouseButtonPress:
-      // A click elsewhere in the window, a tool button say, which takes no focus.
-      box = QApplication::focusWidget();
-      leaving = box != watched && watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched));
-      break;
-    default:
-      break;
-  }
-  if (!leaving) return;
+  const QObject* box = platform::boxBeingLeft(this, watched, event);
+  if (!box) return;
   if (box == QKBarCodeDBTextEdit)
     QKBarCodeDBTextEditExit();
   else if (box == QKCodeDBTextEdit)

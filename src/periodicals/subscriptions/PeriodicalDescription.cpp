@@ -5,17 +5,13 @@
 
 namespace periodicals {
 
-namespace {
-
-QStringList classTexts(const db::Database& database) {
+QStringList periodicalClassTexts(const db::Database& database) {
   db::Query query(database, QStringLiteral("SELECT '[' || Code || ']' || Name FROM BookType ORDER BY Code"));
   query.exec();
   QStringList texts;
   while (query.next()) texts.append(query.value(0).toString());
   return texts;
 }
-
-}  // namespace
 
 QHash<QString, QStringList> periodicalDescriptionChoices(const db::Database& database) {
   QHash<QString, QStringList> choices = documents::basicCodeChoices(database, {{QStringLiteral("QKKB"), 0},
@@ -24,7 +20,7 @@ QHash<QString, QStringList> periodicalDescriptionChoices(const db::Database& dat
                                                                                {QStringLiteral("QKZD"), 4},
                                                                                {QStringLiteral("QKFJ"), 5},
                                                                                {QStringLiteral("CBZQ"), 6}});
-  choices.insert(QStringLiteral("TypeName"), classTexts(database));
+  choices.insert(QStringLiteral("TypeName"), periodicalClassTexts(database));
   return choices;
 }
 

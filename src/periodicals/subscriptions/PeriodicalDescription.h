@@ -8,6 +8,9 @@
 
 namespace periodicals {
 
+// The periodical classes as "[" + code + "]" + name, by code. Throws db::DbError.
+QStringList periodicalClassTexts(const db::Database& database);
+
 // The drop-down items of a subscription's or check-in voucher's periodical description:
 // TypeName the periodical classes as "[" + code + "]" + name, and QKKB, QKDJ, QKYZ, QKZD, QKFJ
 // and CBZQ each from its group of basic codes (0 开本, 1 印刷, 2 语种, 4 装订, 5 附件, 6 出版周期).

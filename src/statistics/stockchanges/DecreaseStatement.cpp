@@ -1,7 +1,6 @@
 #include "statistics/stockchanges/DecreaseStatement.h"
 
 #include "platform/db/Query.h"
-#include "statistics/frame/StatementRead.h"
 
 namespace statistics {
 
@@ -32,7 +31,7 @@ bool DecreaseStatement::run(const StatisticsPeriod& period, RowSet& rows,
                             const RowSet::Progress& progress) const {
   db::Query query(database_, statementText());
   query.bind(QStringLiteral(":start"), period.start).bind(QStringLiteral(":end"), period.end);
-  return readStatement(query, rows, progress);
+  return RowSet::run(query, rows, progress);
 }
 
 }  // namespace statistics

@@ -1,7 +1,6 @@
 #include "statistics/stockchanges/IncreaseStatement.h"
 
 #include "platform/db/Query.h"
-#include "statistics/frame/StatementRead.h"
 
 namespace statistics {
 
@@ -26,7 +25,7 @@ bool IncreaseStatement::run(const StatisticsPeriod& period, const LocationChoice
   query.bind(QStringLiteral(":start"), period.start).bind(QStringLiteral(":end"), period.end);
   if (location.kind != LocationChoice::Kind::Every)
     query.bind(QStringLiteral(":location"), location.parameter());
-  return readStatement(query, rows, progress);
+  return RowSet::run(query, rows, progress);
 }
 
 }  // namespace statistics

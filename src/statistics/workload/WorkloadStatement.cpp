@@ -4,7 +4,6 @@
 #include <array>
 
 #include "platform/db/Query.h"
-#include "statistics/frame/StatementRead.h"
 
 namespace statistics {
 
@@ -70,7 +69,7 @@ bool WorkloadStatement::run(const StatisticsPeriod& period, RowSet& rows,
   db::Query query(database_, statementText());
   query.bind(QStringLiteral(":start"), period.start).bind(QStringLiteral(":end"), period.end);
   RowSet read;
-  if (!readStatement(query, read, progress)) {
+  if (!RowSet::run(query, read, progress)) {
     rows = RowSet();
     return false;
   }
