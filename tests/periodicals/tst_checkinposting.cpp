@@ -283,7 +283,8 @@ class CheckinPostingTest : public QObject {
   }
 
   // Another workstation gave the open voucher another barcode after this one read it: the
-  // posting by the barcode read here fails whole, and neither periodical gains copies.
+  // posting is told so, by the barcode read here nothing is posted, neither periodical gains
+  // copies.
   void voucherChangedElsewhereFailsThePosting_data() { testsupport::addEngineRows(); }
   void voucherChangedElsewhereFailsThePosting() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -296,7 +297,7 @@ class CheckinPostingTest : public QObject {
         .add(QStringLiteral("Q2"))
         .add(QStringLiteral("1"))
         .exec();
-    QCOMPARE(here.post(), QStringLiteral("登帐失败！"));
+    QCOMPARE(here.post(), DocumentList::changedElsewhereMessage());
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 2);
     QCOMPARE(copiesOf(database, QStringLiteral("Q2")), 2);
     QCOMPARE(checkinState(database, QStringLiteral("1")), 0);
