@@ -1,27 +1,51 @@
 #include "circulation/queries/OverdueLoans.h"
 
 #include "circulation/queries/LoanListings.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/DbError.h"
 
 namespace circulation {
 
+namespace {
+
+// The server's estimate of the joins has it compile the read to machine code in every parallel
+// worker, which takes longer than the read itself. The list reads on a connection of its own,
+// so the setting holds for its reads alone and no transaction has to keep it, which would make
+// the list read every row before showing the first.
+db::Database readingConnection(const db::Database& database) {
+  if (!database.isPostgres()) return database;
+  try {
+    db::Database own = database.opener()();
+    own.execute(QStringLiteral("SET jit = off"));
+    return own;
+  } catch (const db::DbError&) {
+    return database;
+  }
+}
+
+}  // namespace
+
 OverdueLoans::OverdueLoans(const db::Database& database, const LoanQueryKind& kind)
-    : list_(database, loanListings::overdueLoans(kind)) {}
+    : list_(readingConnection(database), loanListings::overdueLoans(kind)) {}
 
 void OverdueLoans::open(const QDate& today) {
-  const QVariantHash parameters{{QStringLiteral(":dayAfter"), today.addDays(1)}};
-  const db::Database& database = list_.model()->database();
-  if (!database.isPostgres()) {
-    list_.open(parameters);
+  const QDate dayAfter = today.addDays(1);
+  platform::BatchTable& table = *list_.model();
+  if (!table.database().isPostgres() || !dayAfter.isValid()) {
+    list_.open({{QStringLiteral(":dayAfter"), dayAfter}});
     return;
   }
-  // The server's estimate of the joins has it compile the read to machine code in every
-  // parallel worker, which takes longer than the read itself; for this read only. Inside the
-  // transaction the list reads all its rows before the setting ends.
-  db::Transaction transaction(database);
-  database.execute(QStringLiteral("SET LOCAL jit = off"));
-  list_.open(parameters);
-  transaction.commit();
+  // PostgreSQL sends the rows of a statement with parameters only once it has made them all;
+  // the workstation's date, written by QDate as digits and dashes, goes into the text instead.
+  const QString statement = QString(list_.listing().statement)
+                                .replace(QStringLiteral(":dayAfter"),
+                                         QStringLiteral("DATE '%1'").arg(dayAfter.toString(Qt::ISODate)));
+  try {
+    table.open(statement);
+  } catch (const db::DbError&) {
+    table.close();
+    throw;
+  }
+  list_.applyColumns();
 }
 
 }  // namespace circulation
