@@ -1,7 +1,8 @@
 // The loan and overdue queries on a large library (made by LargeLibrary when missing): the
 // overdue lists of books and periodicals as their windows read them, an item's five lists and
-// a reader's six lists for the book and the reader with the most loans, and, for reference,
-// the reader list and the book list the query windows read when they open. Each is timed until
+// a reader's six lists for the book and the reader with the most loans, and the openings of
+// the reader and book query windows (the reader or book list, the classes, the current row's
+// lists). Each is timed until
 // its first rows show and until all its rows are in, on its first run and as the best of the
 // next three. Options: those of LargeLibrary.h.
 //

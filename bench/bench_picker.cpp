@@ -1,8 +1,9 @@
 // The pickers' first opening on a large library (made by LargeLibrary when missing), as the
 // operator waits for it at the desk: the window shown and painted with its first rows, then
 // the rest of the rows read while the window waits for the operator; then a second opening,
-// which reads nothing. Time and the peak of resident memory each opening adds. Options: those
-// of LargeLibrary.h.
+// which reads nothing. Time and the peak of resident memory each opening adds; on PostgreSQL
+// the first rows and all rows beside a plain libpq program receiving the same statement.
+// Options: those of LargeLibrary.h.
 //
 //   build/release/bench/bench_picker --engine sqlite --file big.db
 //   build/release/bench/bench_picker --engine postgres --database library_bench
@@ -10,13 +11,16 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdio>
+#include <stdexcept>
 
 #include "LargeLibrary.h"
+#include "PlainLibpqRead.h"
 #include "ResidentSize.h"
 #include "circulation/pickers/TChooseBookForm.h"
 #include "circulation/pickers/TChooseQKForm.h"
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "platform/db/DbError.h"
+#include "support/TestDatabase.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ void waitForEveryRow(PickerForm& picker) {
   while (picker.list().model()->isReading()) QCoreApplication::processEvents();
 }
 
-void measure(const char* name, Opening open, const db::Database& database, QWidget* caller) {
+void measure(const char* name, Opening open, const db::Database& database, QWidget* caller,
+             const QString& databaseName) {
   bench::ResidentSize::resetPeak();
   const double before = bench::ResidentSize::currentMiB();
   QElapsedTimer timer;
@@ -49,12 +54,18 @@ void measure(const char* name, Opening open, const db::Database& database, QWidg
   const qint64 shown = show(picker);
   const int firstRows = picker.list().rowCount();
   waitForEveryRow(picker);
+  const qint64 allRows = timer.elapsed();
   std::printf(
       "  %-8s first opening %6lld ms (list read %lld ms, %d rows shown), all %d rows in %lld ms, "
       "peak resident size +%.1f MiB\n",
       name, static_cast<long long>(made + shown), static_cast<long long>(made), firstRows,
-      picker.list().rowCount(), static_cast<long long>(timer.elapsed()),
-      bench::ResidentSize::peakMiB() - before);
+      picker.list().rowCount(), static_cast<long long>(allRows), bench::ResidentSize::peakMiB() - before);
+  if (database.isPostgres()) {
+    const bench::PlainLibpqRead plain =
+        bench::readWithPlainLibpq(testsupport::testServer(), databaseName, picker.list().listing().statement);
+    bench::printBesidePlainLibpq("  first rows shown", made + shown, plain.firstRowMilliseconds);
+    bench::printBesidePlainLibpq("  all rows in", allRows, plain.allRowsMilliseconds);
+  }
   picker.hide();
   std::printf("  %-8s second opening %5lld ms\n", name, static_cast<long long>(show(picker)));
   picker.hide();
@@ -79,23 +90,28 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
   QWidget caller;
-  measure(
-      "books",
-      [](const db::Database& d, QWidget* w) -> PickerForm& {
-        return circulation::TChooseBookForm::instance(d, w);
-      },
-      database, &caller);
-  measure(
-      "readers",
-      [](const db::Database& d, QWidget* w) -> PickerForm& {
-        return circulation::TChooseReaderForm::instance(d, w);
-      },
-      database, &caller);
-  measure(
-      "issues",
-      [](const db::Database& d, QWidget* w) -> PickerForm& {
-        return circulation::TChooseQKForm::instance(d, w);
-      },
-      database, &caller);
+  try {
+    measure(
+        "books",
+        [](const db::Database& d, QWidget* w) -> PickerForm& {
+          return circulation::TChooseBookForm::instance(d, w);
+        },
+        database, &caller, options.database);
+    measure(
+        "readers",
+        [](const db::Database& d, QWidget* w) -> PickerForm& {
+          return circulation::TChooseReaderForm::instance(d, w);
+        },
+        database, &caller, options.database);
+    measure(
+        "issues",
+        [](const db::Database& d, QWidget* w) -> PickerForm& {
+          return circulation::TChooseQKForm::instance(d, w);
+        },
+        database, &caller, options.database);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "plain libpq: %s\n", error.what());
+    return 1;
+  }
   return 0;
 }

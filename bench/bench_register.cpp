@@ -1,7 +1,8 @@
 // How a register of 100,000 book-like rows with 40 columns behaves in the batch table: opening,
 // sorting, filtering, footer sums, saving 1,000 edited rows and exporting every row to a
 // spreadsheet, on SQLite and (when
-// LIBRARY_TEST_PG_* name a reachable server) on PostgreSQL.
+// LIBRARY_TEST_PG_* name a reachable server) on PostgreSQL, where the opening is printed beside
+// a plain libpq program receiving the same statement's rows.
 //
 //   build/bench/bench_register [rows]
 
@@ -13,8 +14,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 #include "LargeLibrary.h"
+#include "PlainLibpqRead.h"
 #include "ResidentSize.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
@@ -118,7 +121,8 @@ void measureFilterRow(BatchTable& table) {
   grid.setModel(nullptr);
 }
 
-void measure(db::Database& database, int rows) {
+void measure(testsupport::TestDatabase& fixture, int rows) {
+  db::Database& database = fixture.database();
   QElapsedTimer timer;
   timer.start();
   createTable(database);
@@ -142,6 +146,11 @@ void measure(db::Database& database, int rows) {
              .arg(double(after - before) / (1 << 20), 0, 'f', 1)
              .arg(bench::ResidentSize::peakMiB(), 0, 'f', 1)
              .arg(bench::ResidentSize::peakMiB() - residentBefore, 0, 'f', 1));
+  if (database.isPostgres()) {
+    const bench::PlainLibpqRead plain = bench::readWithPlainLibpq(
+        fixture.postgresSettings(), fixture.postgresSettings().database, table.statement());
+    bench::printBesidePlainLibpq("open", opening, plain.allRowsMilliseconds);
+  }
 
   const int title = table.columnOf(QStringLiteral("T2"));
   const int money = table.columnOf(QStringLiteral("M1"));
@@ -212,9 +221,12 @@ int main(int argc, char** argv) {
       continue;
     }
     try {
-      measure(fixture.database(), rows);
+      measure(fixture, rows);
     } catch (const db::DbError& error) {
       std::printf("  failed: %s\n", qPrintable(error.text()));
+      return 1;
+    } catch (const std::runtime_error& error) {
+      std::printf("  plain libpq failed: %s\n", error.what());
       return 1;
     }
   }

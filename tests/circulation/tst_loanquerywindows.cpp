@@ -21,6 +21,7 @@
 #include "circulation/queries/TDZJYQKCXForm.h"
 #include "platform/Clock.h"
 #include "platform/SheetXlsxReader.h"
+#include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -82,6 +83,23 @@ int addNamedReader(const db::Database& database, const QString& code, const QStr
   const int id = addReader(database, code, QStringLiteral("B") + code, none());
   run(database, QStringLiteral("UPDATE Readers SET Name = ? WHERE ID = ?"), {name, id});
   return id;
+}
+
+// Enough rows that the first ones show long before the last are read.
+constexpr int kMany = 60000;
+
+// `kMany` rows made by `insert` and `select` from the numbers 100001... as `i` (joined to the
+// tables `from` begins with), in one statement either engine takes.
+void addMany(const db::Database& database, const QString& insert, const QString& select,
+             const QString& from = {}) {
+  database.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100001 UNION ALL SELECT i + 1 FROM n "
+                                  "WHERE i < %1) %2 %3 FROM %4n")
+                       .arg(100000 + kMany)
+                       .arg(insert, select, from));
+}
+
+const platform::BatchTable& rowsOf(const platform::DataGrid* grid) {
+  return *qobject_cast<const platform::BatchTable*>(grid->model());
 }
 
 // Clicks the tool button of a window's command.
@@ -155,6 +173,108 @@ class TestLoanQueryWindows : public QObject {
     QCOMPARE(sheet.rows().at(0).at(nameColumn).text, QStringLiteral("读者姓名"));
     QCOMPARE(sheet.rows().at(1).at(nameColumn).text, QStringLiteral("张一"));
     QCOMPARE(sheet.rows().at(2).at(nameColumn).text, QStringLiteral("李二"));
+  }
+
+  // A long overdue list shows its first rows, latest due first, while the rest is read.
+  void overdueWindowShowsFirstRowsEarly_data() { addKindRows(); }
+  void overdueWindowShowsFirstRowsEarly() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int reader = addNamedReader(database, QStringLiteral("R1"), QStringLiteral("张一"));
+    const int item = addItem(database, k, QStringLiteral("C1"), QStringLiteral("X1"), 9);
+    addLoan(database, k, item, reader, kToday.addDays(-2));
+    const QString columns =
+        QStringLiteral("Code, JYRQ, JYJBR, %1, ReaderId, JYYJ, YHRQ, YQCS, STATE").arg(k.itemColumn);
+    addMany(database, QStringLiteral("INSERT INTO %1 (%2) SELECT").arg(k.loanTable, columns), columns,
+            k.loanTable + QStringLiteral(", "));
+    const int latest = addLoan(database, k, item, reader, kToday);
+    addLoan(database, k, item, reader, kToday.addDays(1));
+    MainWindow main(database);
+    auto* window = main.open<circulation::OverdueLoansForm>(kind == 0 ? QStringLiteral("M_YQTSCX")
+                                                                      : QStringLiteral("M_YQQKCX"));
+    QVERIFY(window);
+    const platform::BatchTable& rows = rowsOf(window->ZJTSDBGridEh);
+    QVERIFY(rows.isReading());
+    QVERIFY(rows.rowCount() > 0);
+    QCOMPARE(rows.value(0, rows.columnOf(QStringLiteral("Id"))).toInt(), latest);
+    QTRY_COMPARE(rows.rowCount(), kMany + 2);
+    QVERIFY(!rows.isReading());
+  }
+
+  // The readers' first rows show at once. A key moving to the next reader shows that reader
+  // and its loans while the other readers are still read; the row stays once they are in.
+  void readerWindowTakesKeysWhileReading_data() { testsupport::addEngineRows(); }
+  void readerWindowTakesKeysWhileReading() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addNamedReader(database, QStringLiteral("A1"), QStringLiteral("张一"));
+    const int second = addNamedReader(database, QStringLiteral("A2"), QStringLiteral("李二"));
+    addLoan(database, kindOf(0), addItem(database, kindOf(0), QStringLiteral("C1"), QStringLiteral("X1"), 9),
+            second, kToday);
+    addMany(database, QStringLiteral("INSERT INTO Readers (Code, BarCode, Name, State, TSCS, QKCS) SELECT"),
+            QStringLiteral("'R' || i, 'B' || i, '读者', 0, 2, 2"));
+    MainWindow main(database);
+    auto* window = main.open<circulation::TDZJYQKCXForm>(QStringLiteral("M_DZJYQKCX"));
+    QVERIFY(window);
+    const platform::BatchTable& readers = rowsOf(window->dzdaDBGridEh);
+    QVERIFY(readers.isReading());
+    QCOMPARE(window->tabGrid(0)->model()->rowCount(), 0);
+
+    QTest::keyClick(window->dzdaDBGridEh->view(), Qt::Key_Down);
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+    QCOMPARE(name->text(), QStringLiteral("李二"));
+    QCOMPARE(window->tabGrid(0)->model()->rowCount(), 1);
+    QVERIFY(readers.isReading());
+
+    QTRY_COMPARE(readers.rowCount(), kMany + 2);
+    QCOMPARE(readers.currentRow(), 1);
+    QCOMPARE(name->text(), QStringLiteral("李二"));
+  }
+
+  // The books of the first class show at once; a key moving to the next book shows its loans
+  // while the rest is read, and books of another class read later stay out.
+  void bookWindowTakesKeysWhileReading_data() { testsupport::addEngineRows(); }
+  void bookWindowTakesKeysWhileReading() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    run(database,
+        QStringLiteral(
+            "INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) VALUES ('01', NULL, 'A', "
+            "'总类'), ('02', NULL, 'B', '其他')"),
+        {});
+    const int reader = addNamedReader(database, QStringLiteral("R1"), QStringLiteral("张一"));
+    QList<int> books;
+    for (const char* code : {"A1", "A2", "Z9"}) {
+      books.append(addItem(database, kindOf(0), QLatin1String(code), QLatin1String(code), 1));
+      run(database, QStringLiteral("UPDATE TSDA SET TypeCode = ? WHERE ID = ?"),
+          {QLatin1String(code) == QLatin1String("Z9") ? QStringLiteral("02") : QStringLiteral("01"),
+           books.last()});
+    }
+    addLoan(database, kindOf(0), books.at(1), reader, kToday);
+    addMany(database, QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeCode, KCZL) SELECT"),
+            QStringLiteral("'C' || i, 'C' || i, '书', '01', 1"));
+    MainWindow main(database);
+    auto* window = main.open<circulation::ItemLoanQueryForm>(QStringLiteral("M_TSJYQKCX"));
+    QVERIFY(window);
+    const platform::BatchTable& items = rowsOf(window->TSDADBGridEh);
+    QVERIFY(items.isReading());
+    const auto onLoan = [window] {
+      return window->tabGrid(circulation::ItemLoanQuery::OnLoan)->model()->rowCount();
+    };
+    QCOMPARE(onLoan(), 0);
+
+    QTest::keyClick(window->TSDADBGridEh->view(), Qt::Key_Down);
+    QCOMPARE(items.value(items.currentRow(), items.columnOf(QStringLiteral("Code"))).toString(),
+             QStringLiteral("A2"));
+    QCOMPARE(onLoan(), 1);
+    QVERIFY(items.isReading());
+
+    QTRY_COMPARE(items.rowCount(), kMany + 2);
+    QVERIFY(!items.isReading());
+    QCOMPARE(items.value(items.currentRow(), items.columnOf(QStringLiteral("Code"))).toString(),
+             QStringLiteral("A2"));
   }
 
   // Clicking a reader shows that reader's loans; Ctrl+P on the periodical reservations tab

@@ -1055,6 +1055,28 @@ class TestBatchTable : public QObject {
              need == QLatin1String("transaction") || need == QLatin1String("reload") ? 5 : 4);
   }
 
+  // A row filter set while the rest is read reads nothing more: the rows read later show if
+  // they pass, in the order shown, in either opening.
+  void rowFilterAsReadTakesTheRestAsItComes_data() { addOpeningRows(); }
+  void rowFilterAsReadTakesTheRestAsItComes() {
+    LIBRARY_TEST_DATABASE(fixture);
+    QFETCH(int, opening);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    table.setFirstRows(1);
+    openBooks(table, Opening(opening));
+    table.setRowFilterAsRead(
+        [](const platform::RowValues& row) { return row.value(QStringLiteral("Code")).toString() != "B3"; });
+    QVERIFY(table.isReading());
+    QCOMPARE(codesOf(table), QStringList({"B1"}));
+    QTRY_VERIFY(!table.isReading());
+    QCOMPARE(codesOf(table), QStringList({"B1", "B2", "B4"}));
+    table.setRowFilterAsRead({});
+    QCOMPARE(codesOf(table), QStringList({"B1", "B2", "B3", "B4"}));
+  }
+
   // Reading other rows, or none, drops the rows still to be read.
   void reopeningOrClosingDropsTheRowsStillToBeRead_data() { addOpeningRows(); }
   void reopeningOrClosingDropsTheRowsStillToBeRead() {

@@ -21,7 +21,7 @@ platform::BatchTable::RowFilter startsWith(const QString& field, const QString& 
 ItemLoanQuery::ItemLoanQuery(const db::Database& database, const LoanQueryKind& kind)
     : kind_(kind),
       classes_(database, loanListings::itemClasses(kind)),
-      items_(database, loanListings::items(kind)) {
+      items_(QueryList::connectionOfItsOwn(database), loanListings::items(kind)) {
   for (const QueryListing& listing :
        {loanListings::itemAccessions(kind), loanListings::itemLoans(kind, true),
         loanListings::itemLoans(kind, false), loanListings::itemReservations(kind),
@@ -30,6 +30,8 @@ ItemLoanQuery::ItemLoanQuery(const db::Database& database, const LoanQueryKind& 
 }
 
 void ItemLoanQuery::open() {
+  // Unfiltered, the first rows come at once; the class filter follows.
+  items_.model()->setRowFilterAsRead({});
   items_.open();
   classes_.open();
   selectClass(classes_.rowCount() > 0 ? 0 : -1);
@@ -56,10 +58,10 @@ void ItemLoanQuery::selectClass(int classRow) {
   platform::BatchTable& items = *items_.model();
   if (kind_.classesAsTree) {
     const QString lvCode = classes_.value(classRow, QStringLiteral("LvCode")).toString().trimmed();
-    items.setRowFilter(classRow < 0 ? platform::BatchTable::RowFilter()
-                                    : startsWith(QStringLiteral("TypeCode"), lvCode));
+    items.setRowFilterAsRead(classRow < 0 ? platform::BatchTable::RowFilter()
+                                          : startsWith(QStringLiteral("TypeCode"), lvCode));
   } else if (classRow < 0) {
-    items.setRowFilter([](const platform::RowValues& row) {
+    items.setRowFilterAsRead([](const platform::RowValues& row) {
       const QVariant name = row.value(QStringLiteral("TypeName"));
       return !name.isNull() && name.toString().isEmpty();
     });
@@ -67,7 +69,7 @@ void ItemLoanQuery::selectClass(int classRow) {
     const QString name =
         QStringLiteral("[%1]%2").arg(classes_.value(classRow, QStringLiteral("Code")).toString(),
                                      classes_.value(classRow, QStringLiteral("Name")).toString());
-    items.setRowFilter(startsWith(QStringLiteral("TypeName"), name));
+    items.setRowFilterAsRead(startsWith(QStringLiteral("TypeName"), name));
   }
   if (items.isOpen() && items.rowCount() > 0 && items.currentRow() < 0) items.setCurrentRow(0);
   followCurrentItem();

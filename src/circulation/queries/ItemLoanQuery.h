@@ -19,7 +19,8 @@ class ItemLoanQuery {
 
   ItemLoanQuery(const db::Database& database, const LoanQueryKind& kind);
 
-  // Reads the items, the classes (standing on the first, whose items show) and the current
+  // Reads the items (on a connection of their own: their first rows at once, the rest while the
+  // operator looks), the classes (standing on the first, whose items show) and the current
   // item's lists. Throws db::DbError.
   void open();
   // Reads the items meeting an advanced-query condition (read-only, one statement), then
@@ -35,7 +36,7 @@ class ItemLoanQuery {
   // of every class below it (their class code begins with its level code), periodicals whose
   // class text begins with "[code]name". With no class row, books show unfiltered and
   // periodicals only those without a class text. The filter stays when the items are read
-  // again.
+  // again, and takes the items still to be read as they come.
   void selectClass(int classRow);
   // Reads the five lists of the current item (empty ones when there is none). Throws
   // db::DbError.

@@ -131,6 +131,7 @@ void ItemLoanQueryForm::itemMoved() {
 }
 
 void ItemLoanQueryForm::LookupBtnClick() {
+  query_.items().model()->readRemainingRows();
   common::TLookupForm::Execute(this, query_.items().model(), common::LookupCursor::of(TSDADBGridEh->view()));
 }
 

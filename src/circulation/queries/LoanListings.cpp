@@ -161,6 +161,7 @@ QueryListing readers(const platform::BatchTable::Calculation& stateName) {
                      column("Address", QStringLiteral("通讯地址")),
                      column("Email", QStringLiteral("Email")),
                      column("YJJE", QStringLiteral("押金"), kMoney)};
+  listing.firstRowsAtOnce = true;
   return listing;
 }
 
@@ -218,6 +219,7 @@ QueryListing items(const LoanQueryKind& kind) {
   listing.keyOrder = kind.itemKeyOrder;
   listing.dateColumns = kind.itemDateColumns;
   listing.columns = kind.itemColumns;
+  listing.firstRowsAtOnce = true;
   return listing;
 }
 

@@ -1,27 +1,56 @@
 #include "circulation/queries/OverdueLoans.h"
 
 #include "circulation/queries/LoanListings.h"
-#include "platform/db/Transaction.h"
+#include "platform/db/DbError.h"
 
 namespace circulation {
 
+namespace {
+
+// The server's estimate of the joins has it compile the read to machine code in every parallel
+// worker, which takes longer than the read itself, and join by hashing the whole reader and
+// item tables and sort, so that no row comes before the last is made. Walking the due-date
+// index and looking up each loan's reader and item by key sends the latest loans at once. The
+// list reads on a connection of its own, so the settings hold for its reads alone and no
+// transaction has to keep them, which would make the list read every row before showing the
+// first.
+db::Database readingConnection(const db::Database& database) {
+  if (!database.isPostgres()) return database;
+  try {
+    db::Database own = database.opener()();
+    for (const char* setting : {"jit = off", "enable_hashjoin = off", "enable_mergejoin = off",
+                                "max_parallel_workers_per_gather = 0"})
+      own.execute(QStringLiteral("SET ") + QLatin1String(setting));
+    return own;
+  } catch (const db::DbError&) {
+    return database;
+  }
+}
+
+}  // namespace
+
 OverdueLoans::OverdueLoans(const db::Database& database, const LoanQueryKind& kind)
-    : list_(database, loanListings::overdueLoans(kind)) {}
+    : list_(readingConnection(database), loanListings::overdueLoans(kind)) {}
 
 void OverdueLoans::open(const QDate& today) {
-  const QVariantHash parameters{{QStringLiteral(":dayAfter"), today.addDays(1)}};
-  const db::Database& database = list_.model()->database();
-  if (!database.isPostgres()) {
-    list_.open(parameters);
+  const QDate dayAfter = today.addDays(1);
+  platform::BatchTable& table = *list_.model();
+  if (!table.database().isPostgres() || !dayAfter.isValid()) {
+    list_.open({{QStringLiteral(":dayAfter"), dayAfter}});
     return;
   }
-  // The server's estimate of the joins has it compile the read to machine code in every
-  // parallel worker, which takes longer than the read itself; for this read only. Inside the
-  // transaction the list reads all its rows before the setting ends.
-  db::Transaction transaction(database);
-  database.execute(QStringLiteral("SET LOCAL jit = off"));
-  list_.open(parameters);
-  transaction.commit();
+  // PostgreSQL sends the rows of a statement with parameters only once it has made them all;
+  // the workstation's date, written by QDate as digits and dashes, goes into the text instead.
+  const QString statement = QString(list_.listing().statement)
+                                .replace(QStringLiteral(":dayAfter"),
+                                         QStringLiteral("DATE '%1'").arg(dayAfter.toString(Qt::ISODate)));
+  try {
+    table.open(statement);
+  } catch (const db::DbError&) {
+    table.close();
+    throw;
+  }
+  list_.applyColumns();
 }
 
 }  // namespace circulation

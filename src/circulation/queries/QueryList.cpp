@@ -14,6 +14,14 @@ QueryList::QueryList(const db::Database& database, QueryListing listing)
   if (listing_.firstRowsAtOnce) table_.setFirstRows(platform::BatchTable::firstRowsOfALongList);
 }
 
+db::Database QueryList::connectionOfItsOwn(const db::Database& database) {
+  try {
+    return database.opener()();
+  } catch (const db::DbError&) {
+    return database;
+  }
+}
+
 void QueryList::open(const QVariantHash& parameters) {
   // A window hands every list of a tab set the same values; each binds those it names.
   QVariantHash named;

@@ -16,6 +16,11 @@ class QueryList {
  public:
   QueryList(const db::Database& database, QueryListing listing);
 
+  // A connection for a long list read a batch at a time while the window reads other lists:
+  // on the window's connection every other statement would first read the rest of it. The
+  // window's own connection when another cannot be opened (the list then reads whole).
+  static db::Database connectionOfItsOwn(const db::Database& database);
+
   // Reads the rows of the listing's statement, binding those of `parameters` (":name" → value)
   // it names. Throws db::DbError; the list is then closed.
   void open(const QVariantHash& parameters = {});

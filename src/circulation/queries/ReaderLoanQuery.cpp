@@ -14,7 +14,8 @@ constexpr int kNoReader = -1;
 
 ReaderLoanQuery::ReaderLoanQuery(const db::Database& database,
                                  const platform::BatchTable::Calculation& stateName)
-    : database_(database), readers_(database, loanListings::readers(stateName)) {
+    : database_(database),
+      readers_(QueryList::connectionOfItsOwn(database), loanListings::readers(stateName)) {
   const LoanQueryKind& books = bookQueries();
   const LoanQueryKind& periodicals = periodicalQueries();
   for (const QueryListing& listing :

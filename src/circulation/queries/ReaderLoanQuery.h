@@ -28,7 +28,8 @@ class ReaderLoanQuery {
   // `stateName` gives the caption of a reader's State.
   ReaderLoanQuery(const db::Database& database, const platform::BatchTable::Calculation& stateName);
 
-  // Reads the readers, then the current reader's lists. Throws db::DbError.
+  // Reads the readers (on a connection of their own: their first rows at once, the rest while
+  // the operator looks), then the current reader's lists. Throws db::DbError.
   void open();
   // Reads the readers meeting an advanced-query condition (read-only, one statement), then
   // the current reader's lists. False, with the reader list closed and empty, when the

@@ -168,6 +168,7 @@ void TDZJYQKCXForm::ShowBlob() {
 
 void TDZJYQKCXForm::LookupBtnClick() {
   if (query_.readers().rowCount() == 0) return;
+  query_.readers().model()->readRemainingRows();
   common::TLookupForm::Execute(this, query_.readers().model(),
                                common::LookupCursor::of(dzdaDBGridEh->view()));
 }

@@ -75,11 +75,13 @@ void BatchTable::readRemainingRows() {
 }
 
 void BatchTable::holdRowsFrom(int firstSlot) {
+  if (heldFrom_ < 0) heldFrom_ = firstSlot;
   // Held, not shown: they show once in order.
   for (int slot = firstSlot; slot < int(columns_.slotCount()); ++slot) changes_.appendSlot();
 }
 
 void BatchTable::showRestInKeyOrder(std::vector<int> order, size_t untaken) {
+  heldFrom_ = -1;
   // Rows read before another workstation deleted them; one with changes of the operator stays
   // (at the end), and its save will say it is gone.
   for (size_t at = order.size() - untaken; at < order.size(); ++at)
@@ -88,7 +90,8 @@ void BatchTable::showRestInKeyOrder(std::vector<int> order, size_t untaken) {
   // No sort, filter or edit can have come meanwhile: they read the rest first.
   const auto total = int(
       std::count_if(order.cbegin(), order.cend(), [this](int slot) { return changes_.isShowable(slot); }));
-  bool firstRowsStay = total >= shown;
+  // A filter leaves out rows the order gives: shown afresh.
+  bool firstRowsStay = total >= shown && !arrangement_.hasRowFilter();
   for (int row = 0; firstRowsStay && row < shown; ++row)
     firstRowsStay = order[size_t(row)] == arrangement_.slotAt(row);
   if (firstRowsStay) {
@@ -108,14 +111,15 @@ void BatchTable::showRestInKeyOrder(std::vector<int> order, size_t untaken) {
 }
 
 void BatchTable::showRowsFrom(int firstSlot) {
-  const int count = int(columns_.slotCount()) - firstSlot;
-  if (count <= 0) return;
-  const int firstRow = rowCount();
-  beginInsertRows({}, firstRow, firstRow + count - 1);
-  for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
+  std::vector<int> shown;
+  for (int slot = firstSlot; slot < int(columns_.slotCount()); ++slot) {
     changes_.appendSlot();
-    arrangement_.appendRow(slot);
+    if (!arrangement_.hasRowFilter() || arrangement_.passesFilters(columns_, slot)) shown.push_back(slot);
   }
+  if (shown.empty()) return;
+  const int firstRow = rowCount();
+  beginInsertRows({}, firstRow, firstRow + int(shown.size()) - 1);
+  for (int slot : shown) arrangement_.appendRow(slot);
   endInsertRows();
 }
 
@@ -135,6 +139,7 @@ void BatchTable::reload() {
 void BatchTable::loadAndShow(const QString& statement, const QVariantHash& parameters,
                              const QVariant& currentKey, int fallbackRow, size_t firstRows) {
   const bool partial = isReading();
+  heldFrom_ = -1;
   beginResetModel();
   try {
     reader_.read(statement, parameters, table_, firstRows);
@@ -213,6 +218,7 @@ void BatchTable::forgetRows() {
   written_.clear();
   arrangement_.clear();
   currentId_ = -1;
+  heldFrom_ = -1;
   open_ = false;
 }
 
@@ -451,7 +457,7 @@ void BatchTable::rearrange() {
   persistentSlots.reserve(size_t(persistent.size()));
   for (const QModelIndex& index : persistent) persistentSlots.push_back(rowId(index.row()));
 
-  arrangement_.arrange(columns_, changes_);
+  arrangement_.arrange(columns_, changes_, heldFrom_ < 0 ? SIZE_MAX : size_t(heldFrom_));
 
   QModelIndexList moved;
   moved.reserve(persistent.size());
@@ -480,6 +486,12 @@ void BatchTable::setColumnFilters(const QHash<int, QString>& filters) {
 
 void BatchTable::setRowFilter(const RowFilter& filter) {
   readRemainingRows();
+  arrangement_.setRowFilter(filter);
+  rearrange();
+}
+
+void BatchTable::setRowFilterAsRead(const RowFilter& filter) {
+  if (!arrangement_.sortKeys().isEmpty() || !arrangement_.columnFilters().isEmpty()) readRemainingRows();
   arrangement_.setRowFilter(filter);
   rearrange();
 }

@@ -171,6 +171,9 @@ class BatchTable : public DataSetModel {
   QHash<int, QString> columnFilters() const override { return arrangement_.columnFilters(); }
   // A window's own filter (a reader's history rows, a class's children); empty: every row.
   void setRowFilter(const RowFilter& filter);
+  // The same, without reading the rest first while the rows still to be read would show in the
+  // order read: each row read later shows if it passes.
+  void setRowFilterAsRead(const RowFilter& filter);
   bool hasRowFilter() const { return arrangement_.hasRowFilter(); }
 
   // --- pending rows ---
@@ -251,6 +254,7 @@ class BatchTable : public DataSetModel {
   int slotOfKey(const QVariant& key) const;
 
   db::Database database_;
+  int heldFrom_ = -1;  // the first slot read by key and not shown yet; -1: none
   QString table_;
   QString keyColumn_;
   bool readOnly_ = false;

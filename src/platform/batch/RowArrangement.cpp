@@ -132,8 +132,9 @@ void RowArrangement::setLoadedOrder(std::vector<int> order) {
   loadedOrder_ = std::move(order);
 }
 
-void RowArrangement::arrange(const ColumnStore& columns, const PendingChanges& changes) {
+void RowArrangement::arrange(const ColumnStore& columns, const PendingChanges& changes, size_t heldFrom) {
   slotCount_ = changes.slotCount();
+  const size_t arranged = std::min(slotCount_, heldFrom);
   std::vector<int> candidates;
   candidates.reserve(slotCount_);
   const bool filtered = rowFilter_ || !columnFilters_.isEmpty();
@@ -142,8 +143,8 @@ void RowArrangement::arrange(const ColumnStore& columns, const PendingChanges& c
   };
   // The loaded order lists every slot up to the highest it names; slots added later follow.
   for (int slot : loadedOrder_)
-    if (size_t(slot) < slotCount_) consider(slot);
-  for (size_t slot = loadedOrder_.size(); slot < slotCount_; ++slot) consider(int(slot));
+    if (size_t(slot) < arranged) consider(slot);
+  for (size_t slot = loadedOrder_.size(); slot < arranged; ++slot) consider(int(slot));
   if (!sortKeys_.isEmpty()) sort(columns, candidates);
   shown_ = std::move(candidates);
   positionsValid_ = false;

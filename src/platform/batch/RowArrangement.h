@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -38,7 +40,8 @@ class RowArrangement {
   void setLoadedOrder(std::vector<int> order);
 
   // Arranges the slots that are neither deleted nor gone afresh.
-  void arrange(const ColumnStore& columns, const PendingChanges& changes);
+  // Slots from `heldFrom` on are read but not shown yet.
+  void arrange(const ColumnStore& columns, const PendingChanges& changes, size_t heldFrom = SIZE_MAX);
   void clear();
 
   int rowCount() const { return int(shown_.size()); }
@@ -48,10 +51,11 @@ class RowArrangement {
   int rowOf(int slot) const;
   // A new slot shows in a new last row, whatever the sort and filters.
   void appendRow(int slot);
+  // Whether the row in `slot` passes the filters.
+  bool passesFilters(const ColumnStore& columns, int slot) const;
   void removeRow(int row);
 
  private:
-  bool passesFilters(const ColumnStore& columns, int slot) const;
   void sort(const ColumnStore& columns, std::vector<int>& candidates);
   const std::vector<qint32>& textRanks(const ColumnStore& columns, int column);
 
