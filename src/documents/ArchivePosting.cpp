@@ -63,7 +63,7 @@ bool ArchivePosting::wouldLendMoreThanHeld(const DocumentList& list, const QStri
 std::optional<QString> ArchivePosting::refusePosting(const DocumentList& list, int row) {
   if (row < 0 || textOf(list, row, barcodeColumn).isEmpty())
     return QStringLiteral("没有设定条码，不可登帐！");
-  if (list.quantityOf(row, quantityColumn()) < 0) return QStringLiteral("入库数量不能为负数，不可登帐！");
+  if (list.quantityOf(row, quantityColumn()) < 0) return kind_.negativeQuantity;
   if (kind_.ownCheck)
     if (std::optional<QString> refusal = kind_.ownCheck(list, row)) return refusal;
   rowExists_ = archiveRows(list, textOf(list, row, barcodeColumn)) > 0;
@@ -144,8 +144,8 @@ QList<PostingStatement> ArchivePosting::unpostingStatements(const DocumentList& 
 
 QList<PostingStatement> ArchivePosting::followUp(const DocumentList& list, int row, int quantity,
                                                  bool posting) const {
-  if (!kind_.orderFollowUp) return {};
-  return kind_.orderFollowUp(list, row, quantity, posting);
+  if (!kind_.followUp) return {};
+  return kind_.followUp(list, row, quantity, posting);
 }
 
 }  // namespace documents

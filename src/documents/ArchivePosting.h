@@ -22,7 +22,7 @@ struct ArchiveColumn {
 
 // What differs between the postings of vouchers that bring copies into an archive (books into
 // TSDA, periodical issues into QKDA): the archive, the columns a new row takes from the
-// voucher, the question and messages, and the document the voucher names.
+// voucher, the question and messages, and what else the posting changes.
 struct ArchivePostingKind {
   QString archiveTable;
   // The new row's columns besides the copies held (KCZL); the counters and the state take
@@ -30,12 +30,13 @@ struct ArchivePostingKind {
   QList<ArchiveColumn> newRowColumns;
   QString addToExistingQuestion;
   QString archiveRowMissing;  // "该图书不存在，不可反登帐！"
+  QString negativeQuantity = QStringLiteral("入库数量不能为负数，不可登帐！");
   // The voucher's own check after the barcode and quantity: the message to stop with.
   std::function<std::optional<QString>(const DocumentList& list, int row)> ownCheck;
-  // What posting (true) or its reversal (false) does to the order the voucher names; none
-  // when nothing. May find nothing to change.
+  // What posting (true) or its reversal (false) does besides the archive row: to the order the
+  // voucher names, to the issues a volume binds; none when nothing.
   std::function<QList<PostingStatement>(const DocumentList& list, int row, int quantity, bool posting)>
-      orderFollowUp;
+      followUp;
 };
 
 // 登帐 of a voucher that brings copies of one barcode (BarCode) into an archive: a barcode not

@@ -68,7 +68,7 @@ documents::ArchivePostingKind accessionKind() {
           .addToExistingQuestion = AccessionPosting::addToExistingQuestion(),
           .archiveRowMissing = QStringLiteral("该图书不存在，不可反登帐！"),
           .ownCheck = refuseWithoutClass,
-          .orderFollowUp = orderStatement};
+          .followUp = orderStatement};
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
-#include "common/NumberRoutines.h"
 #include "documents/DocumentList.h"
+#include "periodicals/checkin/CheckinPosting.h"
 #include "platform/db/Query.h"
 
 namespace periodicals {
@@ -14,56 +14,8 @@ namespace {
 using db::Query;
 using documents::PostingStatement;
 
-QVariant barcodeOf(const documents::DocumentList& list, int row) {
-  return list.value(row, QStringLiteral("BarCode"));
-}
-
 QVariant voucherOf(const documents::DocumentList& list, int row) {
   return list.value(row, QStringLiteral("Id"));
-}
-
-int volumeRows(const db::Database& database, const QVariant& barcode) {
-  return Query(database, QStringLiteral("SELECT count(*) FROM QKDA WHERE BarCode=?"))
-      .add(barcode)
-      .scalar()
-      .toInt();
-}
-
-bool volumeWouldKeepFewerThanOnLoan(const db::Database& database, const QVariant& barcode, int quantity) {
-  return Query(database, QStringLiteral("SELECT count(*) FROM QKDA WHERE BarCode=? "
-                                        "AND COALESCE(KCZL,0)-?<COALESCE(JYSL,0)"))
-             .add(barcode)
-             .add(quantity)
-             .scalar()
-             .toInt() > 0;
-}
-
-QVariant asItIs(const QVariant& value) {
-  return value;
-}
-
-QVariant integerOrZero(const QVariant& value) {
-  const QString text = value.toString();
-  return common::IsIntegerText(text) ? text.trimmed().toInt() : 0;
-}
-
-QVariant numberOrZero(const QVariant& value) {
-  return common::FloatTextValue(value.toString());
-}
-
-QVariant dateOrNull(const QVariant& value) {
-  const QDate date = value.toDate();
-  return date.isValid() ? QVariant(date) : QVariant();
-}
-
-// The columns a new volume takes from the voucher, and how (its cycle is not carried); the
-// counters and the state take their defaults.
-QList<std::pair<const char*, QVariant (*)(const QVariant&)>> newVolumeColumns() {
-  return {{"Code", asItIs}, {"BarCode", asItIs},    {"TypeName", asItIs},    {"TYKH", asItIs},
-          {"YFDH", asItIs}, {"ISSN", asItIs},       {"Name", asItIs},        {"QKND", asItIs},
-          {"QKQH", asItIs}, {"CBSMC", asItIs},      {"QKYS", integerOrZero}, {"QKKB", asItIs},
-          {"QKYZ", asItIs}, {"QKZD", asItIs},       {"QKFJ", asItIs},        {"QKDJ", asItIs},
-          {"CFWZ", asItIs}, {"QKJG", numberOrZero}, {"QKCB", numberOrZero},  {"RKRQ", dateOrNull}};
 }
 
 QString placeholders(qsizetype count) {
@@ -72,18 +24,50 @@ QString placeholders(qsizetype count) {
 
 }  // namespace
 
+BindingPosting::BindingPosting() : ArchivePosting(bindingKind()) {}
+
 QString BindingPosting::addToExistingQuestion() {
-  return QStringLiteral("该条形码的期刊已经存在，是否将入库数量增加到原有期刊的库存数量上？");
+  return CheckinPosting::addToExistingQuestion();
 }
 
-std::optional<QString> BindingPosting::refusePosting(const documents::DocumentList& list, int row) {
-  if (row < 0 || barcodeOf(list, row).toString().isEmpty()) return QStringLiteral("没有设定条码，不可登帐！");
-  const int quantity = list.quantityOf(row, quantityColumn());
-  if (quantity < 0) return QStringLiteral("注销数量不能为负数，不可登帐！");
-  if (std::optional<QString> refusal = issueKeepingTooFew(list.database(), voucherOf(list, row), quantity))
-    return refusal;
-  volumeExists_ = volumeRows(list.database(), barcodeOf(list, row)) > 0;
-  return std::nullopt;
+// The volume as a check-in's issue (without its total issue number and publication date); the
+// bound issues are checked before and changed after it.
+documents::ArchivePostingKind BindingPosting::bindingKind() {
+  using documents::ArchiveColumn;
+  using Value = ArchiveColumn::Value;
+  return {.archiveTable = QStringLiteral("QKDA"),
+          .newRowColumns = {{QStringLiteral("Code")},
+                            {QStringLiteral("BarCode")},
+                            {QStringLiteral("TypeName")},
+                            {QStringLiteral("TYKH")},
+                            {QStringLiteral("YFDH")},
+                            {QStringLiteral("ISSN")},
+                            {QStringLiteral("Name")},
+                            {QStringLiteral("QKND")},
+                            {QStringLiteral("QKQH")},
+                            {QStringLiteral("CBSMC")},
+                            {QStringLiteral("QKYS"), Value::Integer},
+                            {QStringLiteral("QKKB")},
+                            {QStringLiteral("QKYZ")},
+                            {QStringLiteral("QKZD")},
+                            {QStringLiteral("QKFJ")},
+                            {QStringLiteral("QKDJ")},
+                            {QStringLiteral("CFWZ")},
+                            {QStringLiteral("QKJG"), Value::Number},
+                            {QStringLiteral("QKCB"), Value::Number},
+                            {QStringLiteral("RKRQ"), Value::Date}},
+          .addToExistingQuestion = addToExistingQuestion(),
+          .archiveRowMissing = QStringLiteral("该期刊不存在，不可反登帐！"),
+          .negativeQuantity = QStringLiteral("注销数量不能为负数，不可登帐！"),
+          .ownCheck =
+              [](const documents::DocumentList& list, int row) {
+                return issueKeepingTooFew(list.database(), voucherOf(list, row),
+                                          list.quantityOf(row, QStringLiteral("RKSL")));
+              },
+          .followUp =
+              [](const documents::DocumentList& list, int row, int quantity, bool posting) {
+                return issueStatements(list.database(), voucherOf(list, row), posting ? -quantity : quantity);
+              }};
 }
 
 // The first issue, in the voucher's order, that would keep fewer copies than it has on loan,
@@ -105,55 +89,6 @@ std::optional<QString> BindingPosting::issueKeepingTooFew(const db::Database& da
         .arg(code.isEmpty() ? query.value(2).toString() : code);
   }
   return std::nullopt;
-}
-
-std::optional<QString> BindingPosting::questionBeforePosting(const documents::DocumentList&, int) {
-  if (volumeExists_) return addToExistingQuestion();
-  return std::nullopt;
-}
-
-QList<PostingStatement> BindingPosting::postingStatements(const documents::DocumentList& list, int row,
-                                                          int quantity) {
-  QList<PostingStatement> statements;
-  if (volumeExists_)
-    // Every periodical of the barcode; one gone meanwhile fails the posting.
-    statements.append({QStringLiteral("UPDATE QKDA SET KCZL=COALESCE(KCZL,0)+? WHERE BarCode=?"),
-                       {quantity, barcodeOf(list, row)}});
-  else
-    statements.append(newVolumeStatements(list, row, quantity));
-  statements.append(issueStatements(list.database(), voucherOf(list, row), -quantity));
-  return statements;
-}
-
-QList<PostingStatement> BindingPosting::newVolumeStatements(const documents::DocumentList& list, int row,
-                                                            int quantity) {
-  const QVariant barcode = barcodeOf(list, row);
-  QList<PostingStatement> statements;
-  // Another workstation posting the same new barcode waits here until it has committed (the
-  // write lock of a SQLite transaction does the same), so the check below sees its periodical.
-  if (list.database().isPostgres())
-    statements.append(
-        {QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(hashtext('QKDA:'||?))) AS l"),
-         {barcode},
-         false});
-  QStringList columns;
-  QVariantList values;
-  for (const auto& [column, conversion] : newVolumeColumns()) {
-    columns.append(QLatin1String(column));
-    values.append(conversion(list.value(row, QLatin1String(column))));
-  }
-  columns.append(QStringLiteral("KCZL"));
-  values.append(quantity);
-  statements.append({QStringLiteral("INSERT INTO QKDA (%1) VALUES (%2)")
-                         .arg(columns.join(u','), placeholders(columns.size())),
-                     values});
-  // Changes no row, and so fails the posting, when the barcode is no longer new: another
-  // workstation made the periodical between the look-up and this transaction.
-  statements.append(
-      {QStringLiteral(
-           "UPDATE QKDA SET KCZL=KCZL WHERE BarCode=? AND (SELECT count(*) FROM QKDA WHERE BarCode=?)=1"),
-       {barcode, barcode}});
-  return statements;
 }
 
 QList<BindingPosting::IssueRow> BindingPosting::storedIssueRows(const db::Database& database,
@@ -196,29 +131,6 @@ QList<PostingStatement> BindingPosting::issueStatements(const db::Database& data
     values << voucher << rowIds << rows.size();
   }
   statements.append({unchanged, values});
-  return statements;
-}
-
-std::optional<QString> BindingPosting::refuseUnposting(const documents::DocumentList& list, int row) {
-  const QVariant barcode = barcodeOf(list, row);
-  if (volumeRows(list.database(), barcode) == 0) return QStringLiteral("该期刊不存在，不可反登帐！");
-  if (volumeWouldKeepFewerThanOnLoan(list.database(), barcode, list.quantityOf(row, quantityColumn())))
-    return QStringLiteral("库存数量将少于借出数量，不可反登帐！");
-  return std::nullopt;
-}
-
-QList<PostingStatement> BindingPosting::unpostingStatements(const documents::DocumentList& list, int row,
-                                                            int quantity) {
-  const QVariant barcode = barcodeOf(list, row);
-  // All periodicals of the barcode or none: a loan meanwhile that leaves one with fewer copies
-  // than on loan fails the reversal, as does the volume gone.
-  QList<PostingStatement> statements{
-      {QStringLiteral("UPDATE QKDA SET KCZL=COALESCE(KCZL,0)-? WHERE BarCode=? "
-                      "AND COALESCE(KCZL,0)-?>=COALESCE(JYSL,0) "
-                      "AND NOT EXISTS (SELECT 1 FROM QKDA b WHERE b.BarCode=? "
-                      "AND COALESCE(b.KCZL,0)-?<COALESCE(b.JYSL,0))"),
-       {quantity, barcode, quantity, barcode, quantity}}};
-  statements.append(issueStatements(list.database(), voucherOf(list, row), quantity));
   return statements;
 }
 

@@ -43,7 +43,7 @@ documents::ArchivePostingKind checkinKind() {
                             {QStringLiteral("RKRQ"), Value::Date}},
           .addToExistingQuestion = CheckinPosting::addToExistingQuestion(),
           .archiveRowMissing = QStringLiteral("该期刊不存在，不可反登帐！"),
-          .orderFollowUp = subscriptionStatement};
+          .followUp = subscriptionStatement};
 }
 
 }  // namespace
