@@ -15,6 +15,8 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/PostgresDriver.h"
+#include "platform/db/PostgresResult.h"
 #include "platform/db/SqliteBusyWait.h"
 #include "platform/db/StatementCache.h"
 
@@ -117,7 +119,8 @@ Database Database::openPostgres(const PostgresSettings& settings) {
   auto connection = std::make_shared<Connection>();
   connection->name = nextConnectionName();
   connection->dialect = Dialect::Postgres;
-  QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->name);
+  PostgresDriver::registerOnce();
+  QSqlDatabase database = QSqlDatabase::addDatabase(PostgresDriver::driverName(), connection->name);
   connection->driver = database.driver();
   database.setHostName(settings.host);
   if (settings.port > 0) database.setPort(settings.port);
@@ -317,7 +320,7 @@ bool Database::mayFreeStatementNow() const {
   return !handle || PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
-PreparedStatement Database::borrowStatement(const QString& text, quint64& generation) const {
+PreparedStatement Database::borrowStatement(const QString& text, bool streamed, quint64& generation) const {
   PreparedStatement statement = connection_->statements.take(text);
   if (!statement) {
     statement.query = std::make_unique<QSqlQuery>(connection());
@@ -326,16 +329,9 @@ PreparedStatement Database::borrowStatement(const QString& text, quint64& genera
     if (!statement.query->prepare(text)) fail(statement.query->lastError());
   }
   statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
-  generation = connection_->generation;
-  ++connection_->statementsLent;
-  return statement;
-}
-
-PreparedStatement Database::unpreparedStatement(quint64& generation) const {
-  PreparedStatement statement;
-  statement.query = std::make_unique<QSqlQuery>(connection());
-  statement.query->setForwardOnly(true);
-  statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
+  if (connection_->dialect == Dialect::Postgres)
+    const_cast<PostgresResult*>(static_cast<const PostgresResult*>(statement.query->result()))
+        ->setStreamed(streamed);
   generation = connection_->generation;
   ++connection_->statementsLent;
   return statement;
@@ -347,7 +343,6 @@ void Database::returnStatement(const QString& text, PreparedStatement statement,
   // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
   // bindings afresh for the next Query.
   statement.query->finish();
-  if (text.isEmpty()) return;
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 

@@ -103,11 +103,9 @@ class Database {
   // Freeing a prepared statement fails inside a transaction PostgreSQL has spoiled.
   bool mayFreeStatementNow() const;
 
-  // Prepared statements are lent to a Query and come back when it ends.
-  PreparedStatement borrowStatement(const QString& text, quint64& generation) const;
-  // A statement sent as it stands when it runs, never kept (see Query::Preparation).
-  PreparedStatement unpreparedStatement(quint64& generation) const;
-  // An empty text: the statement was not prepared, and goes.
+  // Prepared statements are lent to a Query and come back when it ends. A streamed one gives
+  // its rows as the engine makes them (see Query::Preparation).
+  PreparedStatement borrowStatement(const QString& text, bool streamed, quint64& generation) const;
   void returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const;
 
   std::shared_ptr<Connection> connection_;

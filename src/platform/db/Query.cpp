@@ -53,22 +53,16 @@ bool isLookUp(const QString& statement) {
 }  // namespace
 
 Query::Query(const Database& database, const QString& statement, Preparation preparation)
-    : database_(database),
-      text_(statement),
-      lookUp_(isLookUp(statement)),
-      unprepared_(preparation == Preparation::Streamed && database.dialect() == Dialect::Postgres) {
+    : database_(database), text_(statement), lookUp_(isLookUp(statement)) {
   database_.ensureUsable();
-  statement_ = unprepared_ ? database_.unpreparedStatement(generation_)
-                           : database_.borrowStatement(statement, generation_);
+  statement_ = database_.borrowStatement(statement, preparation == Preparation::Streamed, generation_);
 }
 
 Query::~Query() {
-  if (statement_)
-    database_.returnStatement(unprepared_ ? QString() : text_, std::move(statement_), generation_);
+  if (statement_) database_.returnStatement(text_, std::move(statement_), generation_);
 }
 
 QVariant Query::boundValue(const QVariant& value) const {
-  if (unprepared_) throw DbError(QStringLiteral("逐批读取的语句不能带参数"));
   if (value.typeId() != QMetaType::QString || !value.toString().contains(QChar(0)))
     return engineValue(database_.dialect(), value);
   if (!lookUp_) throw failure::textWithNul();
@@ -89,7 +83,7 @@ Query& Query::add(const QVariant& value) {
 
 Query& Query::exec() {
   QSqlQuery& query = raw();
-  if (!(unprepared_ ? query.exec(text_) : query.exec())) database_.fail(query.lastError());
+  if (!query.exec()) database_.fail(query.lastError());
   // Before the first row: once positioned on one, the driver would convert all its values.
   if (!statement_.columnsKnown) {
     statement_.columns = query.record();

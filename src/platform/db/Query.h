@@ -18,10 +18,9 @@ namespace db {
 // both engines (PostgreSQL cannot hold it).
 class Query {
  public:
-  // Streamed: a SELECT without parameters whose rows are read as they come, maybe a batch at
-  // a time. PostgreSQL sends the rows of a statement prepared in SQL only once it has made
-  // them all, so there the statement goes unprepared, as it stands, every time; binding a
-  // value to it throws.
+  // Streamed: a SELECT whose rows are read as they come, maybe a batch at a time, rather than
+  // once the engine has made them all (PostgreSQL). Its rows must be read, or the Query ended,
+  // before the next statement on the connection: that one would cut the read off.
   enum class Preparation { Prepared, Streamed };
 
   Query(const Database& database, const QString& statement, Preparation preparation = Preparation::Prepared);
@@ -63,7 +62,6 @@ class Query {
   Database database_;
   QString text_;
   bool lookUp_ = false;
-  bool unprepared_ = false;
   quint64 generation_ = 0;
   PreparedStatement statement_;
 };

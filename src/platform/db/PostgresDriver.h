@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+class PostgresResult;
+
+// A PostgreSQL connection run through libpq itself: statements prepared on the server under a
+// name of their own, values passed and rows returned in binary form where the types allow, and
+// the rows of a long forward read taken one by one as the server makes them. Its handle is
+// libpq's connection (typed "PGconn*"), a result's handle the libpq result of its current row.
+class PostgresDriver : public QSqlDriver {
+ public:
+  // The name it is registered under with QSqlDatabase.
+  static QString driverName();
+  // Registers the driver once per program; any thread.
+  static void registerOnce();
+
+  explicit PostgresDriver(QObject* parent = nullptr);
+  ~PostgresDriver() override;
+
+  bool hasFeature(DriverFeature feature) const override;
+  // Options: "connect_timeout=N" (seconds; 0 waits without limit).
+  bool open(const QString& database, const QString& user, const QString& password, const QString& host,
+            int port, const QString& options) override;
+  void close() override;
+  QSqlResult* createResult() const override;
+  QVariant handle() const override;
+  QSqlRecord record(const QString& table) const override;
+
+  pg_conn* connection() const { return connection_; }
+  // A name no other statement of this connection has.
+  QByteArray nextStatementName() const;
+  // `result` reads rows still coming from the server; the next statement sent on the connection
+  // ends that read first (the result then fails its next row rather than pass for complete).
+  void setStreaming(PostgresResult* result) const { streaming_ = result; }
+  // Ends a streaming read, if any, and leaves the connection ready for the next statement.
+  void takeConnection() const;
+  // The read of `result` is over; the connection is free.
+  void streamingEnded(const PostgresResult* result) const;
+  // The error of a failed result (or of the connection, when there is no result).
+  QSqlError errorOf(pg_result* result, QSqlError::ErrorType type) const;
+
+ private:
+  pg_conn* connection_ = nullptr;
+  mutable quint64 statementsNamed_ = 0;
+  mutable PostgresResult* streaming_ = nullptr;
+};
+
+}  // namespace db

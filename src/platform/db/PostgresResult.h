@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <vector>
+
+struct pg_result;
+
+namespace db {
+
+class PostgresDriver;
+
+// One statement of a PostgresDriver connection and its rows. A prepared statement lives on the
+// server under its name until this result goes. Rows come whole, or, for a forward-only read
+// asked to stream, one at a time as the server makes them.
+class PostgresResult : public QSqlResult {
+ public:
+  explicit PostgresResult(const PostgresDriver* driver);
+  ~PostgresResult() override;
+
+  // The rows of the next run come one at a time, the first as soon as the server has it.
+  void setStreamed(bool streamed) { streamed_ = streamed; }
+  // Another statement took the connection while this one's rows were still coming.
+  void cutOff();
+  QVariant handle() const override;
+
+ protected:
+  bool reset(const QString& statement) override;
+  bool prepare(const QString& statement) override;
+  bool exec() override;
+  QVariant data(int column) override;
+  bool isNull(int column) override;
+  bool fetch(int row) override;
+  bool fetchNext() override;
+  bool fetchFirst() override;
+  bool fetchLast() override;
+  int size() override;
+  int numRowsAffected() override;
+  QSqlRecord record() const override;
+  void detachFromResultSet() override;
+
+ private:
+  struct Column {
+    QByteArray name;
+    unsigned oid = 0;
+  };
+
+  const PostgresDriver* postgres() const;
+  // Takes the first result of a statement just sent; false (and the error set) when it failed.
+  bool takeFirstResult(bool singleRows);
+  void columnsFrom(pg_result* result);
+  // Reads the next row of a streaming read into current_; false at the end or on a failure.
+  bool streamNextRow();
+  // Drops the rows still coming and the results after them.
+  void drainStream();
+  void clearRows();
+  void freeStatement();
+  int rowOfCurrent() const { return streaming_ ? 0 : at(); }
+
+  QByteArray name_;  // of the prepared statement on the server; empty when none
+  std::vector<unsigned> parameterTypes_;
+  std::vector<Column> columns_;
+  mutable QSqlRecord record_;
+  mutable bool recordMade_ = false;
+  bool binaryRows_ = false;
+  bool streamed_ = false;
+  // Rows of the last run still coming from the server; current_ holds the one read last.
+  bool streaming_ = false;
+  bool cutOff_ = false;
+  bool rowPending_ = false;  // current_ holds a streamed row next() has not yet stepped onto
+  pg_result* current_ = nullptr;
+};
+
+}  // namespace db
