@@ -325,10 +325,29 @@ std::optional<Parameter> integerParameter(const QVariant& value) {
   return Parameter{bigEndianBytes<Integer>(Integer(number)), true, false};
 }
 
+// A null text, bytes or day are NULL, as every Qt driver binds them.
+bool isNullValue(const QVariant& value) {
+  if (value.isNull()) return true;
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      return value.toString().isNull();
+    case QMetaType::QByteArray:
+      return value.toByteArray().isNull();
+    case QMetaType::QDate:
+      return !value.toDate().isValid();
+    case QMetaType::QTime:
+      return !value.toTime().isValid();
+    case QMetaType::QDateTime:
+      return !value.toDateTime().isValid();
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Parameter parameterOf(const QVariant& value, unsigned oid) {
-  if (value.isNull() || !value.isValid()) return {{}, false, true};
+  if (isNullValue(value)) return {{}, false, true};
   std::optional<Parameter> binary;
   switch (oid) {
     case int2Oid:
