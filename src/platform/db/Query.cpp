@@ -12,8 +12,8 @@ namespace {
 
 QVariant engineValue(Dialect dialect, const QVariant& value) {
   if (value.typeId() == QMetaType::QDate) return dateParameter(dialect, value.toDate());
-  // A moment is the workstation's wall-clock time on both engines: the PostgreSQL driver would
-  // send it in UTC and the server turn it into its own time zone.
+  // A moment is the workstation's wall-clock time, written alike on both engines: never turned
+  // into UTC or the server's time zone.
   if (value.typeId() == QMetaType::QDateTime) {
     const QDateTime moment = value.toDateTime();
     return moment.isValid() ? QVariant(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
