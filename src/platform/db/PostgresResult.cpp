@@ -108,16 +108,23 @@ void PostgresResult::columnsFrom(PGresult* result) {
   recordMade_ = false;
 }
 
-bool PostgresResult::prepare(const QString& statement) {
-  clearRows();
-  freeStatement();
+PGconn* PostgresResult::readyConnection() {
   const PostgresDriver* driver = postgres();
   PGconn* connection = driver ? driver->connection() : nullptr;
   if (!connection) {
     setLastError(QSqlError(QString(), QStringLiteral("数据库没有连接！"), QSqlError::ConnectionError));
-    return false;
+    return nullptr;
   }
   driver->takeConnection();
+  return connection;
+}
+
+bool PostgresResult::prepare(const QString& statement) {
+  clearRows();
+  freeStatement();
+  PGconn* connection = readyConnection();
+  if (!connection) return false;
+  const PostgresDriver* driver = postgres();
   const QByteArray name = driver->nextStatementName();
   const QByteArray text = numberedPlaceholders(statement);
   // The statement and the question of its types in one round trip.
@@ -172,13 +179,13 @@ bool PostgresResult::exec() {
   clearRows();
   setActive(false);
   setAt(QSql::BeforeFirstRow);
-  const PostgresDriver* driver = postgres();
-  PGconn* connection = driver ? driver->connection() : nullptr;
-  if (!connection || name_.isEmpty()) {
-    setLastError(QSqlError(QString(), QStringLiteral("数据库没有连接！"), QSqlError::ConnectionError));
+  if (name_.isEmpty()) {
+    setLastError(QSqlError(QString(), QStringLiteral("语句没有准备好"), QSqlError::StatementError));
     return false;
   }
-  driver->takeConnection();
+  PGconn* connection = readyConnection();
+  if (!connection) return false;
+  const PostgresDriver* driver = postgres();
   const QList<QVariant>& values = boundValues();
   std::vector<postgres::Parameter> parameters;
   parameters.reserve(size_t(values.size()));
@@ -206,13 +213,9 @@ bool PostgresResult::reset(const QString& statement) {
   clearRows();
   setActive(false);
   setAt(QSql::BeforeFirstRow);
+  PGconn* connection = readyConnection();
+  if (!connection) return false;
   const PostgresDriver* driver = postgres();
-  PGconn* connection = driver ? driver->connection() : nullptr;
-  if (!connection) {
-    setLastError(QSqlError(QString(), QStringLiteral("数据库没有连接！"), QSqlError::ConnectionError));
-    return false;
-  }
-  driver->takeConnection();
   // The simple protocol: a text of several statements runs whole, its rows come as text.
   if (PQsendQuery(connection, statement.toUtf8().constData()) != 1) {
     setLastError(driver->errorOf(nullptr, QSqlError::StatementError));

@@ -5,6 +5,7 @@
 #include <QSqlResult>
 #include <vector>
 
+struct pg_conn;
 struct pg_result;
 
 namespace db {
@@ -47,6 +48,8 @@ class PostgresResult : public QSqlResult {
   };
 
   const PostgresDriver* postgres() const;
+  // The connection, ready for the next statement; null (and the error set) when there is none.
+  pg_conn* readyConnection();
   // Takes the first result of a statement just sent; false (and the error set) when it failed.
   bool takeFirstResult(bool singleRows);
   void columnsFrom(pg_result* result);

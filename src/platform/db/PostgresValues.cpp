@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/model/NumericValue.h"
+
 namespace db::postgres {
 
 namespace {
@@ -297,23 +299,9 @@ Parameter textParameter(const QVariant& value) {
 }
 
 bool isWholeNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-      return true;
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-      return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
-    default:
-      return false;
-  }
+  if (!platform::isIntegerType(value.typeId())) return false;
+  const bool unsignedType = value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong;
+  return !unsignedType || value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
 }
 
 template <typename Integer>
