@@ -119,33 +119,30 @@ class TestStatementValues : public QObject {
     QCOMPARE(query.text(QStringLiteral("c")), QStringLiteral("x"));
   }
 
-  // A streamed read gives the rows the server has made before one it fails on, then the
-  // failure; read whole, the statement fails at once.
-  void streamedRowsComeAsTheServerMakesThem_data() { addPostgresOnlyRow(); }
-  void streamedRowsComeAsTheServerMakesThem() {
+  // A read gives the rows the server has made before one it fails on, then the failure: the
+  // rows come as they are made, and a failure half-way never passes for the end of the rows.
+  void rowsComeAsTheServerMakesThem_data() { addPostgresOnlyRow(); }
+  void rowsComeAsTheServerMakesThem() {
     LIBRARY_TEST_DATABASE(fixture);
     const QString statement = QStringLiteral("SELECT 12 / (? - g) AS q FROM generate_series(1, 5) g");
-    Query streamed(fixture.database(), statement, Query::Preparation::Streamed);
-    streamed.add(3).exec();
-    platform::RawResult rows(streamed.raw());
+    Query read(fixture.database(), statement);
+    read.add(3).exec();
+    platform::RawResult rows(read.raw());
     QVERIFY(rows.next());
     QCOMPARE(rows.cell(0).integer, 6);
     QVERIFY(rows.next());
     QCOMPARE(rows.cell(0).integer, 12);
     QVERIFY_THROWS_EXCEPTION(db::DbError, rows.next());
-    Query whole(fixture.database(), statement);
-    QVERIFY_THROWS_EXCEPTION(db::DbError, whole.add(3).exec());
   }
 
-  // Another statement sent while a streamed read is under way gets its own answer, and the
+  // Another statement sent while a read is under way gets its own answer, and the
   // read it cut off fails rather than pass for complete.
-  void streamedReadCutOffFails_data() { addPostgresOnlyRow(); }
-  void streamedReadCutOffFails() {
+  void readCutOffFails_data() { addPostgresOnlyRow(); }
+  void readCutOffFails() {
     LIBRARY_TEST_DATABASE(fixture);
-    Query streamed(fixture.database(), QStringLiteral("SELECT g FROM generate_series(1, ?) g"),
-                   Query::Preparation::Streamed);
-    streamed.add(100000).exec();
-    platform::RawResult rows(streamed.raw());
+    Query read(fixture.database(), QStringLiteral("SELECT g FROM generate_series(1, ?) g"));
+    read.add(100000).exec();
+    platform::RawResult rows(read.raw());
     QVERIFY(rows.next());
     QCOMPARE(rows.cell(0).integer, 1);
     QCOMPARE(

@@ -16,7 +16,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
 #include "platform/db/PostgresDriver.h"
-#include "platform/db/PostgresResult.h"
 #include "platform/db/SqliteBusyWait.h"
 #include "platform/db/StatementCache.h"
 
@@ -320,7 +319,7 @@ bool Database::mayFreeStatementNow() const {
   return !handle || PQtransactionStatus(handle) == PQTRANS_INTRANS;
 }
 
-PreparedStatement Database::borrowStatement(const QString& text, bool streamed, quint64& generation) const {
+PreparedStatement Database::borrowStatement(const QString& text, quint64& generation) const {
   PreparedStatement statement = connection_->statements.take(text);
   if (!statement) {
     statement.query = std::make_unique<QSqlQuery>(connection());
@@ -329,9 +328,6 @@ PreparedStatement Database::borrowStatement(const QString& text, bool streamed, 
     if (!statement.query->prepare(text)) fail(statement.query->lastError());
   }
   statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
-  if (connection_->dialect == Dialect::Postgres)
-    const_cast<PostgresResult*>(static_cast<const PostgresResult*>(statement.query->result()))
-        ->setStreamed(streamed);
   generation = connection_->generation;
   ++connection_->statementsLent;
   return statement;

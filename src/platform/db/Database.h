@@ -103,9 +103,8 @@ class Database {
   // Freeing a prepared statement fails inside a transaction PostgreSQL has spoiled.
   bool mayFreeStatementNow() const;
 
-  // Prepared statements are lent to a Query and come back when it ends. A streamed one gives
-  // its rows as the engine makes them (see Query::Preparation).
-  PreparedStatement borrowStatement(const QString& text, bool streamed, quint64& generation) const;
+  // Prepared statements are lent to a Query and come back when it ends.
+  PreparedStatement borrowStatement(const QString& text, quint64& generation) const;
   void returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const;
 
   std::shared_ptr<Connection> connection_;

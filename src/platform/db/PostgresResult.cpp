@@ -206,7 +206,7 @@ bool PostgresResult::exec() {
     setLastError(driver->errorOf(nullptr, QSqlError::StatementError));
     return false;
   }
-  return takeFirstResult(streamed_ && isForwardOnly() && !columns_.empty());
+  return takeFirstResult(isForwardOnly() && !columns_.empty());
 }
 
 bool PostgresResult::reset(const QString& statement) {
@@ -222,7 +222,7 @@ bool PostgresResult::reset(const QString& statement) {
     return false;
   }
   columns_.clear();
-  return takeFirstResult(streamed_ && isForwardOnly());
+  return takeFirstResult(isForwardOnly());
 }
 
 bool PostgresResult::takeFirstResult(bool singleRows) {

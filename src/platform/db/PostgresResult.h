@@ -13,15 +13,14 @@ namespace db {
 class PostgresDriver;
 
 // One statement of a PostgresDriver connection and its rows. A prepared statement lives on the
-// server under its name until this result goes. Rows come whole, or, for a forward-only read
-// asked to stream, one at a time as the server makes them.
+// server under its name until this result goes. The rows of a forward-only read come one at a
+// time as the server makes them: the first at once, and never all of a long list in memory
+// twice. Another statement on the connection cuts such a read off (see PostgresDriver).
 class PostgresResult : public QSqlResult {
  public:
   explicit PostgresResult(const PostgresDriver* driver);
   ~PostgresResult() override;
 
-  // The rows of the next run come one at a time, the first as soon as the server has it.
-  void setStreamed(bool streamed) { streamed_ = streamed; }
   // Another statement took the connection while this one's rows were still coming.
   void cutOff();
   QVariant handle() const override;
@@ -67,7 +66,6 @@ class PostgresResult : public QSqlResult {
   mutable QSqlRecord record_;
   mutable bool recordMade_ = false;
   bool binaryRows_ = false;
-  bool streamed_ = false;
   // Rows of the last run still coming from the server; current_ holds the one read last.
   bool streaming_ = false;
   bool cutOff_ = false;

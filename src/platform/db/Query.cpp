@@ -52,10 +52,10 @@ bool isLookUp(const QString& statement) {
 
 }  // namespace
 
-Query::Query(const Database& database, const QString& statement, Preparation preparation)
+Query::Query(const Database& database, const QString& statement)
     : database_(database), text_(statement), lookUp_(isLookUp(statement)) {
   database_.ensureUsable();
-  statement_ = database_.borrowStatement(statement, preparation == Preparation::Streamed, generation_);
+  statement_ = database_.borrowStatement(statement, generation_);
 }
 
 Query::~Query() {

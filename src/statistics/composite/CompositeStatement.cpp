@@ -243,7 +243,7 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
   readSums(period, location, classKey, sums);
 
   // The items come as the engine finds them, not once it has them all.
-  db::Query items(database_, itemsText(location, classKey), db::Query::Preparation::Streamed);
+  db::Query items(database_, itemsText(location, classKey));
   bindItemConditions(items, location, classKey);
   items.exec();
   // The item's id and seven texts, its class, its copies held and lent now.
