@@ -52,6 +52,8 @@ class TestStatementValues : public QObject {
                    QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
     addPostgresRow("text", QStringLiteral("SELECT CAST(? AS varchar(20))"), QStringLiteral("欧阳'\\\"x"),
                    QStringLiteral("欧阳'\\\"x"));
+    addPostgresRow("case-free text", QStringLiteral("SELECT CAST(? AS citext)"), QStringLiteral("欧阳Ab"),
+                   QStringLiteral("欧阳Ab"));
     addPostgresRow("empty text", QStringLiteral("SELECT CAST(? AS text) IS NULL"), QStringLiteral(""), false);
     addPostgresRow("null text", QStringLiteral("SELECT CAST(? AS text) IS NULL"), QString(), true);
     addPostgresRow("invalid day", QStringLiteral("SELECT CAST(? AS date) IS NULL"), QDate(), true);

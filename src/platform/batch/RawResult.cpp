@@ -184,7 +184,9 @@ RawCell RawResult::postgresBinaryCell(int column, const char* bytes, int length)
       return RawCell{RawCell::Type::Moment, epochJulianDay + days, 0, int(rest / 1000), {}};
     }
     default:
-      return other();
+      // Other columns come in binary form only when they hold text (the case-free text).
+      if (fieldTypes_.value(column) != QMetaType::QString) return other();
+      return RawCell{RawCell::Type::Text, 0, 0, 0, value};
   }
 }
 

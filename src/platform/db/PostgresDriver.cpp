@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -103,9 +104,24 @@ bool PostgresDriver::open(const QString& database, const QString& user, const QS
     return false;
   }
   PQsetNoticeProcessor(connection_, &ignoreNotice, nullptr);
+  readTextLikeTypes();
   setOpen(true);
   setOpenError(false);
   return true;
+}
+
+void PostgresDriver::readTextLikeTypes() {
+  textLikeTypes_.clear();
+  PGresult* types = PQexec(connection_, "SELECT oid FROM pg_type WHERE typname = 'citext'");
+  if (PQresultStatus(types) == PGRES_TUPLES_OK)
+    for (int row = 0; row < PQntuples(types); ++row)
+      textLikeTypes_.push_back(QByteArray(PQgetvalue(types, row, 0)).toUInt());
+  PQclear(types);
+}
+
+bool PostgresDriver::readsBinary(unsigned oid) const {
+  return postgres::readsBinary(oid) ||
+         std::find(textLikeTypes_.begin(), textLikeTypes_.end(), oid) != textLikeTypes_.end();
 }
 
 void PostgresDriver::close() {

@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -43,11 +44,18 @@ class PostgresDriver : public QSqlDriver {
   void takeConnection() const;
   // The read of `result` is over; the connection is free.
   void streamingEnded(const PostgresResult* result) const;
+  // Whether values of type `oid` are read in binary form: the built-in types PostgresValues
+  // knows, and the extension's case-free text (a text in binary form too, its number this
+  // database's own).
+  bool readsBinary(unsigned oid) const;
   // The error of a failed result (or of the connection, when there is no result).
   QSqlError errorOf(pg_result* result, QSqlError::ErrorType type) const;
 
  private:
+  void readTextLikeTypes();
+
   pg_conn* connection_ = nullptr;
+  std::vector<unsigned> textLikeTypes_;
   mutable quint64 statementsNamed_ = 0;
   mutable PostgresResult* streaming_ = nullptr;
 };

@@ -103,7 +103,7 @@ void PostgresResult::columnsFrom(PGresult* result) {
   binaryRows_ = true;
   for (int column = 0; column < PQnfields(result); ++column) {
     columns_.push_back({PQfname(result, column), PQftype(result, column)});
-    binaryRows_ = binaryRows_ && postgres::readsBinary(PQftype(result, column));
+    binaryRows_ = binaryRows_ && postgres()->readsBinary(PQftype(result, column));
   }
   recordMade_ = false;
 }
