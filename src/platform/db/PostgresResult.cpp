@@ -4,6 +4,7 @@
 
 #include <QSqlField>
 
+#include "platform/db/DbError.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/PostgresValues.h"
 
@@ -112,7 +113,7 @@ PGconn* PostgresResult::readyConnection() {
   const PostgresDriver* driver = postgres();
   PGconn* connection = driver ? driver->connection() : nullptr;
   if (!connection) {
-    setLastError(QSqlError(QString(), QStringLiteral("数据库没有连接！"), QSqlError::ConnectionError));
+    setLastError(QSqlError(QString(), failure::notConnected().text(), QSqlError::ConnectionError));
     return nullptr;
   }
   driver->takeConnection();
@@ -280,9 +281,8 @@ bool PostgresResult::streamNextRow() {
   streaming_ = false;
   if (driver) driver->streamingEnded(this);
   if (status != PGRES_TUPLES_OK)
-    setLastError(driver
-                     ? driver->errorOf(next, QSqlError::StatementError)
-                     : QSqlError(QString(), QStringLiteral("数据库没有连接！"), QSqlError::ConnectionError));
+    setLastError(driver ? driver->errorOf(next, QSqlError::StatementError)
+                        : QSqlError(QString(), failure::notConnected().text(), QSqlError::ConnectionError));
   PQclear(next);
   if (connection)
     while (PGresult* left = PQgetResult(connection)) PQclear(left);

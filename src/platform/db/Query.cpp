@@ -94,9 +94,8 @@ Query& Query::exec() {
 
 Query& Query::execExpecting(int rows) {
   exec();
-  if (statement_.query->numRowsAffected() != rows)
-    throw DbError(
-        QStringLiteral("预期修改 %1 行，实际修改 %2 行").arg(rows).arg(statement_.query->numRowsAffected()));
+  const int changed = statement_.query->numRowsAffected();
+  if (changed != rows) throw failure::rowsChanged(rows, changed);
   return *this;
 }
 
