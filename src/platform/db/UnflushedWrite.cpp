@@ -39,7 +39,11 @@ TextValue textValue(const QVariant& value) {
 }
 
 bool isNameCharacter(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_');
+  const char16_t code = c.unicode();
+  if (code < 128)
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+           code == '_';
+  return c.isLetterOrNumber();
 }
 
 // One result of the round trip, cleared when it goes.
@@ -109,31 +113,37 @@ QList<QVariantList> UnflushedWrite::runAsQuery() const {
 
 QString UnflushedWrite::numberedStatement() const {
   // Placeholders become libpq's numbered ones, in the order they were bound; quoted text stays.
+  const qsizetype size = statement_.size();
   QString numbered;
-  numbered.reserve(statement_.size());
+  numbered.reserve(size + 8);
+  qsizetype copied = 0;  // the statement up to here is in `numbered`
   QChar quote;
-  for (qsizetype i = 0; i < statement_.size(); ++i) {
+  for (qsizetype i = 0; i < size; ++i) {
     const QChar c = statement_.at(i);
-    const bool startsName = c == QLatin1Char(':') && quote.isNull() && i + 1 < statement_.size() &&
-                            isNameCharacter(statement_.at(i + 1)) &&
-                            (i == 0 || statement_.at(i - 1) != QLatin1Char(':'));
-    if (!startsName) {
-      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-        quote = quote.isNull() ? c : (quote == c ? QChar() : quote);
-      numbered += c;
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
       continue;
     }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+      continue;
+    }
+    if (c != QLatin1Char(':') || i + 1 >= size || !isNameCharacter(statement_.at(i + 1)) ||
+        (i > 0 && statement_.at(i - 1) == QLatin1Char(':')))
+      continue;
     qsizetype end = i + 1;
-    while (end < statement_.size() && isNameCharacter(statement_.at(end))) ++end;
+    while (end < size && isNameCharacter(statement_.at(end))) ++end;
     const QStringView name = QStringView(statement_).mid(i, end - i);
     const auto bound = std::find_if(values_.cbegin(), values_.cend(),
                                     [name](const auto& value) { return value.first == name; });
-    if (bound == values_.cend())
-      numbered += name;
-    else
+    if (bound != values_.cend()) {
+      numbered += QStringView(statement_).mid(copied, i - copied);
       numbered += QLatin1Char('$') + QString::number(bound - values_.cbegin() + 1);
+      copied = end;
+    }
     i = end - 1;
   }
+  numbered += QStringView(statement_).mid(copied);
   return numbered;
 }
 
