@@ -221,6 +221,20 @@ void Database::execute(const QString& statement) const {
   if (!query.exec(statement)) fail(query.lastError());
 }
 
+void Database::beginTransaction() const {
+  if (connection_->dialect == Dialect::Sqlite) {
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    return;
+  }
+  ensureUsable();
+  static_cast<const PostgresDriver*>(connection_->driver)->beginWithNextStatement();
+}
+
+bool Database::dropUnsentBegin() const {
+  return connection_ && connection_->dialect == Dialect::Postgres && connection_->driver &&
+         static_cast<const PostgresDriver*>(connection_->driver)->dropHeldBackBegin();
+}
+
 void Database::adjustTransactionDepth(int delta) const {
   connection_->transactionDepth += delta;
 }

@@ -54,6 +54,12 @@ class Database {
   // Runs one statement without parameters (schema work, SET, pragmas). Throws DbError.
   void execute(const QString& statement) const;
 
+  // Begins a transaction: SQLite takes the write lock at once (BEGIN IMMEDIATE); PostgreSQL
+  // sends its BEGIN with the transaction's first statement.
+  void beginTransaction() const;
+  // A BEGIN not yet sent is dropped: nothing ran in the transaction. True when there was one.
+  bool dropUnsentBegin() const;
+
   // Nesting depth of Transaction guards on this connection.
   int transactionDepth() const;
 

@@ -127,6 +127,7 @@ bool PostgresDriver::readsBinary(unsigned oid) const {
 void PostgresDriver::close() {
   if (streaming_) streaming_->cutOff();
   streaming_ = nullptr;
+  beginHeldBack_ = false;
   if (connection_) PQfinish(connection_);
   connection_ = nullptr;
   setOpen(false);
@@ -144,11 +145,16 @@ QByteArray PostgresDriver::nextStatementName() const {
   return "library_" + QByteArray::number(++statementsNamed_);
 }
 
-void PostgresDriver::takeConnection() const {
+bool PostgresDriver::takeConnection(bool keepBegin) const {
   if (PostgresResult* streaming = std::exchange(streaming_, nullptr)) streaming->cutOff();
-  if (!connection_) return;
+  if (!connection_) return false;
   // Results a statement left behind would answer the next one.
   while (PGresult* left = PQgetResult(connection_)) PQclear(left);
+  if (keepBegin || !dropHeldBackBegin()) return true;
+  PGresult* begun = PQexec(connection_, "BEGIN");
+  const bool ok = PQresultStatus(begun) == PGRES_COMMAND_OK;
+  PQclear(begun);
+  return ok;
 }
 
 void PostgresDriver::streamingEnded(const PostgresResult* result) const {

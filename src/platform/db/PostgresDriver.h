@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <utility>
 #include <vector>
 
 struct pg_conn;
@@ -40,8 +41,17 @@ class PostgresDriver : public QSqlDriver {
   // `result` reads rows still coming from the server; the next statement sent on the connection
   // ends that read first (the result then fails its next row rather than pass for complete).
   void setStreaming(PostgresResult* result) const { streaming_ = result; }
-  // Ends a streaming read, if any, and leaves the connection ready for the next statement.
-  void takeConnection() const;
+  // Ends a streaming read, if any, and leaves the connection ready for the next statement: a
+  // transaction's BEGIN still held back goes first, unless `keepBegin` (the caller sends it with
+  // its statement). False when that BEGIN failed.
+  bool takeConnection(bool keepBegin = false) const;
+  // A transaction begins with the next statement: its BEGIN goes in the same round trip as a
+  // statement that writes or locks, before any other on its own.
+  void beginWithNextStatement() const { beginHeldBack_ = true; }
+  bool beginHeldBack() const { return beginHeldBack_; }
+  // The held-back BEGIN is not needed after all (nothing ran in the transaction, or it goes
+  // with a statement now); true when there was one.
+  bool dropHeldBackBegin() const { return std::exchange(beginHeldBack_, false); }
   // The read of `result` is over; the connection is free.
   void streamingEnded(const PostgresResult* result) const;
   // Whether values of type `oid` are read in binary form: the built-in types PostgresValues
@@ -58,6 +68,7 @@ class PostgresDriver : public QSqlDriver {
   std::vector<unsigned> textLikeTypes_;
   mutable quint64 statementsNamed_ = 0;
   mutable PostgresResult* streaming_ = nullptr;
+  mutable bool beginHeldBack_ = false;
 };
 
 }  // namespace db

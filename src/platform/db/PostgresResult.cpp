@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <QSqlField>
+#include <functional>
 
 #include "platform/db/DbError.h"
 #include "platform/db/PostgresDriver.h"
@@ -42,6 +43,14 @@ QByteArray numberedPlaceholders(const QString& statement) {
     }
   }
   return numbered;
+}
+
+// A statement that writes or locks rows: it returns no more rows than it changed or locked.
+bool writesOrLocks(const QString& statement) {
+  const QStringView text = QStringView(statement).trimmed();
+  for (const char* verb : {"INSERT", "UPDATE", "DELETE"})
+    if (text.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) return true;
+  return text.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
 }
 
 // A result, cleared when it goes.
@@ -109,14 +118,17 @@ void PostgresResult::columnsFrom(PGresult* result) {
   recordMade_ = false;
 }
 
-PGconn* PostgresResult::readyConnection() {
+PGconn* PostgresResult::readyConnection(bool keepBegin) {
   const PostgresDriver* driver = postgres();
   PGconn* connection = driver ? driver->connection() : nullptr;
   if (!connection) {
     setLastError(QSqlError(QString(), failure::notConnected().text(), QSqlError::ConnectionError));
     return nullptr;
   }
-  driver->takeConnection();
+  if (!driver->takeConnection(keepBegin)) {
+    setLastError(driver->errorOf(nullptr, QSqlError::TransactionError));
+    return nullptr;
+  }
   return connection;
 }
 
@@ -173,6 +185,7 @@ bool PostgresResult::prepare(const QString& statement) {
     return false;
   }
   name_ = name;
+  writesOrLocks_ = writesOrLocks(statement);
   return true;
 }
 
@@ -184,9 +197,12 @@ bool PostgresResult::exec() {
     setLastError(QSqlError(QString(), QStringLiteral("语句没有准备好"), QSqlError::StatementError));
     return false;
   }
-  PGconn* connection = readyConnection();
-  if (!connection) return false;
   const PostgresDriver* driver = postgres();
+  // A transaction's first write goes with its BEGIN, in one round trip; its rows (those it
+  // wrote or locked) come whole.
+  const bool withBegin = writesOrLocks_ && driver && driver->beginHeldBack();
+  PGconn* connection = readyConnection(withBegin);
+  if (!connection) return false;
   const QList<QVariant>& values = boundValues();
   std::vector<postgres::Parameter> parameters;
   parameters.reserve(size_t(values.size()));
@@ -202,12 +218,54 @@ bool PostgresResult::exec() {
     lengths.push_back(int(parameter.bytes.size()));
     formats.push_back(parameter.binary ? 1 : 0);
   }
-  if (PQsendQueryPrepared(connection, name_, int(parameters.size()), pointers.data(), lengths.data(),
-                          formats.data(), binaryRows_ ? 1 : 0) != 1) {
+  const auto send = [&] {
+    return PQsendQueryPrepared(connection, name_, int(parameters.size()), pointers.data(), lengths.data(),
+                               formats.data(), binaryRows_ ? 1 : 0) == 1;
+  };
+  if (withBegin) return runAfterBegin(connection, send);
+  if (!send()) {
     setLastError(driver->errorOf(nullptr, QSqlError::StatementError));
     return false;
   }
   return takeFirstResult(isForwardOnly() && !columns_.empty());
+}
+
+bool PostgresResult::runAfterBegin(PGconn* connection, const std::function<bool()>& send) {
+  const PostgresDriver* driver = postgres();
+  driver->dropHeldBackBegin();
+  const bool sent = PQenterPipelineMode(connection) == 1 &&
+                    PQsendQueryParams(connection, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                    send() && PQpipelineSync(connection) == 1;
+  QSqlError failure;
+  if (sent) {
+    // BEGIN's answer and the null after it.
+    if (PGresult* begun = PQgetResult(connection)) {
+      if (PQresultStatus(begun) != PGRES_COMMAND_OK)
+        failure = driver->errorOf(begun, QSqlError::TransactionError);
+      PQclear(begun);
+      PQclear(PQgetResult(connection));
+    }
+  } else {
+    failure = driver->errorOf(nullptr, QSqlError::StatementError);
+  }
+  bool ran = false;
+  if (sent) {
+    ran = takeFirstResult(false);
+    // The end of the trip.
+    while (PGresult* end = PQgetResult(connection)) {
+      const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+      PQclear(end);
+      if (synced) break;
+    }
+  }
+  PQexitPipelineMode(connection);
+  if (failure.isValid()) {
+    clearRows();
+    setActive(false);
+    setLastError(failure);
+    return false;
+  }
+  return ran;
 }
 
 bool PostgresResult::reset(const QString& statement) {

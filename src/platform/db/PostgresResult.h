@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <functional>
 #include <vector>
 
 struct pg_conn;
@@ -47,8 +48,12 @@ class PostgresResult : public QSqlResult {
   };
 
   const PostgresDriver* postgres() const;
-  // The connection, ready for the next statement; null (and the error set) when there is none.
-  pg_conn* readyConnection();
+  // The connection, ready for the next statement (see PostgresDriver::takeConnection()); null
+  // (and the error set) when there is none.
+  pg_conn* readyConnection(bool keepBegin = false);
+  // Sends the transaction's held-back BEGIN and, in the same round trip, the statement `send`
+  // sends; takes the statement's rows whole.
+  bool runAfterBegin(pg_conn* connection, const std::function<bool()>& send);
   // Takes the first result of a statement just sent; false (and the error set) when it failed.
   bool takeFirstResult(bool singleRows);
   void columnsFrom(pg_result* result);
@@ -66,6 +71,7 @@ class PostgresResult : public QSqlResult {
   mutable QSqlRecord record_;
   mutable bool recordMade_ = false;
   bool binaryRows_ = false;
+  bool writesOrLocks_ = false;
   // Rows of the last run still coming from the server; current_ holds the one read last.
   bool streaming_ = false;
   bool cutOff_ = false;
