@@ -14,8 +14,9 @@ class PostgresResult;
 
 // A PostgreSQL connection run through libpq itself: statements prepared on the server under a
 // name of their own, values passed and rows returned in binary form where the types allow, and
-// the rows of a long forward read taken one by one as the server makes them. Its handle is
-// libpq's connection (typed "PGconn*"), a result's handle the libpq result of its current row.
+// the rows of a forward read taken one by one as the server makes them, and a transaction's
+// BEGIN sent in one round trip with its first write. Its handle is libpq's connection (typed
+// "PGconn*"), a result's handle the libpq result of its current row.
 class PostgresDriver : public QSqlDriver {
  public:
   // The name it is registered under with QSqlDatabase.
