@@ -82,8 +82,7 @@ void printPlan(const db::Database& database, QString statement, const QHash<QStr
   for (auto value = values.cbegin(); value != values.cend(); ++value)
     statement.replace(value.key(), QLatin1Char('\'') + value.value() + QLatin1Char('\''));
   db::Query plan(database,
-                 (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + statement,
-                 db::Query::Preparation::Streamed);
+                 (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + statement);
   plan.exec();
   while (plan.next())
     say(QStringLiteral("    ") + (postgres ? plan.value(0).toString() : plan.value(3).toString()));

@@ -96,10 +96,8 @@ void printPlans(const db::Database& database, const QStringList& statements, con
   }
   for (const QString& statement : statements) {
     say(QStringLiteral("    -- ") + statement.left(90));
-    db::Query plan(database,
-                   (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
-                       withValues(statement, period, classKey),
-                   db::Query::Preparation::Streamed);
+    db::Query plan(database, (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
+                                 withValues(statement, period, classKey));
     plan.exec();
     while (plan.next())
       say(QStringLiteral("    ") + (postgres ? plan.value(0).toString() : plan.value(3).toString()));
@@ -112,7 +110,7 @@ void measureEngine(const db::Database& database, const QStringList& statements,
   measure(QStringLiteral("  the engine alone, its statements"), [&] {
     int rows = 0;
     for (const QString& statement : statements) {
-      db::Query query(database, withValues(statement, period, classKey), db::Query::Preparation::Streamed);
+      db::Query query(database, withValues(statement, period, classKey));
       query.exec();
       platform::RawResult result(query.raw());
       while (result.next()) ++rows;

@@ -104,7 +104,7 @@ void printPlan(const db::Database& database, const QString& statement) {
   text.replace(QStringLiteral(":start"), literal(kMonth.start.toString(Qt::ISODate)))
       .replace(QStringLiteral(":end"), literal(kMonth.end.toString(Qt::ISODate)))
       .replace(QStringLiteral(":location"), literal(QStringLiteral("一楼")));
-  db::Query plan(database, text, db::Query::Preparation::Streamed);
+  db::Query plan(database, text);
   plan.exec();
   while (plan.next())
     say(QStringLiteral("    ") + (postgres ? plan.value(0).toString() : plan.value(3).toString()));

@@ -3,7 +3,7 @@
 
 library_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libzint-dev libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev libsqlite3-dev libpq-dev libsodium-dev
   fonts-noto-cjk fonts-wqy-zenhei qt6-translations-l10n
   postgresql-15 postgresql-client-15 sqlite3

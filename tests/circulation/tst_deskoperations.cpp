@@ -373,6 +373,33 @@ class TestDeskOperations : public QObject {
     QCOMPARE(d.desk.renew(0, QDate()).kind, DeskOutcome::Kind::Nothing);
   }
 
+  void panelShowsTheItemAsAnOperationLeftIt_data() { addKindRows(); }
+  // The item on the panel shows the counts a closing left it with; another item shown there
+  // keeps its own.
+  void panelShowsTheItemAsAnOperationLeftIt() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int reader = addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), 1);
+    const int item = addItem(database, k, QStringLiteral("C1"), QStringLiteral("X1"), 3, 2);
+    addItem(database, k, QStringLiteral("C2"), QStringLiteral("X2"), 5, 1);
+    const int returned = addLoan(database, k, item, reader, kToday.addDays(-3));
+    const int lost = addLoan(database, k, item, reader, kToday.addDays(1));
+    Desk d(database, kind, QStringLiteral("B1"));
+    d.desk.findItemByBarCode(QStringLiteral("X1"));
+    QVERIFY(d.desk.returnLoan(returned, QString(), QString()).done());
+    QCOMPARE(d.desk.item().copiesLent, 1);
+    QVERIFY(d.desk.reportLost(lost, QString()).done());
+    QCOMPARE(d.desk.item().copiesHeld, 2);
+    QCOMPARE(d.desk.item().copiesLent, 0);
+    d.desk.findItemByBarCode(QStringLiteral("X2"));
+    QVERIFY(d.desk.recordFound(lost, QString(), QString()).done());
+    QCOMPARE(counter(database, k, item, QStringLiteral("KCZL")), 3);
+    QCOMPARE(d.desk.item().copiesHeld, 5);
+    QCOMPARE(d.desk.item().copiesLent, 1);
+  }
+
   void closing_data() { addKindRows(); }
   // Return, loss and found: rows, counters, amounts, lists, messages; only the desk's archive.
   void closing() {

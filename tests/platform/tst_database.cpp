@@ -451,6 +451,33 @@ class TestDatabaseLayer : public QObject {
     QCOMPARE(readerCount(fixture.openAnother()), 2);
   }
 
+  // The rows a transaction's first statement locks stay locked until it ends, whether that
+  // statement writes or only locks; a transaction in which nothing ran commits nothing.
+  void firstStatementOfATransactionHoldsItsLocks_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("postgres:lock") << QStringLiteral("SELECT ID FROM Readers WHERE Code = 'R1' FOR UPDATE");
+    QTest::newRow("postgres:write") << QStringLiteral("UPDATE Readers SET Name = 'x' WHERE Code = 'R1'");
+  }
+  void firstStatementOfATransactionHoldsItsLocks() {
+    QFETCH(QString, statement);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    insertReader(database, QStringLiteral("R1"));
+    const db::Database other = fixture.openAnother();
+    const QString tryLock = QStringLiteral("SELECT ID FROM Readers WHERE Code = 'R1' FOR UPDATE NOWAIT");
+    {
+      db::Transaction empty(database);
+      empty.commit();
+    }
+    {
+      db::Transaction transaction(database);
+      Query(database, statement).exec();
+      QVERIFY_THROWS_EXCEPTION(db::DbError, Query(other, tryLock).scalar());
+      transaction.commit();
+    }
+    QCOMPARE(Query(other, tryLock).scalar().isNull(), false);
+  }
+
   // Inside a transaction the work is lost with the session: the statement fails, is not sent
   // again on a new session, and the next transaction works.
   void sessionEndedInsideATransactionFailsIt_data() { addRow("postgres"); }

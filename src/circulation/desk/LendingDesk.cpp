@@ -153,13 +153,17 @@ DeskOutcome LendingDesk::outcomeUnknown() {
 
 // After the commit: the operation stands whatever the reload does, so a reload that fails is
 // reported beside the success message, never as the operation's failure.
-DeskOutcome LendingDesk::finish(DeskOutcome outcome) {
+DeskOutcome LendingDesk::finish(DeskOutcome outcome, std::optional<ItemCounts> itemAsLeft) {
   // The list as shown before no longer counts the reader's loans; its reload tells anew.
   if (outcome.reload.currentLoans) listedCurrentLoans_.reset();
   try {
     if (reloader_) reloader_(outcome.reload);
-    // The item on the panel may be the one just given back, reported lost or found.
-    identification_.refreshItemCounts();
+    // The item on the panel may be the one just lent, given back, reported lost or found.
+    if (!itemAsLeft)
+      identification_.refreshItemCounts();
+    else if (itemAsLeft->itemId == item().selectedId)
+      identification_.setItemCounts(itemAsLeft->copiesHeld, itemAsLeft->copiesLent,
+                                    itemAsLeft->copiesReserved);
   } catch (const db::DbError& error) {
     outcome.reloadError = error.text();
   }
@@ -215,8 +219,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
   } catch (const db::DbError& error) {
     return failed(deskText::lendFailed, {}, &error);
   }
-  identification_.setItemCounts(lent.copiesHeld, lent.copiesLent, lent.copiesReserved);
-  return finish({DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}});
+  return finish({DeskOutcome::Kind::Done, deskText::lendDone, {true, false}, {}},
+                ItemCounts{loan.itemId, lent.copiesHeld, lent.copiesLent, lent.copiesReserved});
 }
 
 // Every copy went out meanwhile: the panel shows the item as it now stands.
@@ -265,8 +269,9 @@ template <typename Write>
 DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage,
                                           const QString& failedMessage, ListsToReload reload, Write write) {
   if (!hasReader() || loanId <= 0) return {};
+  ItemCounts itemAsLeft;
   try {
-    write();
+    itemAsLeft = write();
   } catch (const LoanRefused&) {
     return failed(failedMessage, reload);
   } catch (const db::CommitOutcomeUnknown&) {
@@ -274,26 +279,26 @@ DeskOutcome LendingDesk::closingOperation(int loanId, const QString& doneMessage
   } catch (const db::DbError& error) {
     return failed(failedMessage, {}, &error);
   }
-  return finish({DeskOutcome::Kind::Done, doneMessage, reload, {}});
+  return finish({DeskOutcome::Kind::Done, doneMessage, reload, {}}, itemAsLeft);
 }
 
 DeskOutcome LendingDesk::returnLoan(int loanId, const QString& fineText, const QString& damageText) {
   return closingOperation(loanId, kind_.returnDoneMessage, kind_.returnFailedMessage, {true, false}, [&] {
-    writer_.giveBack(loanId, reader().id, common::AmountTextValue(fineText),
-                     common::AmountTextValue(damageText), signature());
+    return writer_.giveBack(loanId, reader().id, common::AmountTextValue(fineText),
+                            common::AmountTextValue(damageText), signature());
   });
 }
 
 DeskOutcome LendingDesk::reportLost(int loanId, const QString& compensationText) {
   return closingOperation(loanId, kind_.lossDoneMessage, kind_.lossFailedMessage, {true, true}, [&] {
-    writer_.reportLost(loanId, reader().id, common::AmountTextValue(compensationText), signature());
+    return writer_.reportLost(loanId, reader().id, common::AmountTextValue(compensationText), signature());
   });
 }
 
 DeskOutcome LendingDesk::recordFound(int lostLoanId, const QString& fineText, const QString& damageText) {
   return closingOperation(lostLoanId, kind_.foundDoneMessage, kind_.foundFailedMessage, {false, true}, [&] {
-    writer_.recordFound(lostLoanId, reader().id, common::AmountTextValue(fineText),
-                        common::AmountTextValue(damageText), signature());
+    return writer_.recordFound(lostLoanId, reader().id, common::AmountTextValue(fineText),
+                               common::AmountTextValue(damageText), signature());
   });
 }
 

@@ -92,7 +92,9 @@ class LendingDesk {
   int currentLoanCount() const;
   Signature signature() const;
 
-  DeskOutcome finish(DeskOutcome outcome);
+  // `itemAsLeft`: the counts of the item the operation changed, as it left them; without them
+  // the item on the panel is read again.
+  DeskOutcome finish(DeskOutcome outcome, std::optional<ItemCounts> itemAsLeft = std::nullopt);
   DeskOutcome refused(const QString& message);
   DeskOutcome refusedAsAllLent();
   DeskOutcome renewalRefused(int loanId, int limit);

@@ -113,38 +113,50 @@ int LoanWriter::closeLoan(int loanId, int readerId, const QString& fromState, in
   return item;
 }
 
-void LoanWriter::changeCounters(int itemId, const QString& assignments) const {
-  db::Query query(database_, deskStatements::changeCounters(kind_, assignments));
-  query.bind(QStringLiteral(":id"), itemId).execExpecting(1);
+ItemCounts LoanWriter::changeCounters(int itemId, const QString& assignments) const {
+  db::Query query(database_, deskStatements::changeCounters(kind_, assignments) +
+                                 QStringLiteral(" RETURNING KCZL, JYSL, YYSL"));
+  query.bind(QStringLiteral(":id"), itemId).exec();
+  if (!query.next()) throw db::failure::rowsChanged(1, 0);
+  const ItemCounts counts{itemId, query.integer(QStringLiteral("KCZL")),
+                          query.integer(QStringLiteral("JYSL")), query.integer(QStringLiteral("YYSL"))};
+  query.raw().finish();
+  return counts;
 }
 
-void LoanWriter::giveBack(int loanId, int readerId, double fine, double damage, const Signature& by) {
+ItemCounts LoanWriter::giveBack(int loanId, int readerId, double fine, double damage, const Signature& by) {
   db::Transaction transaction(database_);
   const int item =
       closeLoan(loanId, readerId, QLatin1String(kCurrent), 2, QStringLiteral("SHPC = :damage, CQFK = :fine"),
                 {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
-  changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")));
+  const ItemCounts counts =
+      changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")));
   transaction.commit();
+  return counts;
 }
 
-void LoanWriter::reportLost(int loanId, int readerId, double compensation, const Signature& by) {
+ItemCounts LoanWriter::reportLost(int loanId, int readerId, double compensation, const Signature& by) {
   db::Transaction transaction(database_);
   const int item =
       closeLoan(loanId, readerId, QLatin1String(kCurrent), 3, QStringLiteral("SHPC = :compensation"),
                 {{QStringLiteral(":compensation"), compensation}}, by);
-  changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")) +
-                           QStringLiteral(", ") +
-                           deskStatements::loweredCounter(database_.dialect(), QStringLiteral("KCZL")));
+  const ItemCounts counts =
+      changeCounters(item, deskStatements::loweredCounter(database_.dialect(), QStringLiteral("JYSL")) +
+                               QStringLiteral(", ") +
+                               deskStatements::loweredCounter(database_.dialect(), QStringLiteral("KCZL")));
   transaction.commit();
+  return counts;
 }
 
-void LoanWriter::recordFound(int loanId, int readerId, double fine, double damage, const Signature& by) {
+ItemCounts LoanWriter::recordFound(int loanId, int readerId, double fine, double damage,
+                                   const Signature& by) {
   db::Transaction transaction(database_);
   const int item =
       closeLoan(loanId, readerId, QLatin1String(kLost), 4, QStringLiteral("SHPC = :damage, CQFK = :fine"),
                 {{QStringLiteral(":damage"), damage}, {QStringLiteral(":fine"), fine}}, by);
-  changeCounters(item, QStringLiteral("KCZL = coalesce(KCZL, 0) + 1"));
+  const ItemCounts counts = changeCounters(item, QStringLiteral("KCZL = coalesce(KCZL, 0) + 1"));
   transaction.commit();
+  return counts;
 }
 
 }  // namespace circulation

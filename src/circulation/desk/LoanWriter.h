@@ -21,6 +21,14 @@ struct NewLoan {
   int loanLimit = 0;  // current loans the reader may hold
 };
 
+// An item's counts as an operation left them.
+struct ItemCounts {
+  int itemId = 0;
+  int copiesHeld = 0;
+  int copiesLent = 0;
+  int copiesReserved = 0;
+};
+
 // A loan written, and its item's counts as the lend left them.
 struct LentCopy {
   int loanId = 0;
@@ -53,12 +61,12 @@ class LoanWriter {
   // Moves a current loan (state 0 or 1) of the reader to state 1 with a new due date, unless
   // it has been renewed `renewalLimit` times already.
   void renew(int loanId, int readerId, int renewalLimit, const QDate& newDue, const Signature& by);
-  // Takes a current loan back (state 2).
-  void giveBack(int loanId, int readerId, double fine, double damage, const Signature& by);
+  // Takes a current loan back (state 2). Each closing returns its item's counts as it left them.
+  ItemCounts giveBack(int loanId, int readerId, double fine, double damage, const Signature& by);
   // Records a current loan as lost (state 3); the item loses a copy.
-  void reportLost(int loanId, int readerId, double compensation, const Signature& by);
+  ItemCounts reportLost(int loanId, int readerId, double compensation, const Signature& by);
   // Records a lost loan (state 3) as found (state 4); the item regains the copy.
-  void recordFound(int loanId, int readerId, double fine, double damage, const Signature& by);
+  ItemCounts recordFound(int loanId, int readerId, double fine, double damage, const Signature& by);
 
  private:
   void lockReader(int readerId) const;
@@ -69,7 +77,7 @@ class LoanWriter {
   // ("SHPC = :shpc, ...") beside the closing date and operator. Returns the loan's item.
   int closeLoan(int loanId, int readerId, const QString& fromState, int toState, const QString& amounts,
                 const QVariantHash& values, const Signature& by) const;
-  void changeCounters(int itemId, const QString& assignments) const;
+  ItemCounts changeCounters(int itemId, const QString& assignments) const;
 
   db::Database database_;
   const LendingDeskKind& kind_;

@@ -33,24 +33,7 @@ OverdueLoans::OverdueLoans(const db::Database& database, const LoanQueryKind& ki
     : list_(readingConnection(database), loanListings::overdueLoans(kind)) {}
 
 void OverdueLoans::open(const QDate& today) {
-  const QDate dayAfter = today.addDays(1);
-  platform::BatchTable& table = *list_.model();
-  if (!table.database().isPostgres() || !dayAfter.isValid()) {
-    list_.open({{QStringLiteral(":dayAfter"), dayAfter}});
-    return;
-  }
-  // PostgreSQL sends the rows of a statement with parameters only once it has made them all;
-  // the workstation's date, written by QDate as digits and dashes, goes into the text instead.
-  const QString statement = QString(list_.listing().statement)
-                                .replace(QStringLiteral(":dayAfter"),
-                                         QStringLiteral("DATE '%1'").arg(dayAfter.toString(Qt::ISODate)));
-  try {
-    table.open(statement);
-  } catch (const db::DbError&) {
-    table.close();
-    throw;
-  }
-  list_.applyColumns();
+  list_.open({{QStringLiteral(":dayAfter"), today.addDays(1)}});
 }
 
 }  // namespace circulation

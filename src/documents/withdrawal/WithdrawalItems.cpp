@@ -39,8 +39,7 @@ void WithdrawalItems::read(const db::Database& database) {
   // its own order than through an index.
   db::Query query(
       database,
-      QStringLiteral("SELECT Id, %1 FROM %2").arg(columns_.join(QStringLiteral(", ")), kind_.archiveTable),
-      db::Query::Preparation::Streamed);
+      QStringLiteral("SELECT Id, %1 FROM %2").arg(columns_.join(QStringLiteral(", ")), kind_.archiveTable));
   query.exec();
   platform::RawResult rows(query.raw());
   while (rows.next()) {

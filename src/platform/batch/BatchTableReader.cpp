@@ -66,19 +66,10 @@ void BatchTableReader::runSelect(db::Query& query, const QVariantHash& parameter
   query.exec();
 }
 
-std::unique_ptr<db::Query> BatchTableReader::startSelect(const QString& statement,
-                                                         const QVariantHash& parameters,
-                                                         bool inBatches) const {
-  // Rows read a batch at a time come as the engine makes them.
-  const bool streamed = inBatches && parameters.isEmpty();
-  return std::make_unique<db::Query>(
-      database_, statement, streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
-}
-
 void BatchTableReader::read(const QString& statement, const QVariantHash& parameters, const QString& table,
                             size_t firstRows) {
   stop();
-  auto query = startSelect(statement, parameters, firstRows > 0);
+  auto query = std::make_unique<db::Query>(database_, statement);
   // Before the statement runs: PostgreSQL streams the rows, and any other statement on the
   // connection would discard them.
   QSqlRecord tableRecord;
@@ -170,7 +161,7 @@ void BatchTableReader::startReadingKeyOrder() {
   reading_->query.reset();
   // The new statement would otherwise ask for this very read to end first.
   database_.clearUnfinishedRead(this);
-  reading_->query = startSelect(rest.keyOrder, rest.parameters, true);
+  reading_->query = std::make_unique<db::Query>(database_, rest.keyOrder);
   runSelect(*reading_->query, rest.parameters);
   reading_->result = std::make_unique<RawResult>(reading_->query->raw());
   rest.order =
@@ -212,7 +203,7 @@ void BatchTableReader::readRestInKeyOrder(const QString& rowsByKey, const QStrin
   auto restoreCache = qScopeGuard([this, wholeTable] {
     if (wholeTable) database_.setLargePageCache(true);
   });
-  auto query = startSelect(rowsByKey, parameters, true);
+  auto query = std::make_unique<db::Query>(database_, rowsByKey);
   runSelect(*query, parameters);
   const QSqlRecord record = query->raw().record();
   rest->keyField = record.indexOf(keyColumn);

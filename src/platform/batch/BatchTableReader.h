@@ -81,9 +81,6 @@ class BatchTableReader {
 
   // Runs a SELECT with parameters bound by name. Throws db::DbError.
   void runSelect(db::Query& query, const QVariantHash& parameters) const;
-  // A SELECT whose rows may be read a batch at a time.
-  std::unique_ptr<db::Query> startSelect(const QString& statement, const QVariantHash& parameters,
-                                         bool inBatches) const;
   // The column of `keyColumn`, which must hold whole numbers. Throws db::DbError.
   int integerKeyColumn(const QString& keyColumn) const;
   // Reads on from the event loop, or as soon as the connection is wanted.

@@ -10,18 +10,18 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QtEndian>
 #include <charconv>
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/PostgresValues.h"
 
 namespace platform {
 
 namespace {
 
-// PostgreSQL's type numbers (pg_type.oid) of the columns read plainly.
-constexpr unsigned dateOid = 1082;
-constexpr unsigned timestampOid = 1114;
+using namespace db::postgres;
 
 PGresult* postgresResult(const QVariant& handle) {
   return db::handleOf<PGresult*>(handle, {"pg_result*", "PGresult*"});
@@ -111,7 +111,10 @@ bool RawResult::next() {
   // The whole result, or one row at a time (single-row mode).
   row_ = query_.at() < PQntuples(result_) ? query_.at() : 0;
   if (oids_.isEmpty())
-    for (int column = 0; column < PQnfields(result_); ++column) oids_.append(PQftype(result_, column));
+    for (int column = 0; column < PQnfields(result_); ++column) {
+      oids_.append(PQftype(result_, column));
+      binary_.append(PQfformat(result_, column) == 1);
+    }
   return true;
 }
 
@@ -140,10 +143,58 @@ RawCell RawResult::sqliteCell(int column) const {
   }
 }
 
+RawCell RawResult::postgresBinaryCell(int column, const char* bytes, int length) const {
+  const QByteArrayView value(bytes, length);
+  switch (oids_.value(column)) {
+    case int2Oid:
+      if (length != 2) return other();
+      return RawCell{RawCell::Type::Integer, qFromBigEndian<qint16>(bytes), 0, 0, {}};
+    case int4Oid:
+      if (length != 4) return other();
+      return RawCell{RawCell::Type::Integer, qFromBigEndian<qint32>(bytes), 0, 0, {}};
+    case int8Oid:
+      if (length != 8) return other();
+      return RawCell{RawCell::Type::Integer, qFromBigEndian<qint64>(bytes), 0, 0, {}};
+    case boolOid:
+      if (length != 1) return other();
+      return RawCell{RawCell::Type::Integer, bytes[0] != 0 ? 1 : 0, 0, 0, {}};
+    case float4Oid:
+      if (length != 4) return other();
+      return RawCell{RawCell::Type::Real, 0, qFromBigEndian<float>(bytes), 0, {}};
+    case float8Oid:
+      if (length != 8) return other();
+      return RawCell{RawCell::Type::Real, 0, qFromBigEndian<double>(bytes), 0, {}};
+    case textOid:
+    case varcharOid:
+    case bpcharOid:
+    case nameOid:
+    case charOid:
+      return RawCell{RawCell::Type::Text, 0, 0, 0, value};
+    case dateOid: {
+      const auto days = binaryDateDays(value);
+      if (!days) return other();
+      return RawCell{RawCell::Type::Moment, epochJulianDay + *days, 0, 0, {}};
+    }
+    case timestampOid: {
+      const auto microseconds = binaryTimestampMicroseconds(value);
+      if (!microseconds) return other();
+      constexpr qint64 perDay = 86400LL * 1000 * 1000;
+      const qint64 days = *microseconds / perDay - (*microseconds % perDay < 0 ? 1 : 0);
+      const qint64 rest = *microseconds - days * perDay;
+      return RawCell{RawCell::Type::Moment, epochJulianDay + days, 0, int(rest / 1000), {}};
+    }
+    default:
+      // Other columns come in binary form only when they hold text (the case-free text).
+      if (fieldTypes_.value(column) != QMetaType::QString) return other();
+      return RawCell{RawCell::Type::Text, 0, 0, 0, value};
+  }
+}
+
 RawCell RawResult::postgresCell(int column) const {
   if (PQgetisnull(result_, row_, column)) return RawCell{};
   const char* text = PQgetvalue(result_, row_, column);
   const int length = PQgetlength(result_, row_, column);
+  if (binary_.value(column)) return postgresBinaryCell(column, text, length);
   switch (fieldTypes_.value(column)) {
     case QMetaType::Int:
     case QMetaType::UInt:

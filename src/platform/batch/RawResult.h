@@ -85,6 +85,7 @@ class RawResult {
  private:
   RawCell sqliteCell(int column) const;
   RawCell postgresCell(int column) const;
+  RawCell postgresBinaryCell(int column, const char* bytes, int length) const;
 
   QSqlQuery& query_;
   sqlite3_stmt* sqlite_ = nullptr;
@@ -99,6 +100,7 @@ class RawResult {
   int row_ = 0;
   QList<int> fieldTypes_;  // the driver's type of each column
   QList<unsigned> oids_;   // PostgreSQL's type of each column
+  QList<bool> binary_;     // whether the column comes in binary form
 };
 
 }  // namespace platform

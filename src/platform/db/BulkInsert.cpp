@@ -9,6 +9,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/PostgresDriver.h"
 
 namespace db {
 
@@ -88,6 +89,9 @@ BulkInsert::BulkInsert(const Database& database, const QString& table, const QSt
   if (database.isPostgres()) {
     postgres_ = postgresConnection(driver);
     if (!postgres_) throw failure::notConnected();
+    // The copy goes to the server straight: the transaction's BEGIN, still held back, first.
+    if (!static_cast<const PostgresDriver*>(driver)->takeConnection())
+      throw DbError(QString::fromUtf8(PQerrorMessage(postgres_)).trimmed());
     copyStatement_ =
         QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(','))).toUtf8();
   } else {

@@ -15,6 +15,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteBusyWait.h"
 #include "platform/db/StatementCache.h"
 
@@ -117,7 +118,8 @@ Database Database::openPostgres(const PostgresSettings& settings) {
   auto connection = std::make_shared<Connection>();
   connection->name = nextConnectionName();
   connection->dialect = Dialect::Postgres;
-  QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection->name);
+  PostgresDriver::registerOnce();
+  QSqlDatabase database = QSqlDatabase::addDatabase(PostgresDriver::driverName(), connection->name);
   connection->driver = database.driver();
   database.setHostName(settings.host);
   if (settings.port > 0) database.setPort(settings.port);
@@ -217,6 +219,20 @@ void Database::execute(const QString& statement) const {
   ensureUsable();
   QSqlQuery query(connection());
   if (!query.exec(statement)) fail(query.lastError());
+}
+
+void Database::beginTransaction() const {
+  if (connection_->dialect == Dialect::Sqlite) {
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    return;
+  }
+  ensureUsable();
+  static_cast<const PostgresDriver*>(connection_->driver)->beginWithNextStatement();
+}
+
+bool Database::dropUnsentBegin() const {
+  return connection_ && connection_->dialect == Dialect::Postgres && connection_->driver &&
+         static_cast<const PostgresDriver*>(connection_->driver)->dropHeldBackBegin();
 }
 
 void Database::adjustTransactionDepth(int delta) const {
@@ -331,23 +347,12 @@ PreparedStatement Database::borrowStatement(const QString& text, quint64& genera
   return statement;
 }
 
-PreparedStatement Database::unpreparedStatement(quint64& generation) const {
-  PreparedStatement statement;
-  statement.query = std::make_unique<QSqlQuery>(connection());
-  statement.query->setForwardOnly(true);
-  statement.query->setNumericalPrecisionPolicy(connection_->driver->numericalPrecisionPolicy());
-  generation = connection_->generation;
-  ++connection_->statementsLent;
-  return statement;
-}
-
 void Database::returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const {
   --connection_->statementsLent;
   if (generation != connection_->generation) return;
   // Ends a half-read result (SQLite would hold its read snapshot) and starts the positional
   // bindings afresh for the next Query.
   statement.query->finish();
-  if (text.isEmpty()) return;
   connection_->statements.give(text, std::move(statement), mayFreeStatementNow());
 }
 

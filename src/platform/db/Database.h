@@ -54,6 +54,12 @@ class Database {
   // Runs one statement without parameters (schema work, SET, pragmas). Throws DbError.
   void execute(const QString& statement) const;
 
+  // Begins a transaction: SQLite takes the write lock at once (BEGIN IMMEDIATE); PostgreSQL
+  // sends its BEGIN with the transaction's first statement.
+  void beginTransaction() const;
+  // A BEGIN not yet sent is dropped: nothing ran in the transaction. True when there was one.
+  bool dropUnsentBegin() const;
+
   // Nesting depth of Transaction guards on this connection.
   int transactionDepth() const;
 
@@ -105,9 +111,6 @@ class Database {
 
   // Prepared statements are lent to a Query and come back when it ends.
   PreparedStatement borrowStatement(const QString& text, quint64& generation) const;
-  // A statement sent as it stands when it runs, never kept (see Query::Preparation).
-  PreparedStatement unpreparedStatement(quint64& generation) const;
-  // An empty text: the statement was not prepared, and goes.
   void returnStatement(const QString& text, PreparedStatement statement, quint64 generation) const;
 
   std::shared_ptr<Connection> connection_;

@@ -45,6 +45,10 @@ inline bool isServerUnreachable(const QString& failureText) {
 inline DbError busy() {
   return DbError(QStringLiteral("数据库正忙，请稍后再试！"), DbError::Words::ForOperator);
 }
+// A conditional write that changed another number of rows than it must.
+inline DbError rowsChanged(int expected, int changed) {
+  return DbError(QStringLiteral("预期修改 %1 行，实际修改 %2 行").arg(expected).arg(changed));
+}
 inline DbError textWithNul() {
   return DbError(QStringLiteral("输入的文字中含有无法保存的空字符！"), DbError::Words::ForOperator);
 }

@@ -12,8 +12,8 @@ namespace {
 
 QVariant engineValue(Dialect dialect, const QVariant& value) {
   if (value.typeId() == QMetaType::QDate) return dateParameter(dialect, value.toDate());
-  // A moment is the workstation's wall-clock time on both engines: the PostgreSQL driver would
-  // send it in UTC and the server turn it into its own time zone.
+  // A moment is the workstation's wall-clock time, written alike on both engines: never turned
+  // into UTC or the server's time zone.
   if (value.typeId() == QMetaType::QDateTime) {
     const QDateTime moment = value.toDateTime();
     return moment.isValid() ? QVariant(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
@@ -52,23 +52,17 @@ bool isLookUp(const QString& statement) {
 
 }  // namespace
 
-Query::Query(const Database& database, const QString& statement, Preparation preparation)
-    : database_(database),
-      text_(statement),
-      lookUp_(isLookUp(statement)),
-      unprepared_(preparation == Preparation::Streamed && database.dialect() == Dialect::Postgres) {
+Query::Query(const Database& database, const QString& statement)
+    : database_(database), text_(statement), lookUp_(isLookUp(statement)) {
   database_.ensureUsable();
-  statement_ = unprepared_ ? database_.unpreparedStatement(generation_)
-                           : database_.borrowStatement(statement, generation_);
+  statement_ = database_.borrowStatement(statement, generation_);
 }
 
 Query::~Query() {
-  if (statement_)
-    database_.returnStatement(unprepared_ ? QString() : text_, std::move(statement_), generation_);
+  if (statement_) database_.returnStatement(text_, std::move(statement_), generation_);
 }
 
 QVariant Query::boundValue(const QVariant& value) const {
-  if (unprepared_) throw DbError(QStringLiteral("逐批读取的语句不能带参数"));
   if (value.typeId() != QMetaType::QString || !value.toString().contains(QChar(0)))
     return engineValue(database_.dialect(), value);
   if (!lookUp_) throw failure::textWithNul();
@@ -89,7 +83,7 @@ Query& Query::add(const QVariant& value) {
 
 Query& Query::exec() {
   QSqlQuery& query = raw();
-  if (!(unprepared_ ? query.exec(text_) : query.exec())) database_.fail(query.lastError());
+  if (!query.exec()) database_.fail(query.lastError());
   // Before the first row: once positioned on one, the driver would convert all its values.
   if (!statement_.columnsKnown) {
     statement_.columns = query.record();
@@ -100,9 +94,8 @@ Query& Query::exec() {
 
 Query& Query::execExpecting(int rows) {
   exec();
-  if (statement_.query->numRowsAffected() != rows)
-    throw DbError(
-        QStringLiteral("预期修改 %1 行，实际修改 %2 行").arg(rows).arg(statement_.query->numRowsAffected()));
+  const int changed = statement_.query->numRowsAffected();
+  if (changed != rows) throw failure::rowsChanged(rows, changed);
   return *this;
 }
 

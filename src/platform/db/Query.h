@@ -15,16 +15,12 @@ namespace db {
 // them as ISO text). Field names are matched without regard to case. Failures throw DbError.
 // The statement is prepared once per connection and reused by every later Query of the same
 // text. Text holding a NUL character finds nothing in a look-up and is refused in a write, on
-// both engines (PostgreSQL cannot hold it).
+// both engines (PostgreSQL cannot hold it). Rows come as the engine makes them: read them, or
+// end the Query, before the next statement on the connection, which on PostgreSQL cuts the
+// read off (its next row then fails).
 class Query {
  public:
-  // Streamed: a SELECT without parameters whose rows are read as they come, maybe a batch at
-  // a time. PostgreSQL sends the rows of a statement prepared in SQL only once it has made
-  // them all, so there the statement goes unprepared, as it stands, every time; binding a
-  // value to it throws.
-  enum class Preparation { Prepared, Streamed };
-
-  Query(const Database& database, const QString& statement, Preparation preparation = Preparation::Prepared);
+  Query(const Database& database, const QString& statement);
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
@@ -63,7 +59,6 @@ class Query {
   Database database_;
   QString text_;
   bool lookUp_ = false;
-  bool unprepared_ = false;
   quint64 generation_ = 0;
   PreparedStatement statement_;
 };

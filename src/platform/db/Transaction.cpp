@@ -15,9 +15,7 @@ namespace db {
 Transaction::Transaction(const Database& database) : database_(database) {
   database_.ensureUsable();
   outermost_ = database_.transactionDepth() == 0;
-  if (outermost_)
-    database_.execute(database_.dialect() == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                             : QStringLiteral("BEGIN"));
+  if (outermost_) database_.beginTransaction();
   database_.adjustTransactionDepth(+1);
 }
 
@@ -28,12 +26,14 @@ Transaction::~Transaction() {
 }
 
 void Transaction::rollback() {
-  if (database_.connectionLost()) return;
+  if (database_.dropUnsentBegin() || database_.connectionLost()) return;
   QSqlQuery statement(database_.connection());
   statement.exec(QStringLiteral("ROLLBACK"));
 }
 
 bool Transaction::commitStatement() {
+  // Nothing ran in the transaction: there is nothing to commit.
+  if (database_.dropUnsentBegin()) return true;
   database_.runBeforeCommit();
   QSqlQuery statement(database_.connection());
   if (!statement.exec(QStringLiteral("COMMIT"))) {

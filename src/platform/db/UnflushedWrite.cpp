@@ -2,9 +2,9 @@
 
 #include <libpq-fe.h>
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -36,6 +36,14 @@ TextValue textValue(const QVariant& value) {
   const QString text = value.toString();
   if (text.contains(QChar(0))) throw failure::textWithNul();
   return {text.toUtf8(), false};
+}
+
+bool isNameCharacter(QChar c) {
+  const char16_t code = c.unicode();
+  if (code < 128)
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+           code == '_';
+  return c.isLetterOrNumber();
 }
 
 // One result of the round trip, cleared when it goes.
@@ -103,19 +111,48 @@ QList<QVariantList> UnflushedWrite::runAsQuery() const {
   return rows;
 }
 
-QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
-  // Placeholders become libpq's numbered ones, in the order they were bound.
-  QString text = statement_;
-  std::vector<TextValue> values;
-  for (const auto& [placeholder, value] : values_) {
-    values.push_back(textValue(value));
-    text.replace(
-        QRegularExpression(QRegularExpression::escape(placeholder) + QStringLiteral("(?![A-Za-z0-9_])")),
-        QStringLiteral("$%1").arg(values.size()));
+QString UnflushedWrite::numberedStatement() const {
+  // Placeholders become libpq's numbered ones, in the order they were bound; quoted text stays.
+  const qsizetype size = statement_.size();
+  QString numbered;
+  numbered.reserve(size + 8);
+  qsizetype copied = 0;  // the statement up to here is in `numbered`
+  QChar quote;
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = statement_.at(i);
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+      continue;
+    }
+    if (c != QLatin1Char(':') || i + 1 >= size || !isNameCharacter(statement_.at(i + 1)) ||
+        (i > 0 && statement_.at(i - 1) == QLatin1Char(':')))
+      continue;
+    qsizetype end = i + 1;
+    while (end < size && isNameCharacter(statement_.at(end))) ++end;
+    const QStringView name = QStringView(statement_).mid(i, end - i);
+    const auto bound = std::find_if(values_.cbegin(), values_.cend(),
+                                    [name](const auto& value) { return value.first == name; });
+    if (bound != values_.cend()) {
+      numbered += QStringView(statement_).mid(copied, i - copied);
+      numbered += QLatin1Char('$') + QString::number(bound - values_.cbegin() + 1);
+      copied = end;
+    }
+    i = end - 1;
   }
+  numbered += QStringView(statement_).mid(copied);
+  return numbered;
+}
+
+QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
+  std::vector<TextValue> values;
+  for (const auto& [placeholder, value] : values_) values.push_back(textValue(value));
   std::vector<const char*> pointers;
   for (const TextValue& value : values) pointers.push_back(value.null ? nullptr : value.text.constData());
-  const QByteArray statement = text.toUtf8();
+  const QByteArray statement = numberedStatement().toUtf8();
 
   const auto send = [connection](const char* command, int count, const char* const* parameters) {
     return PQsendQueryParams(connection, command, count, nullptr, parameters, nullptr, nullptr, 0) == 1;

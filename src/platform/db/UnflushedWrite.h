@@ -32,6 +32,8 @@ class UnflushedWrite {
  private:
   QList<QVariantList> runAsQuery() const;
   QList<QVariantList> runInOneTrip(pg_conn* connection) const;
+  // The statement with libpq's numbered placeholders ($1...) for the named ones bound.
+  QString numberedStatement() const;
 
   Database database_;
   QString statement_;

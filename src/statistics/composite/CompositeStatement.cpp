@@ -242,11 +242,9 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
   Sums sums;
   readSums(period, location, classKey, sums);
 
-  // Without a condition the items come as the engine finds them, not once it has them all.
-  const bool streamed = location.kind == LocationChoice::Kind::Every && classKey.isEmpty();
-  db::Query items(database_, itemsText(location, classKey),
-                  streamed ? db::Query::Preparation::Streamed : db::Query::Preparation::Prepared);
-  if (!streamed) bindItemConditions(items, location, classKey);
+  // The items come as the engine finds them, not once it has them all.
+  db::Query items(database_, itemsText(location, classKey));
+  bindItemConditions(items, location, classKey);
   items.exec();
   // The item's id and seven texts, its class, its copies held and lent now.
   enum { kId, kClass = 7, kHeld, kLent };

@@ -17,7 +17,7 @@ QString holdingsByLocationStatement(const ItemStatisticsKind& kind) {
 
 bool readHoldingsByLocation(const db::Database& database, const ItemStatisticsKind& kind, RowSet& rows,
                             const RowSet::Progress& progress) {
-  db::Query query(database, holdingsByLocationStatement(kind), db::Query::Preparation::Streamed);
+  db::Query query(database, holdingsByLocationStatement(kind));
   return RowSet::run(query, rows, progress);
 }
 

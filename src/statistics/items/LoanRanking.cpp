@@ -29,9 +29,9 @@ bool readOnPostgres(const db::Database& database, const QStringList& statements,
                     const RowSet::Progress& progress) {
   db::Transaction sameView(database);
   database.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
-  db::Query counted(database, statements[0], db::Query::Preparation::Streamed);
+  db::Query counted(database, statements[0]);
   if (!RowSet::run(counted, rows, progress)) return false;
-  db::Query neverCounted(database, statements[1], db::Query::Preparation::Streamed);
+  db::Query neverCounted(database, statements[1]);
   RowSet rest;
   const int before = rows.rowCount();
   if (!RowSet::run(neverCounted, rest,
@@ -60,7 +60,7 @@ bool readLoanRanking(const db::Database& database, const ItemStatisticsKind& kin
                      const RowSet::Progress& progress) {
   const QStringList statements = loanRankingStatements(kind, database.dialect());
   if (database.isPostgres()) return readOnPostgres(database, statements, rows, progress);
-  db::Query query(database, statements[0], db::Query::Preparation::Streamed);
+  db::Query query(database, statements[0]);
   return RowSet::run(query, rows, progress);
 }
 
