@@ -81,8 +81,18 @@ class TestDatabaseLocks : public QObject {
     };
     save(1);
     const QString shm = path + QStringLiteral("-shm");
-    const QStringList onFile = locksHeldOn(path);
-    const QStringList onIndex = locksHeldOn(shm);
+    // The locks the connection keeps between statements, once two looks agree: on a loaded
+    // machine a look can fall on a lock SQLite holds for a moment only.
+    QStringList onFile;
+    QStringList onIndex;
+    QTRY_VERIFY([&] {
+      const QStringList file = locksHeldOn(path);
+      const QStringList index = locksHeldOn(shm);
+      const bool settled = file == onFile && index == onIndex;
+      onFile = file;
+      onIndex = index;
+      return settled;
+    }());
     QVERIFY(!onIndex.isEmpty());
 
     {
@@ -107,8 +117,8 @@ class TestDatabaseLocks : public QObject {
       QTest::qWait(300);  // what the dialog gathers about each file comes in afterwards
       dialog.reject();
     }
-    QCOMPARE(locksHeldOn(path), onFile);
-    QCOMPARE(locksHeldOn(shm), onIndex);
+    QTRY_COMPARE(locksHeldOn(path), onFile);
+    QTRY_COMPARE(locksHeldOn(shm), onIndex);
 
     // Another workstation opens and closes the file between two saves of this one.
     QCOMPARE(countedByAnotherWorkstation(path), 1);
