@@ -18,6 +18,15 @@ QVariant voucherOf(const documents::DocumentList& list, int row) {
   return list.value(row, QStringLiteral("Id"));
 }
 
+// A check-in's columns without the total issue number and the publication date.
+QList<documents::ArchiveColumn> volumeColumns() {
+  QList<documents::ArchiveColumn> columns = CheckinPosting::newIssueColumns();
+  columns.removeIf([](const documents::ArchiveColumn& column) {
+    return column.name == QLatin1String("QKZQH") || column.name == QLatin1String("CBRQ");
+  });
+  return columns;
+}
+
 QString placeholders(qsizetype count) {
   return QStringList(count, QStringLiteral("?")).join(u',');
 }
@@ -33,29 +42,8 @@ QString BindingPosting::addToExistingQuestion() {
 // The volume as a check-in's issue (without its total issue number and publication date); the
 // bound issues are checked before and changed after it.
 documents::ArchivePostingKind BindingPosting::bindingKind() {
-  using documents::ArchiveColumn;
-  using Value = ArchiveColumn::Value;
   return {.archiveTable = QStringLiteral("QKDA"),
-          .newRowColumns = {{QStringLiteral("Code")},
-                            {QStringLiteral("BarCode")},
-                            {QStringLiteral("TypeName")},
-                            {QStringLiteral("TYKH")},
-                            {QStringLiteral("YFDH")},
-                            {QStringLiteral("ISSN")},
-                            {QStringLiteral("Name")},
-                            {QStringLiteral("QKND")},
-                            {QStringLiteral("QKQH")},
-                            {QStringLiteral("CBSMC")},
-                            {QStringLiteral("QKYS"), Value::Integer},
-                            {QStringLiteral("QKKB")},
-                            {QStringLiteral("QKYZ")},
-                            {QStringLiteral("QKZD")},
-                            {QStringLiteral("QKFJ")},
-                            {QStringLiteral("QKDJ")},
-                            {QStringLiteral("CFWZ")},
-                            {QStringLiteral("QKJG"), Value::Number},
-                            {QStringLiteral("QKCB"), Value::Number},
-                            {QStringLiteral("RKRQ"), Value::Date}},
+          .newRowColumns = volumeColumns(),
           .addToExistingQuestion = addToExistingQuestion(),
           .archiveRowMissing = QStringLiteral("该期刊不存在，不可反登帐！"),
           .negativeQuantity = QStringLiteral("注销数量不能为负数，不可登帐！"),

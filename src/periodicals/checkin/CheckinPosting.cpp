@@ -19,28 +19,7 @@ QList<documents::PostingStatement> subscriptionStatement(const documents::Docume
 
 documents::ArchivePostingKind checkinKind() {
   return {.archiveTable = QStringLiteral("QKDA"),
-          .newRowColumns = {{QStringLiteral("Code")},
-                            {QStringLiteral("BarCode")},
-                            {QStringLiteral("TypeName")},
-                            {QStringLiteral("TYKH")},
-                            {QStringLiteral("YFDH")},
-                            {QStringLiteral("ISSN")},
-                            {QStringLiteral("Name")},
-                            {QStringLiteral("QKND")},
-                            {QStringLiteral("QKQH")},
-                            {QStringLiteral("QKZQH")},
-                            {QStringLiteral("CBSMC")},
-                            {QStringLiteral("CBRQ"), Value::Date},
-                            {QStringLiteral("QKYS"), Value::Integer},
-                            {QStringLiteral("QKKB")},
-                            {QStringLiteral("QKYZ")},
-                            {QStringLiteral("QKZD")},
-                            {QStringLiteral("QKFJ")},
-                            {QStringLiteral("QKDJ")},
-                            {QStringLiteral("CFWZ")},
-                            {QStringLiteral("QKJG"), Value::Number},
-                            {QStringLiteral("QKCB"), Value::Number},
-                            {QStringLiteral("RKRQ"), Value::Date}},
+          .newRowColumns = CheckinPosting::newIssueColumns(),
           .addToExistingQuestion = CheckinPosting::addToExistingQuestion(),
           .archiveRowMissing = QStringLiteral("该期刊不存在，不可反登帐！"),
           .followUp = subscriptionStatement};
@@ -49,6 +28,31 @@ documents::ArchivePostingKind checkinKind() {
 }  // namespace
 
 CheckinPosting::CheckinPosting() : ArchivePosting(checkinKind()) {}
+
+QList<documents::ArchiveColumn> CheckinPosting::newIssueColumns() {
+  return {{QStringLiteral("Code")},
+          {QStringLiteral("BarCode")},
+          {QStringLiteral("TypeName")},
+          {QStringLiteral("TYKH")},
+          {QStringLiteral("YFDH")},
+          {QStringLiteral("ISSN")},
+          {QStringLiteral("Name")},
+          {QStringLiteral("QKND")},
+          {QStringLiteral("QKQH")},
+          {QStringLiteral("QKZQH")},
+          {QStringLiteral("CBSMC")},
+          {QStringLiteral("CBRQ"), Value::Date},
+          {QStringLiteral("QKYS"), Value::Integer},
+          {QStringLiteral("QKKB")},
+          {QStringLiteral("QKYZ")},
+          {QStringLiteral("QKZD")},
+          {QStringLiteral("QKFJ")},
+          {QStringLiteral("QKDJ")},
+          {QStringLiteral("CFWZ")},
+          {QStringLiteral("QKJG"), Value::Number},
+          {QStringLiteral("QKCB"), Value::Number},
+          {QStringLiteral("RKRQ"), Value::Date}};
+}
 
 QString CheckinPosting::addToExistingQuestion() {
   return QStringLiteral("该条形码的期刊已经存在，是否将入库数量增加到原有期刊的库存数量上？");

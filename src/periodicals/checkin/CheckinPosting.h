@@ -14,6 +14,8 @@ class CheckinPosting : public documents::ArchivePosting {
   CheckinPosting();
 
   static QString addToExistingQuestion();
+  // The columns a new issue takes from the voucher.
+  static QList<documents::ArchiveColumn> newIssueColumns();
 };
 
 }  // namespace periodicals
