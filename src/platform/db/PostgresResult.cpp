@@ -233,29 +233,32 @@ bool PostgresResult::exec() {
 bool PostgresResult::runAfterBegin(PGconn* connection, const std::function<bool()>& send) {
   const PostgresDriver* driver = postgres();
   driver->dropHeldBackBegin();
-  const bool sent = PQenterPipelineMode(connection) == 1 &&
-                    PQsendQueryParams(connection, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-                    send() && PQpipelineSync(connection) == 1;
+  if (PQenterPipelineMode(connection) != 1) {
+    setLastError(driver->errorOf(nullptr, QSqlError::StatementError));
+    return false;
+  }
+  const bool begun = PQsendQueryParams(connection, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  const bool queued = begun && send();
+  // What was queued goes even when the statement could not be: the transaction is then begun,
+  // as its guard takes it to be, and the statement fails.
+  const bool synced = begun && PQpipelineSync(connection) == 1;
   QSqlError failure;
-  if (sent) {
+  if (!queued || !synced) failure = driver->errorOf(nullptr, QSqlError::StatementError);
+  bool ran = false;
+  if (synced) {
     // BEGIN's answer and the null after it.
-    if (PGresult* begun = PQgetResult(connection)) {
-      if (PQresultStatus(begun) != PGRES_COMMAND_OK)
-        failure = driver->errorOf(begun, QSqlError::TransactionError);
-      PQclear(begun);
+    if (PGresult* answer = PQgetResult(connection)) {
+      if (PQresultStatus(answer) != PGRES_COMMAND_OK && !failure.isValid())
+        failure = driver->errorOf(answer, QSqlError::TransactionError);
+      PQclear(answer);
       PQclear(PQgetResult(connection));
     }
-  } else {
-    failure = driver->errorOf(nullptr, QSqlError::StatementError);
-  }
-  bool ran = false;
-  if (sent) {
-    ran = takeFirstResult(false);
+    if (queued) ran = takeFirstResult(false);
     // The end of the trip.
     while (PGresult* end = PQgetResult(connection)) {
-      const bool synced = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
+      const bool ended = PQresultStatus(end) == PGRES_PIPELINE_SYNC;
       PQclear(end);
-      if (synced) break;
+      if (ended) break;
     }
   }
   PQexitPipelineMode(connection);
