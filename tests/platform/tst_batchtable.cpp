@@ -969,8 +969,9 @@ class TestBatchTable : public QObject {
              QDate(2022, 7, 9));
   }
 
-  // A row another workstation deletes while the rest is read by key is left out of the order
-  // that follows; the rows shown and the rows the model says it has stay the same.
+  // A row another workstation deletes while the rest is read by key is left out when the order
+  // read after the deletion no longer gives it; the rows shown and the rows the model says it
+  // has stay the same.
   void rowDeletedElsewhereWhileReadingByKeyIsLeftOut_data() { testsupport::addEngineRows(); }
   void rowDeletedElsewhereWhileReadingByKeyIsLeftOut() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -984,7 +985,50 @@ class TestBatchTable : public QObject {
     db::Database other = fixture.openAnother();
     Query(other, QStringLiteral("DELETE FROM BatchBook WHERE Code = 'B3'")).exec();
     QTRY_VERIFY(!table.isReading());
-    QCOMPARE(codesOf(table), QStringList({"B1", "B2", "B4"}));
+    // PostgreSQL reads the order on another connection while the rows come, so the deletion
+    // may also come after both reads.
+    const QStringList codes = codesOf(table);
+    if (database.isPostgres() && codes.size() == 4)
+      QCOMPARE(codes, QStringList({"B1", "B2", "B3", "B4"}));
+    else
+      QCOMPARE(codes, QStringList({"B1", "B2", "B4"}));
+  }
+
+  // The keys' order of rows only this connection sees (PostgreSQL reads the order meanwhile
+  // on another) still comes; a key order that fails closes the rows with its message.
+  void keyOrderComesWhereverItCanBeRead_data() { testsupport::addEngineRows(); }
+  void keyOrderComesWhereverItCanBeRead() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    database.execute(QStringLiteral("CREATE TEMP TABLE OwnBook (ID INTEGER PRIMARY KEY, Code VARCHAR(10))"));
+    for (int id = 1; id <= 30; ++id)
+      Query(database, QStringLiteral("INSERT INTO OwnBook (ID, Code) VALUES (?, ?)"))
+          .add(id)
+          .add(QStringLiteral("C%1").arg(100 - id))
+          .exec();
+    BatchTable table(database);
+    QSignalSpy failed(&table, &BatchTable::readFailed);
+    table.setFirstRows(2);
+    const QString rows = QStringLiteral("SELECT ID, Code FROM OwnBook ORDER BY ");
+    table.openInKeyOrder(rows + QStringLiteral("ID"), QStringLiteral("ID"),
+                         QStringLiteral("SELECT ID FROM OwnBook ORDER BY Code"), {},
+                         BatchTable::Extent::WholeTable, rows + QStringLiteral("Code"));
+    QVERIFY(table.isReading());
+    QTRY_VERIFY(!table.isReading());
+    QStringList codes;
+    for (int id = 30; id >= 1; --id) codes.append(QStringLiteral("C%1").arg(100 - id));
+    QCOMPARE(codesOf(table), codes);
+
+    const QString failingOrder = database.isPostgres()
+                                     ? QStringLiteral("SELECT ID FROM OwnBook ORDER BY 1 / (ID - 7)")
+                                     : QStringLiteral(
+                                           "SELECT ID FROM OwnBook ORDER BY "
+                                           "abs(CASE WHEN ID = 7 THEN -9223372036854775807 - 1 ELSE ID END)");
+    table.openInKeyOrder(rows + QStringLiteral("ID"), QStringLiteral("ID"), failingOrder, {},
+                         BatchTable::Extent::WholeTable, rows + QStringLiteral("Code"));
+    QTRY_COMPARE(failed.count(), 1);
+    QVERIFY(!table.isOpen());
+    QVERIFY(!failed.first().first().toString().isEmpty());
   }
 
   // Whatever needs every row, or the connection, reads the rest of the rows first.

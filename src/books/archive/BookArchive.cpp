@@ -143,13 +143,10 @@ bool BookArchive::holdsEveryClass(const QString& lvCode) const {
 }
 
 void BookArchive::readEveryBook() {
-  if (database_.isPostgres()) {
-    books_.open(kind_.rows + kind_.order());  // the first rows show while the rest come
-    return;
-  }
-  // SQLite reads the whole table many times faster in key order than through the class index;
-  // the keys in the list's order come from that index alone. The first rows come through it.
-  books_.openInKeyOrder(kind_.rows + kind_.keyOrder(), idField, BookArchiveKind::everyKeyInListOrder(), {},
+  // Either engine reads the whole table many times faster as stored than through the class
+  // index; the keys in the list's order come from that index alone. The first rows come through
+  // it.
+  books_.openInKeyOrder(kind_.rows, idField, BookArchiveKind::everyKeyInListOrder(), {},
                         platform::BatchTable::Extent::WholeTable, kind_.rows + kind_.order());
 }
 

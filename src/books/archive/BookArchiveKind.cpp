@@ -41,10 +41,6 @@ QString BookArchiveKind::order() const {
   return QStringLiteral(" ORDER BY %1TypeCode, %1BarCode").arg(conditionPrefix);
 }
 
-QString BookArchiveKind::keyOrder() const {
-  return QStringLiteral(" ORDER BY %1ID").arg(conditionPrefix);
-}
-
 QString BookArchiveKind::everyKeyInListOrder() {
   return QStringLiteral("SELECT ID FROM TSDA ORDER BY TypeCode, BarCode");
 }

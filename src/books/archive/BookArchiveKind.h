@@ -21,8 +21,6 @@ struct BookArchiveKind {
   QString classCondition() const;
   // The list's order: by class, then barcode.
   QString order() const;
-  // The order of the book table's key, in which SQLite reads the whole table fastest.
-  QString keyOrder() const;
   // Every book's key in the list's order, from the index on (TypeCode, BarCode) alone.
   static QString everyKeyInListOrder();
 

@@ -12,10 +12,6 @@ PickerList::PickerList(const db::Database& database, PickerListing listing)
   table_.setFirstRows(platform::BatchTable::firstRowsOfALongList);
 }
 
-bool PickerList::readsInKeyOrder() const {
-  return !listing_.keyOrder.isEmpty() && table_.database().dialect() == db::Dialect::Sqlite;
-}
-
 void PickerList::open() {
   if (table_.isOpen()) return;
   read();
@@ -29,11 +25,11 @@ void PickerList::open() {
 }
 
 void PickerList::read() {
-  if (!readsInKeyOrder()) {
+  if (listing_.keyOrder.isEmpty()) {
     table_.open(listing_.statement);
     return;
   }
-  table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, {},
+  table_.openInKeyOrder(listing_.rowsAsStored, QStringLiteral("ID"), listing_.keyOrder, {},
                         platform::BatchTable::Extent::WholeTable, listing_.statement);
 }
 

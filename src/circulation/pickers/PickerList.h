@@ -9,10 +9,9 @@ namespace circulation {
 
 // The rows a picker offers, read once and never read again: what is added, changed or
 // deleted afterwards shows only after the program restarts. The first rows show at once and
-// the rest follow in batches (BatchTable::setFirstRows()); SQLite, which reads a large table
-// fastest in key order, reads the rest so and puts them in order once all are read
-// (BatchTable::openInKeyOrder()). The chosen row is the current one; callers read its values
-// by field name.
+// the rest follow in batches (BatchTable::setFirstRows()), read in key order, which is the
+// fastest, and put in order once all are read (BatchTable::openInKeyOrder()). The chosen row
+// is the current one; callers read its values by field name.
 class PickerList {
  public:
   PickerList(const db::Database& database, PickerListing listing);
@@ -34,7 +33,6 @@ class PickerList {
   QVariant currentValue(const QString& field) const;
 
  private:
-  bool readsInKeyOrder() const;
   void read();
 
   PickerListing listing_;

@@ -15,12 +15,12 @@ QList<PickerColumn> stockColumns() {
           {QStringLiteral("cbsmc"), QStringLiteral("出版社")}};
 }
 
-// `select` (the column list) FROM `from` ORDER BY `order`, and the same rows by `id`.
+// `select` (the column list) FROM `from` ORDER BY `order`, the same rows as stored, and their
+// `id`s in that order.
 void readInOrder(PickerListing& listing, const QString& select, const QString& from, const QString& order,
                  const QString& id) {
-  const QString rows = select + QStringLiteral(" FROM ") + from + QStringLiteral(" ORDER BY ");
-  listing.statement = rows + order;
-  listing.rowsByKey = rows + id;
+  listing.rowsAsStored = select + QStringLiteral(" FROM ") + from;
+  listing.statement = listing.rowsAsStored + QStringLiteral(" ORDER BY ") + order;
   listing.keyOrder = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(id, from, order);
 }
 

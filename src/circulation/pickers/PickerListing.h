@@ -30,10 +30,10 @@ struct PickerCalculatedField {
 struct PickerListing {
   QString name;       // the list's own name
   QString statement;  // the rows in the order shown
-  // The same rows for SQLite, which reads a large table in key order many times faster than
-  // through another index: `rowsByKey` reads them by ascending ID, and `keyOrder` gives the IDs
-  // in the order of `statement`.
-  QString rowsByKey;
+  // The same rows read faster: an engine reads a large table as stored many times faster than
+  // through another index, which visits its rows all over the table. `rowsAsStored` reads them
+  // in no order, and `keyOrder` gives their IDs in the order of `statement`.
+  QString rowsAsStored;
   QString keyOrder;
   QStringList dateColumns;
   QList<PickerCalculatedField> calculated;

@@ -215,7 +215,7 @@ QueryListing items(const LoanQueryKind& kind) {
   QueryListing listing;
   listing.name = kind.itemTable;
   listing.statement = kind.itemSelect + itemsAfterCondition(kind);
-  listing.rowsByKey = kind.itemSelect + QStringLiteral(" ORDER BY ") + kind.itemKey;
+  listing.rowsAsStored = kind.itemSelect;
   listing.keyOrder = kind.itemKeyOrder;
   listing.dateColumns = kind.itemDateColumns;
   listing.columns = kind.itemColumns;

@@ -32,7 +32,6 @@ const LoanQueryKind& bookQueries() {
           "SELECT a.*, '[' || b.Code || ']' || b.Name AS typeName FROM TSDA a LEFT JOIN BookTypeDetail b ON "
           "a.TypeId = b.Id"),
       .itemOrder = QStringLiteral("a.TypeCode, a.BarCode, a.ID"),
-      .itemKey = QStringLiteral("a.ID"),
       .itemKeyOrder = QStringLiteral("SELECT ID FROM TSDA ORDER BY TypeCode, BarCode, ID"),
       .itemColumns = {{QStringLiteral("Name"), QStringLiteral("图书名称")},
                       {QStringLiteral("Code"), QStringLiteral("图书编号")},
@@ -107,7 +106,6 @@ const LoanQueryKind& periodicalQueries() {
                            {QStringLiteral("期刊期号"), QStringLiteral("QKQH")}},
       .itemSelect = QStringLiteral("SELECT * FROM QKDA"),
       .itemOrder = QStringLiteral("BarCode, ID"),
-      .itemKey = QStringLiteral("ID"),
       .itemKeyOrder = QStringLiteral("SELECT ID FROM QKDA ORDER BY BarCode, ID"),
       .itemColumns = {{QStringLiteral("Name"), QStringLiteral("期刊名称")},
                       {QStringLiteral("Code"), QStringLiteral("期刊编号")},

@@ -36,7 +36,6 @@ struct LoanQueryKind {
   // The item list and its classes.
   QString itemSelect;  // up to the condition
   QString itemOrder;
-  QString itemKey;       // the item's ID as the select names it
   QString itemKeyOrder;  // the items' IDs in the list's order, from the item table alone
   QList<QueryColumn> itemColumns;
   QStringList itemDateColumns;

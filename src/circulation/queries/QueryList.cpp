@@ -28,10 +28,10 @@ void QueryList::open(const QVariantHash& parameters) {
   for (auto value = parameters.cbegin(); value != parameters.cend(); ++value)
     if (listing_.statement.contains(value.key())) named.insert(value.key(), value.value());
   try {
-    if (listing_.keyOrder.isEmpty() || table_.database().dialect() != db::Dialect::Sqlite) {
+    if (listing_.keyOrder.isEmpty()) {
       table_.open(listing_.statement, named);
     } else {
-      table_.openInKeyOrder(listing_.rowsByKey, QStringLiteral("ID"), listing_.keyOrder, named,
+      table_.openInKeyOrder(listing_.rowsAsStored, QStringLiteral("ID"), listing_.keyOrder, named,
                             platform::BatchTable::Extent::Part, listing_.statement);
     }
   } catch (const db::DbError&) {

@@ -28,10 +28,11 @@ struct QueryCalculatedField {
 struct QueryListing {
   QString name;  // the list's own name
   QString statement;
-  // The same rows for SQLite, which reads a large table in key order many times faster than
-  // through another index: `rowsByKey` reads them by ascending ID, and `keyOrder` gives the IDs
-  // in the order of `statement`. Empty: `statement` serves both engines.
-  QString rowsByKey;
+  // The same rows read faster: an engine reads a large table as stored many times faster than
+  // through another index, which visits its rows all over the table. `rowsAsStored` reads them
+  // in no order, and `keyOrder` gives their IDs in the order of `statement`. Empty: `statement`
+  // alone.
+  QString rowsAsStored;
   QString keyOrder;
   QStringList dateColumns;
   QList<QueryCalculatedField> calculated;

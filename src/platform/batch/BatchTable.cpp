@@ -166,14 +166,20 @@ void BatchTable::loadAndShow(const QString& statement, const QVariantHash& param
   emit currentRowChanged(currentRow());
 }
 
-void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
-                                const QVariantHash& parameters, Extent extent, const QString& rowsInOrder) {
+void BatchTable::openInKeyOrder(const QString& rowsAsStored, const QString& keyColumn,
+                                const QString& keyOrder, const QVariantHash& parameters, Extent extent,
+                                const QString& rowsInOrder) {
   const bool wholeTable = extent == Extent::WholeTable;
   if (!rowsInOrder.isEmpty() && readsInBatches()) {
-    open(rowsInOrder, parameters);
+    // Only the first rows in order: PostgreSQL would make every other row of an abandoned read
+    // before the connection took the next statement.
+    open(QStringLiteral("SELECT * FROM (") + rowsInOrder + QStringLiteral(") AS first_rows LIMIT ") +
+             QString::number(firstRows_),
+         parameters);
+    statement_ = rowsInOrder;
     if (!isReading()) return;  // every row came at once
     try {
-      reader_.readRestInKeyOrder(rowsByKey, keyColumn, keyOrder, parameters, wholeTable);
+      reader_.readRestInKeyOrder(rowsAsStored, keyColumn, keyOrder, parameters, wholeTable);
     } catch (...) {
       close();
       throw;
@@ -184,7 +190,7 @@ void BatchTable::openInKeyOrder(const QString& rowsByKey, const QString& keyColu
   const auto restore = qScopeGuard([this, wholeTable] {
     if (wholeTable) database().setLargePageCache(true);
   });
-  open(rowsByKey, parameters);
+  open(rowsAsStored, parameters);
   try {
     showInKeyOrder(keyColumn, keyOrder, parameters);
   } catch (...) {

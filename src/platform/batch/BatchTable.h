@@ -83,21 +83,23 @@ class BatchTable : public DataSetModel {
   // current row (by key) stay. Throws db::DbError.
   void reload();
   // Right after open(): shows the rows, before any sort, in the order in which `statement`
-  // gives the values of `keyColumn` (whole numbers), and stands on the first. SQLite reads a
-  // large table in key order many times faster than in the order of another index: read the
-  // rows by key, then order them so. Rows the statement does not give follow in the order
-  // read. Until the rows are read again. Throws db::DbError; the rows then stay as read.
+  // gives the values of `keyColumn` (whole numbers), and stands on the first. Both engines read
+  // a large table as stored many times faster than in the order of another index, which visits
+  // its rows all over the table: read the rows so, then order them by their keys. Rows the
+  // statement does not give follow in the order read. Until the rows are read again. Throws
+  // db::DbError; the rows then stay as read.
   void showInKeyOrder(const QString& keyColumn, const QString& statement,
                       const QVariantHash& parameters = {});
-  // open() by `rowsByKey` and then showInKeyOrder() by `keyOrder`, all with `parameters`; a
+  // open() by `rowsAsStored` and then showInKeyOrder() by `keyOrder`, all with `parameters`; a
   // failure leaves the rows closed, so the next open reads them in order. Over a whole table
   // every page is read once: SQLite's large page cache is set aside while it reads.
   // With `rowsInOrder`, the same rows in the order shown, and rows read in batches (see
-  // setFirstRows()), the first rows come from it at once, and the others are read by key and
-  // ordered while the program waits for the operator; they then follow the first rows, which
-  // stay where they are, as does the current row.
+  // setFirstRows()), the first rows come from it at once, and the others are read as stored
+  // and ordered while the program waits for the operator; they then follow the first rows, which
+  // stay where they are, as does the current row. PostgreSQL reads the order meanwhile on a
+  // connection of its own (on this one when that fails).
   enum class Extent { Part, WholeTable };
-  void openInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
+  void openInKeyOrder(const QString& rowsAsStored, const QString& keyColumn, const QString& keyOrder,
                       const QVariantHash& parameters = {}, Extent extent = Extent::Part,
                       const QString& rowsInOrder = {});
   void close();

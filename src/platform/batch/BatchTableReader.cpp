@@ -12,21 +12,26 @@
 #include "platform/batch/FieldValue.h"
 #include "platform/batch/KeyOrderReader.h"
 #include "platform/batch/RawResult.h"
+#include "platform/db/BackgroundWork.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 namespace platform {
 
-// The rest of a list whose first rows came in the order shown: first every other row by key
-// (many times faster on SQLite than through another index), then the keys in the order shown.
+// The rest of a list whose first rows came in the order shown: first every other row as stored
+// (many times faster than through another index), then the keys in the order shown.
 struct BatchTableReader::RestInKeyOrder {
   QString keyColumn;
   QString keyOrder;
   QVariantHash parameters;
   bool wholeTable = false;
-  int keyField = -1;                      // in the rows read by key
+  int keyField = -1;                      // in the rows read as stored
   QSet<qint64> keysShown;                 // of the first rows: not read again
   std::unique_ptr<KeyOrderReader> order;  // once the rows are read
+  // The server reads them while the rows come. The worker fills the keys until it has
+  // finished; it is stopped and waited for before they go.
+  std::vector<qint64> keysInOrder;
+  std::unique_ptr<db::BackgroundWork> keysAhead;
 };
 
 // The statement whose rows are still being read, and where its reading stands.
@@ -56,7 +61,7 @@ BatchTableReader::~BatchTableReader() {
   stop();
 }
 
-void BatchTableReader::runSelect(db::Query& query, const QVariantHash& parameters) const {
+void BatchTableReader::runSelect(db::Query& query, const QVariantHash& parameters) {
   query.raw().setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
     const QString placeholder =
@@ -115,11 +120,12 @@ void BatchTableReader::readMoreRows(qint64 milliseconds) {
   QElapsedTimer clock;
   clock.start();
   bool ended = false;
+  const bool toTheEnd = milliseconds < 0;
   try {
-    reading_->result->resume();
-    do ended = readStep();
-    while (!ended && (milliseconds < 0 || clock.elapsed() < milliseconds));
-    reading_->result->pause();
+    if (reading_->result) reading_->result->resume();
+    do ended = readStep(toTheEnd);
+    while (!ended && !waitingForKeys() && (toTheEnd || clock.elapsed() < milliseconds));
+    if (reading_->result) reading_->result->pause();
   } catch (const db::DbError& failure) {
     const QString message =
         database_.connectionLost() ? db::failure::serverUnreachable().text() : failure.text();
@@ -139,34 +145,81 @@ void BatchTableReader::readMoreRows(qint64 milliseconds) {
     listener_.rowsRead(firstSlot);
     if (ended) stop();
   }
-  if (!ended) readTimer_.start();
+  // Waiting for the keys read ahead: their end reads on.
+  if (!ended && !waitingForKeys()) readTimer_.start();
 }
 
-bool BatchTableReader::readStep() {
-  RawResult& result = *reading_->result;
+bool BatchTableReader::readStep(bool toTheEnd) {
   RestInKeyOrder* rest = reading_->rest.get();
-  if (!rest) return columns_.readRows(result, 0, rowsPerStep);
-  if (rest->order) return rest->order->read(result, rowsPerStep);
-  const auto shownAlready = [rest](const RawResult& row) {
-    const RawCell key = row.cell(rest->keyField);
-    return key.type == RawCell::Type::Integer && rest->keysShown.contains(key.integer);
-  };
-  if (columns_.readRows(result, 0, rowsPerStep, shownAlready)) startReadingKeyOrder();
+  if (!rest) return columns_.readRows(*reading_->result, 0, rowsPerStep);
+  if (!rest->order) {
+    const auto shownAlready = [rest](const RawResult& row) {
+      const RawCell key = row.cell(rest->keyField);
+      return key.type == RawCell::Type::Integer && rest->keysShown.contains(key.integer);
+    };
+    if (!columns_.readRows(*reading_->result, 0, rowsPerStep, shownAlready)) return false;
+    reading_->result.reset();
+    reading_->query.reset();
+    rest->order =
+        std::make_unique<KeyOrderReader>(columns_.values(columns_.indexOf(rest->keyColumn)), rest->keyColumn);
+    if (!rest->keysAhead) startReadingKeyOrder();
+  }
+  if (rest->keysAhead) return takeKeysReadAhead(toTheEnd);
+  return rest->order->read(*reading_->result, rowsPerStep);
+}
+
+bool BatchTableReader::waitingForKeys() const {
+  const RestInKeyOrder* rest = reading_ ? reading_->rest.get() : nullptr;
+  return rest && rest->order && rest->keysAhead && !rest->keysAhead->isFinished();
+}
+
+bool BatchTableReader::takeKeysReadAhead(bool toTheEnd) {
+  RestInKeyOrder& rest = *reading_->rest;
+  if (!rest.keysAhead->isFinished()) {
+    if (!toTheEnd) return false;
+    rest.keysAhead->wait();
+  }
+  const bool read = rest.keysAhead->outcome() == db::BackgroundWork::Outcome::Complete;
+  rest.keysAhead.reset();
+  if (read) {
+    for (const qint64 key : rest.keysInOrder) rest.order->take(key);
+    return true;
+  }
+  // Read on this connection instead: a server that takes no further connection still answers
+  // here, and a failing statement fails here with its own message.
+  startReadingKeyOrder();
   return false;
 }
 
 void BatchTableReader::startReadingKeyOrder() {
   RestInKeyOrder& rest = *reading_->rest;
-  reading_->result.reset();
-  reading_->query.reset();
   // The new statement would otherwise ask for this very read to end first.
   database_.clearUnfinishedRead(this);
   reading_->query = std::make_unique<db::Query>(database_, rest.keyOrder);
   runSelect(*reading_->query, rest.parameters);
   reading_->result = std::make_unique<RawResult>(reading_->query->raw());
-  rest.order =
-      std::make_unique<KeyOrderReader>(columns_.values(columns_.indexOf(rest.keyColumn)), rest.keyColumn);
   database_.setUnfinishedRead(this, [this] { readRemainingRows(); });
+}
+
+void BatchTableReader::readKeysAhead(RestInKeyOrder& rest) {
+  rest.keysAhead = std::make_unique<db::BackgroundWork>(
+      database_, [&rest](const db::Database& connection, const db::BackgroundWork::Progress& progress) {
+        db::Query query(connection, rest.keyOrder);
+        runSelect(query, rest.parameters);
+        RawResult result(query.raw());
+        while (result.next()) {
+          const RawCell key = result.cell(0);
+          if (key.type == RawCell::Type::Integer)
+            rest.keysInOrder.push_back(key.integer);
+          else if (key.type != RawCell::Type::Null)
+            return false;  // read again here, to fail
+          if (rest.keysInOrder.size() % rowsPerStep == 0 && !progress(0)) return false;
+        }
+        return true;
+      });
+  QObject::connect(rest.keysAhead.get(), &db::BackgroundWork::finished, &readTimer_,
+                   [this] { readTimer_.start(); });
+  rest.keysAhead->start();
 }
 
 void BatchTableReader::stop() {
@@ -184,7 +237,7 @@ int BatchTableReader::integerKeyColumn(const QString& keyColumn) const {
   return column;
 }
 
-void BatchTableReader::readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn,
+void BatchTableReader::readRestInKeyOrder(const QString& rowsAsStored, const QString& keyColumn,
                                           const QString& keyOrder, const QVariantHash& parameters,
                                           bool wholeTable) {
   const int column = integerKeyColumn(keyColumn);
@@ -203,7 +256,8 @@ void BatchTableReader::readRestInKeyOrder(const QString& rowsByKey, const QStrin
   auto restoreCache = qScopeGuard([this, wholeTable] {
     if (wholeTable) database_.setLargePageCache(true);
   });
-  auto query = std::make_unique<db::Query>(database_, rowsByKey);
+  if (database_.isPostgres()) readKeysAhead(*rest);
+  auto query = std::make_unique<db::Query>(database_, rowsAsStored);
   runSelect(*query, parameters);
   const QSqlRecord record = query->raw().record();
   rest->keyField = record.indexOf(keyColumn);

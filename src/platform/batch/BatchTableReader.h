@@ -23,8 +23,8 @@ class ColumnStore;
 // Reads a batch table's rows into its column store: every row of a statement at once, or its
 // first rows at once and the others a batch at a time whenever the program waits for the
 // operator (or as soon as another statement wants the connection), either in the statement's
-// order or, many times faster on SQLite, by key and then put in the order shown. What comes after
-// the first rows, and a failure on the way, the table hears through the Listener.
+// order or, many times faster on a large table, by key and then put in the order shown. What
+// comes after the first rows, and a failure on the way, the table hears through the Listener.
 class BatchTableReader {
  public:
   struct Listener {
@@ -56,11 +56,11 @@ class BatchTableReader {
   // is written by saves when `table` (if any) holds it. Throws db::DbError; the store then
   // stays as it was, short of the rows that were still to be read.
   void read(const QString& statement, const QVariantHash& parameters, const QString& table, size_t firstRows);
-  // Right after read() left rows to read: reads them instead by key with `rowsByKey` (the same
+  // Right after read() left rows to read: reads them instead with `rowsAsStored` (the same
   // columns; the rows read already are passed over), then the keys (whole numbers of
   // `keyColumn`) in the order shown with `keyOrder`. With `wholeTable`, SQLite's large page
   // cache is set aside until then. Throws db::DbError.
-  void readRestInKeyOrder(const QString& rowsByKey, const QString& keyColumn, const QString& keyOrder,
+  void readRestInKeyOrder(const QString& rowsAsStored, const QString& keyColumn, const QString& keyOrder,
                           const QVariantHash& parameters, bool wholeTable);
   // Reads the rest of the rows first, then every slot in the order in which `statement` gives
   // the values of `keyColumn` (whole numbers), followed by the slots it does not give, as read.
@@ -80,15 +80,22 @@ class BatchTableReader {
   struct RestInKeyOrder;
 
   // Runs a SELECT with parameters bound by name. Throws db::DbError.
-  void runSelect(db::Query& query, const QVariantHash& parameters) const;
+  static void runSelect(db::Query& query, const QVariantHash& parameters);
+  // PostgreSQL: the keys in the order shown, read meanwhile on a connection of its own.
+  void readKeysAhead(RestInKeyOrder& rest);
+  bool waitingForKeys() const;
+  // Once the rows are in: true when the keys read ahead are taken; false while they are still
+  // coming (unless `toTheEnd`: then it waits) or when they are to be read here after all.
+  bool takeKeysReadAhead(bool toTheEnd);
   // The column of `keyColumn`, which must hold whole numbers. Throws db::DbError.
   int integerKeyColumn(const QString& keyColumn) const;
   // Reads on from the event loop, or as soon as the connection is wanted.
   void readLater();
   // Reads further rows for about `milliseconds` (-1: to the end) and tells the listener.
   void readMoreRows(qint64 milliseconds);
-  // One step of the read; true when the rows are all read.
-  bool readStep();
+  // One step of the read; true when the rows are all read. `toTheEnd`: no waiting for the
+  // event loop.
+  bool readStep(bool toTheEnd);
   void startReadingKeyOrder();
 
   db::Database database_;

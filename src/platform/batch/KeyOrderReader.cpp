@@ -19,12 +19,16 @@ bool KeyOrderReader::read(RawResult& result, size_t maxRows) {
     const RawCell cell = result.cell(0);
     if (cell.type == RawCell::Type::Null) continue;
     if (cell.type != RawCell::Type::Integer) throw db::DbError(notAnIntegerKey(keyColumn_));
-    const int slot = slotsByKey_.slotOf(cell.integer);
-    if (slot < 0 || taken_[size_t(slot)]) continue;
-    taken_[size_t(slot)] = true;
-    order_.push_back(slot);
+    take(cell.integer);
   }
   return false;
+}
+
+void KeyOrderReader::take(qint64 key) {
+  const int slot = slotsByKey_.slotOf(key);
+  if (slot < 0 || taken_[size_t(slot)]) return;
+  taken_[size_t(slot)] = true;
+  order_.push_back(slot);
 }
 
 std::vector<int> KeyOrderReader::takeOrder(size_t* untaken) {

@@ -21,6 +21,8 @@ class KeyOrderReader {
   // Takes at most `maxRows` rows of `result`; true when it has no rows left. Throws
   // db::DbError when a key is not a whole number.
   bool read(RawResult& result, size_t maxRows = SIZE_MAX);
+  // The next key in order.
+  void take(qint64 key);
   // Every slot: those given by the statement in its order, then those it did not give (rows
   // deleted meanwhile), whose number is `untaken`.
   std::vector<int> takeOrder(size_t* untaken);

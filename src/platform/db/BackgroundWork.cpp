@@ -45,6 +45,10 @@ void BackgroundWork::stop() {
   canceller_.cancel();
 }
 
+void BackgroundWork::wait() {
+  if (thread_) thread_->wait();
+}
+
 bool BackgroundWork::isFinished() const {
   return thread_ && thread_->isFinished();
 }

@@ -40,6 +40,8 @@ class BackgroundWork : public QObject {
   void stop();
 
   bool isFinished() const;
+  // Until the work has ended; at once when it never started.
+  void wait();
   // Once finished: how it ended, and the engine's message when it failed.
   Outcome outcome() const { return outcome_; }
   QString failure() const { return failure_; }
