@@ -218,6 +218,12 @@ class TestDatabaseLayer : public QObject {
           .add(QStringLiteral("张三"))
           .exec();
     };
+    // The insert, and the BEGIN that a transaction sends with its first write, prepared once for
+    // the connection: left out of the count.
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+      db::Transaction transaction(database);
+      insertReader(QStringLiteral("R0"));
+    }
     const int prepared = preparedCount();
     const QString tooLong(30, QLatin1Char('x'));
 

@@ -93,6 +93,28 @@ class TestUnflushedWrite : public QObject {
     QCOMPARE(counterRows(fixture.openAnother()), 2);
   }
 
+  // PostgreSQL parses and plans the write once per connection; one refused as it was being
+  // prepared (its table missing) is prepared afresh the next time.
+  void preparedOnceAndAgainAfterARefusal_data() { testsupport::addEngineRows(); }
+  void preparedOnceAndAgainAfterARefusal() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const QString insert = QStringLiteral("INSERT INTO LateCounter (Name) VALUES (:name) RETURNING Name");
+    QVERIFY_THROWS_EXCEPTION(db::DbError,
+                             UnflushedWrite(database, insert).bind(QStringLiteral(":name"), "T1").run());
+    QVERIFY(connectionIsIdle(database));
+    database.execute(QStringLiteral("CREATE TABLE LateCounter (Name VARCHAR(10))"));
+    for (const char* name : {"T1", "T2"})
+      QCOMPARE(UnflushedWrite(database, insert).bind(QStringLiteral(":name"), name).run().size(), 1);
+    QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM LateCounter")).scalar().toInt(), 2);
+    if (database.isPostgres())
+      QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM pg_prepared_statements "
+                                              "WHERE statement LIKE 'INSERT INTO LateCounter%'"))
+                   .scalar()
+                   .toInt(),
+               1);
+  }
+
   // Inside a transaction its locks would last until that one ends: refused.
   void refusedInsideATransaction_data() { testsupport::addEngineRows(); }
   void refusedInsideATransaction() {

@@ -128,6 +128,7 @@ void PostgresDriver::close() {
   if (streaming_) streaming_->cutOff();
   streaming_ = nullptr;
   beginHeldBack_ = false;
+  fixedStatements_.clear();
   if (connection_) PQfinish(connection_);
   connection_ = nullptr;
   setOpen(false);
@@ -143,6 +144,27 @@ QVariant PostgresDriver::handle() const {
 
 QByteArray PostgresDriver::nextStatementName() const {
   return "library_" + QByteArray::number(++statementsNamed_);
+}
+
+bool PostgresDriver::queueFixedStatement(const QByteArray& text, int count, const char* const* values,
+                                         bool* preparing) const {
+  auto known = fixedStatements_.find(text);
+  *preparing = known == fixedStatements_.end();
+  if (*preparing) {
+    known = fixedStatements_.emplace(text, nextStatementName()).first;
+    if (PQsendPrepare(connection_, known->second.constData(), text.constData(), 0, nullptr) != 1) {
+      fixedStatements_.erase(known);
+      return false;
+    }
+  }
+  if (PQsendQueryPrepared(connection_, known->second.constData(), count, values, nullptr, nullptr, 0) == 1)
+    return true;
+  if (*preparing) fixedStatements_.erase(known);
+  return false;
+}
+
+void PostgresDriver::preparationAnswered(const QByteArray& text, bool taken) const {
+  if (!taken) fixedStatements_.erase(text);
 }
 
 bool PostgresDriver::takeConnection(bool keepBegin) const {

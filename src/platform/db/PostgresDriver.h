@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,17 @@ class PostgresDriver : public QSqlDriver {
   // The error of a failed result (or of the connection, when there is no result).
   QSqlError errorOf(pg_result* result, QSqlError::ErrorType type) const;
 
+  // Queues `text` (numbered parameters, values as text) in the pipeline the caller has entered,
+  // with text rows. The first time on this connection the statement is prepared under a name of
+  // its own in the same trip, so the server parses and plans it once: `*preparing` then says so,
+  // and the preparation's answer comes first and goes to preparationAnswered(). False when
+  // libpq could not queue it.
+  bool queueFixedStatement(const QByteArray& text, int count, const char* const* values,
+                           bool* preparing) const;
+  // Whether the server took the preparation queued for `text`; if not, it is prepared again the
+  // next time.
+  void preparationAnswered(const QByteArray& text, bool taken) const;
+
  private:
   void readTextLikeTypes();
 
@@ -70,6 +82,7 @@ class PostgresDriver : public QSqlDriver {
   mutable quint64 statementsNamed_ = 0;
   mutable PostgresResult* streaming_ = nullptr;
   mutable bool beginHeldBack_ = false;
+  mutable std::map<QByteArray, QByteArray> fixedStatements_;  // text -> name on this connection
 };
 
 }  // namespace db

@@ -237,7 +237,8 @@ bool PostgresResult::runAfterBegin(PGconn* connection, const std::function<bool(
     setLastError(driver->errorOf(nullptr, QSqlError::StatementError));
     return false;
   }
-  const bool begun = PQsendQueryParams(connection, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  bool preparing = false;
+  const bool begun = driver->queueFixedStatement("BEGIN", 0, nullptr, &preparing);
   const bool queued = begun && send();
   // What was queued goes even when the statement could not be: the transaction is then begun,
   // as its guard takes it to be, and the statement fails.
@@ -246,6 +247,12 @@ bool PostgresResult::runAfterBegin(PGconn* connection, const std::function<bool(
   if (!queued || !synced) failure = driver->errorOf(nullptr, QSqlError::StatementError);
   bool ran = false;
   if (synced) {
+    if (preparing) {
+      PGresult* prepared = PQgetResult(connection);
+      driver->preparationAnswered("BEGIN", PQresultStatus(prepared) == PGRES_COMMAND_OK);
+      PQclear(prepared);
+      PQclear(PQgetResult(connection));
+    }
     // BEGIN's answer and the null after it.
     if (PGresult* answer = PQgetResult(connection)) {
       if (PQresultStatus(answer) != PGRES_COMMAND_OK && !failure.isValid())

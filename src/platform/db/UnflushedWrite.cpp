@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/db/DbError.h"
-#include "platform/db/DriverHandle.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -78,14 +78,14 @@ QList<QVariantList> UnflushedWrite::run() {
     throw std::logic_error("an unflushed write runs before the operation's transaction begins");
   database_.ensureUsable();
   if (!database_.isPostgres()) return runAsQuery();
-  pg_conn* connection = postgresConnection(database_.connection().driver());
+  const auto* driver = dynamic_cast<const PostgresDriver*>(database_.connection().driver());
   // A statement of the driver's own still reading its rows has the connection: the write then
   // goes the longer way, statement by statement. Results left behind by statements already
   // finished are dropped first, as the driver's next statement would drop them.
-  if (connection && database_.statementsLent() == 0) {
+  if (driver && driver->connection() && database_.statementsLent() == 0) {
     database_.runBeforeCommit();
-    while (PGresult* left = PQgetResult(connection)) PQclear(left);
-    if (PQtransactionStatus(connection) == PQTRANS_IDLE) return runInOneTrip(connection);
+    while (PGresult* left = PQgetResult(driver->connection())) PQclear(left);
+    if (PQtransactionStatus(driver->connection()) == PQTRANS_IDLE) return runInOneTrip(*driver);
   }
   Transaction transaction(database_);
   database_.execute(QLatin1String(kUnflushed));
@@ -147,40 +147,50 @@ QString UnflushedWrite::numberedStatement() const {
   return numbered;
 }
 
-QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
+QList<QVariantList> UnflushedWrite::runInOneTrip(const PostgresDriver& driver) const {
+  pg_conn* connection = driver.connection();
   std::vector<TextValue> values;
   for (const auto& [placeholder, value] : values_) values.push_back(textValue(value));
   std::vector<const char*> pointers;
   for (const TextValue& value : values) pointers.push_back(value.null ? nullptr : value.text.constData());
   const QByteArray statement = numberedStatement().toUtf8();
 
-  const auto send = [connection](const char* command, int count, const char* const* parameters) {
-    return PQsendQueryParams(connection, command, count, nullptr, parameters, nullptr, nullptr, 0) == 1;
+  // What the trip asks, in order: each statement, prepared first when the connection has not
+  // seen it yet.
+  struct Answer {
+    QByteArray preparation;  // the statement prepared; empty: the write's own or another's run
+    bool rows = false;
   };
-  const bool sent = PQenterPipelineMode(connection) == 1 && send(kBegin, 0, nullptr) &&
-                    send(kUnflushed, 0, nullptr) &&
-                    send(statement.constData(), static_cast<int>(pointers.size()), pointers.data()) &&
-                    send(kCommit, 0, nullptr) && PQpipelineSync(connection) == 1;
+  std::vector<Answer> answers;
+  const auto queue = [&](const QByteArray& text, int count, const char* const* parameters, bool rows) {
+    bool preparing = false;
+    const bool queued = driver.queueFixedStatement(text, count, parameters, &preparing);
+    if (preparing) answers.push_back({text, false});
+    if (queued) answers.push_back({{}, rows});
+    return queued;
+  };
+  const bool sent = PQenterPipelineMode(connection) == 1 && queue(kBegin, 0, nullptr, false) &&
+                    queue(kUnflushed, 0, nullptr, false) &&
+                    queue(statement, static_cast<int>(pointers.size()), pointers.data(), true) &&
+                    queue(kCommit, 0, nullptr, false) && PQpipelineSync(connection) == 1;
 
-  // The answers: one result (and a null) for each statement, then the end of the trip. A
-  // statement the server refused leaves the ones after it unrun and the transaction to roll back.
+  // The answers: one result (and a null) for each, then the end of the trip. A statement the
+  // server refused leaves the ones after it unrun and the transaction to roll back.
   QList<QVariantList> rows;
   QString refusal;
-  int statementsAnswered = 0;
   bool ended = false;
-  while (sent && !ended && statementsAnswered < 4) {
-    PGresult* next = PQgetResult(connection);
-    if (!next) {
-      ++statementsAnswered;
-      continue;
-    }
-    const Result result(next, &PQclear);
-    switch (PQresultStatus(result.get())) {
+  for (size_t at = 0; sent && !ended && at < answers.size(); ++at) {
+    const Result result(PQgetResult(connection), &PQclear);
+    if (!result) break;  // the connection is gone
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (!answers[at].preparation.isEmpty())
+      driver.preparationAnswered(answers[at].preparation, status == PGRES_COMMAND_OK);
+    switch (status) {
       case PGRES_PIPELINE_SYNC:
         ended = true;
         break;
       case PGRES_TUPLES_OK:
-        rows = rowsOf(result.get());
+        if (answers[at].rows) rows = rowsOf(result.get());
         break;
       case PGRES_COMMAND_OK:
       case PGRES_PIPELINE_ABORTED:
@@ -189,6 +199,7 @@ QList<QVariantList> UnflushedWrite::runInOneTrip(pg_conn* connection) const {
         if (refusal.isEmpty()) refusal = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
         if (PQstatus(connection) != CONNECTION_OK) ended = true;
     }
+    if (!ended) PQclear(PQgetResult(connection));  // the null after each answer
   }
   while (sent && !ended && PQstatus(connection) == CONNECTION_OK) {
     const Result result(PQgetResult(connection), &PQclear);

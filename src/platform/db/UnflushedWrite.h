@@ -7,9 +7,9 @@
 
 #include "platform/db/Database.h"
 
-struct pg_conn;
-
 namespace db {
+
+class PostgresDriver;
 
 // One writing statement in a transaction of its own whose commit does not wait for the log
 // flush: what drawing a counter needs, whose row every workstation updates. On PostgreSQL the
@@ -31,7 +31,7 @@ class UnflushedWrite {
 
  private:
   QList<QVariantList> runAsQuery() const;
-  QList<QVariantList> runInOneTrip(pg_conn* connection) const;
+  QList<QVariantList> runInOneTrip(const PostgresDriver& driver) const;
   // The statement with libpq's numbered placeholders ($1...) for the named ones bound.
   QString numberedStatement() const;
 
