@@ -158,7 +158,7 @@ QList<QVariantList> UnflushedWrite::runInOneTrip(const PostgresDriver& driver) c
   // What the trip asks, in order: each statement, prepared first when the connection has not
   // seen it yet.
   struct Answer {
-    QByteArray preparation;  // the statement prepared; empty: the write's own or another's run
+    QByteArray preparation;  // the statement this answer prepares; empty: a statement run
     bool rows = false;
   };
   std::vector<Answer> answers;
