@@ -243,7 +243,7 @@ class BatchTable : public DataSetModel {
   bool readsInBatches() const;
   // Shows rows read after the first ones, from `firstSlot` on, after the rows shown.
   void showRowsFrom(int firstSlot);
-  // Rows read by key, from `firstSlot` on: they show once in order.
+  // Rows read as stored, from `firstSlot` on: they show once in order.
   void holdRowsFrom(int firstSlot);
   // Every slot in the order shown, the last `untaken` not given by the order: rows deleted
   // meanwhile, left out unless the operator changed them.
@@ -256,7 +256,7 @@ class BatchTable : public DataSetModel {
   int slotOfKey(const QVariant& key) const;
 
   db::Database database_;
-  int heldFrom_ = -1;  // the first slot read by key and not shown yet; -1: none
+  int heldFrom_ = -1;  // the first slot read as stored and not shown yet; -1: none
   QString table_;
   QString keyColumn_;
   bool readOnly_ = false;

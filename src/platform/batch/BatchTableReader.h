@@ -30,9 +30,9 @@ class BatchTableReader {
   struct Listener {
     // Rows from `firstSlot` on, read after the first ones in the order they show.
     std::function<void(int firstSlot)> rowsRead;
-    // Rows from `firstSlot` on, read by key: they show once their order is read.
+    // Rows from `firstSlot` on, read as stored: they show once their order is read.
     std::function<void(int firstSlot)> rowsHeld;
-    // The rest read by key is in: every slot in the order shown, the last `untaken` of them
+    // The rest read as stored is in: every slot in the order shown, the last `untaken` of them
     // slots the order did not give (rows deleted meanwhile). Reading has stopped.
     std::function<void(std::vector<int> order, size_t untaken)> orderRead;
     // Reading the rest failed and has stopped; half a list would pass for the whole one.
