@@ -138,8 +138,18 @@ void RowArrangement::arrange(const ColumnStore& columns, const PendingChanges& c
   std::vector<int> candidates;
   candidates.reserve(slotCount_);
   const bool filtered = rowFilter_ || !columnFilters_.isEmpty();
+  const auto shows = [&](int slot) {
+    return changes.isShowable(slot) && (!filtered || passesFilters(columns, slot));
+  };
+  // Filtered in the order of the slots, the rows are read where they lie in the store, not
+  // all over it as the loaded order visits them: a large list filters several times faster.
+  std::vector<char> passing;
+  if (filtered && !loadedOrder_.empty()) {
+    passing.resize(arranged);
+    for (size_t slot = 0; slot < arranged; ++slot) passing[slot] = shows(int(slot));
+  }
   const auto consider = [&](int slot) {
-    if (changes.isShowable(slot) && (!filtered || passesFilters(columns, slot))) candidates.push_back(slot);
+    if (passing.empty() ? shows(slot) : passing[size_t(slot)] != 0) candidates.push_back(slot);
   };
   // The loaded order lists every slot up to the highest it names; slots added later follow.
   for (int slot : loadedOrder_)
