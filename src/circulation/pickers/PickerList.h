@@ -9,9 +9,10 @@ namespace circulation {
 
 // The rows a picker offers, read once and never read again: what is added, changed or
 // deleted afterwards shows only after the program restarts. The first rows show at once and
-// the rest follow in batches (BatchTable::setFirstRows()), read in key order, which is the
-// fastest, and put in order once all are read (BatchTable::openInKeyOrder()). The chosen row
-// is the current one; callers read its values by field name.
+// the rest follow in batches (BatchTable::setFirstRows()), read as the table stores them, which
+// is the fastest, and put in order by their keys once all are read
+// (BatchTable::openInKeyOrder()). The chosen row is the current one; callers read its values
+// by field name.
 class PickerList {
  public:
   PickerList(const db::Database& database, PickerListing listing);
