@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
         continue;
       }
       const db::Database& database = fixture.database();
-      measure(engine, "document numbers", count,
-              [&] { common::NextDocumentNumber(database, QStringLiteral("TSJY")); });
+      // The loan desk's numbers: written at once by the loan, so drawn without waiting for the flush.
+      measure(engine, "document numbers", count, [&] {
+        common::NextDocumentNumber(database, QStringLiteral("TSJY"), common::NumberUse::WrittenAtOnce);
+      });
       measure(engine, "record ids", count, [&] { common::NextRecordId(database, QStringLiteral("CZRYB")); });
     } catch (const db::DbError& error) {
       std::printf("%-9s %s\n", engine, qPrintable(error.text()));

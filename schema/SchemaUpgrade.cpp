@@ -134,19 +134,25 @@ QList<WidthConstraint> postgresWidths(const db::Database& database, const QStrin
 
 void replacePostgresWidth(const db::Database& database, const QString& table, const QString& column,
                           const QList<WidthConstraint>& old, int width) {
-  db::Transaction transaction(database);
-  // Logins read CZRYB: waiting long for a workstation's lock would hold every one of them up.
-  database.execute(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
-  for (const WidthConstraint& constraint : old) {
-    QString name = constraint.name;
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    database.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(table, name));
+  try {
+    db::Transaction transaction(database);
+    // Logins read CZRYB: waiting long for a workstation's lock would hold every one of them up.
+    database.execute(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+    for (const WidthConstraint& constraint : old) {
+      QString name = constraint.name;
+      name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+      database.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(table, name));
+    }
+    database.execute(
+        QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (char_length(%3) <= %4)")
+            .arg(table, (table + QLatin1Char('_') + column + QStringLiteral("_check")).toLower(), column)
+            .arg(width));
+    transaction.commit();
+  } catch (const db::DbError& error) {
+    // A workstation held the table past the wait: rolled back, said as a SQLite file locked is.
+    if (db::failure::isLockTimeout(error)) throw db::failure::busy();
+    throw;
   }
-  database.execute(
-      QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (char_length(%3) <= %4)")
-          .arg(table, (table + QLatin1Char('_') + column + QStringLiteral("_check")).toLower(), column)
-          .arg(width));
-  transaction.commit();
 }
 
 // ---- The step

@@ -95,8 +95,39 @@ bool OperatorRegister::hasPendingChanges() const {
 }
 
 bool OperatorRegister::save(QString* error) {
+  try {
+    redrawTakenIds();
+  } catch (const db::DbError& failure) {
+    if (error) *error = failure.text();
+    return false;
+  }
   // Rights hidden by the current operator's filter are written as well.
   return BatchTable::saveTogether({&operators_, &rights_}, {}, error);
+}
+
+void OperatorRegister::redrawTakenIds() {
+  const QString idColumn = QStringLiteral("Id");
+  const QString operatorColumn = QStringLiteral("RyId");
+  for (int row = 0; row < operators_.rowCount(); ++row) {
+    const QVariant id = operators_.value(row, idColumn);
+    if (operators_.rowState(row) != platform::RowState::Inserted || id.isNull() ||
+        db::Query(database_, QStringLiteral("SELECT count(*) FROM CZRYB WHERE Id=?"))
+                .add(id)
+                .scalar()
+                .toInt() == 0)
+      continue;
+    const int drawn = common::NextRecordId(database_, QStringLiteral("CZRYB"));
+    if (!operators_.setValue(row, idColumn, drawn)) throw db::DbError(operators_.lastError());
+    rights_.setRowFilter([operatorColumn, id](const RowValues& right) {
+      const QVariant value = right.value(operatorColumn);
+      return !value.isNull() && value.toInt() == id.toInt();
+    });
+    QList<BatchTable::RowId> rights;
+    for (int right = 0; right < rights_.rowCount(); ++right) rights.append(rights_.rowId(right));
+    for (const BatchTable::RowId right : rights)
+      rights_.setValue(rights_.rowOf(right), operatorColumn, drawn);
+    showCurrentOperatorsRights();
+  }
 }
 
 }  // namespace admin

@@ -45,11 +45,14 @@ class OperatorRegister {
 
   bool hasPendingChanges() const;
   // False, with every row still pending and the database unchanged, when the save fails;
-  // `error` then holds the engine's message.
+  // `error` then holds the engine's message. A new operator whose drawn id is stored already
+  // (a server crash handed it out again) first draws another, its rights following it.
   bool save(QString* error = nullptr);
 
  private:
   void readFunctions();
+  // Throws db::DbError.
+  void redrawTakenIds();
 
   db::Database database_;
   QList<int> functionIds_;  // in Id order

@@ -5,8 +5,8 @@
 #include "common/TextRoutines.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneTripWrite.h"
 #include "platform/db/Query.h"
-#include "platform/db/UnflushedWrite.h"
 
 namespace common {
 
@@ -22,14 +22,16 @@ QString drawnKeyTable(const QString& table) {
 
 // Runs the draw and reads its one row. Each draw is a transaction of its own: inside the
 // operation's transaction the counter row would stay locked until that one ends and would be
-// given back on its rollback, so that is refused. On PostgreSQL the draw's commit does not wait
-// for its log flush, and the draw reaches the server with its BEGIN and COMMIT in one round
-// trip: the counter row every desk updates is locked only while the server runs the statement,
-// never through a disk write or a reply's way to the workstation, so desks do not queue behind
-// each other. Nothing durable can be lost by it: the log is written in order, so the commit of
-// any operation that uses the number flushes the draw first; a crash before that loses only a
-// number nobody used.
-QVariantList drawnRow(db::UnflushedWrite& draw, const QString& failure) {
+// given back on its rollback, so that is refused. On PostgreSQL the draw reaches the server with
+// its BEGIN and COMMIT in one round trip: the counter row every desk updates is locked only
+// while the server runs the statement, never through a reply's way to the workstation. Whether
+// its commit also waits for the log flush depends on who keeps the number (NumberUse).
+db::OneTripWrite::Commit commitFor(NumberUse use) {
+  return use == NumberUse::HeldByWindow ? db::OneTripWrite::Commit::Flushed
+                                        : db::OneTripWrite::Commit::Unflushed;
+}
+
+QVariantList drawnRow(db::OneTripWrite& draw, const QString& failure) {
   const QList<QVariantList> rows = draw.run();
   if (rows.size() != 1) throw db::DbError(failure);
   return rows.front();
@@ -37,11 +39,12 @@ QVariantList drawnRow(db::UnflushedWrite& draw, const QString& failure) {
 
 }  // namespace
 
-QString NextDocumentNumber(const db::Database& database, const QString& series) {
-  return NextDocumentNumber(database, series, platform::workstationToday());
+QString NextDocumentNumber(const db::Database& database, const QString& series, NumberUse use) {
+  return NextDocumentNumber(database, series, platform::workstationToday(), use);
 }
 
-QString NextDocumentNumber(const db::Database& database, const QString& series, const QDate& today) {
+QString NextDocumentNumber(const db::Database& database, const QString& series, const QDate& today,
+                           NumberUse use) {
   const db::Dialect dialect = database.dialect();
   // Only a later day restarts the series; an earlier one continues the day already reached.
   const QString earlierDay = QStringLiteral("AutoCode.EndDate IS NULL OR %1 < %2")
@@ -54,7 +57,7 @@ QString NextDocumentNumber(const db::Database& database, const QString& series, 
                                 "EndDate = CASE WHEN %1 THEN excluded.EndDate ELSE AutoCode.EndDate END "
                                 "RETURNING EndDate, EndNumb")
                                 .arg(earlierDay);
-  db::UnflushedWrite draw(database, statement);
+  db::OneTripWrite draw(database, statement, commitFor(use));
   draw.bind(QStringLiteral(":name"), series).bind(QStringLiteral(":today"), today);
   const QVariantList row = drawnRow(draw, QStringLiteral("单据编号未能取得"));
   const QDate day = db::dateFromValue(row.value(0));
@@ -72,7 +75,7 @@ int NextRecordId(const db::Database& database, const QString& table) {
           "RETURNING Endid")
           .arg(name, db::sql::greatest(database.dialect(), QStringLiteral("coalesce(AutoId.Endid, 0) + 1"),
                                        QStringLiteral("excluded.Endid")));
-  db::UnflushedWrite draw(database, statement);
+  db::OneTripWrite draw(database, statement, commitFor(NumberUse::HeldByWindow));
   draw.bind(QStringLiteral(":name"), name);
   return drawnRow(draw, QStringLiteral("记录编号未能取得")).value(0).toInt();
 }

@@ -75,8 +75,24 @@ std::optional<QString> ArchivePosting::questionBeforePosting(const DocumentList&
   return std::nullopt;
 }
 
+QList<PostingStatement> ArchivePosting::lockInIdOrder(const DocumentList& list, int row) const {
+  // SQLite's write lock is the whole file's, taken at the transaction's start.
+  if (!list.database().isPostgres()) return {};
+  QString condition = QStringLiteral("BarCode=?");
+  QVariantList values{list.value(row, barcodeColumn)};
+  if (kind_.otherArchiveRows) {
+    const ArchiveRows others = kind_.otherArchiveRows(list, row);
+    condition += QStringLiteral(" OR (%1)").arg(others.condition);
+    values.append(others.values);
+  }
+  // count(*) reads every row the lock takes; the locks go in the sorted order.
+  return {{QStringLiteral("SELECT count(*) FROM (SELECT Id FROM %1 WHERE %2 ORDER BY Id FOR UPDATE) AS l")
+               .arg(kind_.archiveTable, condition),
+           values, false}};
+}
+
 QList<PostingStatement> ArchivePosting::postingStatements(const DocumentList& list, int row, int quantity) {
-  QList<PostingStatement> statements;
+  QList<PostingStatement> statements = lockInIdOrder(list, row);
   if (rowExists_)
     // Every row of the barcode; a row gone meanwhile fails the posting.
     statements.append(
@@ -93,12 +109,15 @@ QList<PostingStatement> ArchivePosting::newRowStatements(const DocumentList& lis
   const QVariant barcode = list.value(row, barcodeColumn);
   QList<PostingStatement> statements;
   // Another workstation posting the same new barcode waits here until it has committed (the
-  // write lock of a SQLite transaction does the same), so the check below sees its row.
+  // write lock of a SQLite transaction does the same), so the check below sees its row. The
+  // lock is on the barcode folded as the column compares it (citext folds with lower()): "QN9"
+  // and "qn9" are one barcode and take one lock.
   if (list.database().isPostgres())
-    statements.append({QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(hashtext('%1:'||?))) AS l")
-                           .arg(kind_.archiveTable),
-                       {barcode},
-                       false});
+    statements.append(
+        {QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(hashtext('%1:'||lower(?)))) AS l")
+             .arg(kind_.archiveTable),
+         {barcode},
+         false});
   QStringList columns;
   QVariantList values;
   for (const ArchiveColumn& column : kind_.newRowColumns) {
@@ -130,14 +149,15 @@ std::optional<QString> ArchivePosting::refuseUnposting(const DocumentList& list,
 
 QList<PostingStatement> ArchivePosting::unpostingStatements(const DocumentList& list, int row, int quantity) {
   const QVariant barcode = list.value(row, barcodeColumn);
+  QList<PostingStatement> statements = lockInIdOrder(list, row);
   // All rows of the barcode or none: a loan meanwhile that leaves one with fewer copies than
   // on loan fails the reversal, as does a row gone.
-  QList<PostingStatement> statements{{QStringLiteral("UPDATE %1 SET KCZL=COALESCE(KCZL,0)-? WHERE BarCode=? "
-                                                     "AND COALESCE(KCZL,0)-?>=COALESCE(JYSL,0) "
-                                                     "AND NOT EXISTS (SELECT 1 FROM %1 b WHERE b.BarCode=? "
-                                                     "AND COALESCE(b.KCZL,0)-?<COALESCE(b.JYSL,0))")
-                                          .arg(kind_.archiveTable),
-                                      {quantity, barcode, quantity, barcode, quantity}}};
+  statements.append({QStringLiteral("UPDATE %1 SET KCZL=COALESCE(KCZL,0)-? WHERE BarCode=? "
+                                    "AND COALESCE(KCZL,0)-?>=COALESCE(JYSL,0) "
+                                    "AND NOT EXISTS (SELECT 1 FROM %1 b WHERE b.BarCode=? "
+                                    "AND COALESCE(b.KCZL,0)-?<COALESCE(b.JYSL,0))")
+                         .arg(kind_.archiveTable),
+                     {quantity, barcode, quantity, barcode, quantity}});
   statements.append(followUp(list, row, quantity, false));
   return statements;
 }

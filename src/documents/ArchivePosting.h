@@ -20,6 +20,12 @@ struct ArchiveColumn {
   Value value = Value::AsItIs;
 };
 
+// Rows of an archive named by a condition on the archive's own columns, values bound in order.
+struct ArchiveRows {
+  QString condition;
+  QVariantList values;
+};
+
 // What differs between the postings of vouchers that bring copies into an archive (books into
 // TSDA, periodical issues into QKDA): the archive, the columns a new row takes from the
 // voucher, the question and messages, and what else the posting changes.
@@ -37,13 +43,16 @@ struct ArchivePostingKind {
   // voucher names, to the issues a volume binds; none when nothing.
   std::function<QList<PostingStatement>(const DocumentList& list, int row, int quantity, bool posting)>
       followUp;
+  // The archive's other rows the follow-up changes (the issues a volume binds); none when unset.
+  std::function<ArchiveRows(const DocumentList& list, int row)> otherArchiveRows;
 };
 
 // 登帐 of a voucher that brings copies of one barcode (BarCode) into an archive: a barcode not
 // in it yet becomes a new row from the voucher's description; for one already there the posting
 // asks whether the copies go to it (every row of the barcode). A negative quantity is refused.
 // 反登帐 takes the copies back, never below the copies on loan; the row stays. Both follow up on
-// the order the voucher names as its kind says.
+// the order the voucher names as its kind says. Both lock every archive row they change first,
+// in the order of their ids, so two postings sharing rows never wait for each other in a circle.
 class ArchivePosting : public VoucherPosting {
  public:
   explicit ArchivePosting(ArchivePostingKind kind);
@@ -63,6 +72,7 @@ class ArchivePosting : public VoucherPosting {
 
  private:
   QList<PostingStatement> newRowStatements(const DocumentList& list, int row, int quantity) const;
+  QList<PostingStatement> lockInIdOrder(const DocumentList& list, int row) const;
   int archiveRows(const DocumentList& list, const QString& barcode) const;
   bool wouldLendMoreThanHeld(const DocumentList& list, const QString& barcode, int quantity) const;
   QList<PostingStatement> followUp(const DocumentList& list, int row, int quantity, bool posting) const;

@@ -11,7 +11,7 @@ DetailList::DetailList(const db::Database& database, DetailKind kind)
 }
 
 void DetailList::changed() const {
-  if (whenChanged_) whenChanged_();
+  if (whenChanged_ && !renaming_) whenChanged_();
 }
 
 void DetailList::open(const QDate& from, const QDate& to) {
@@ -27,6 +27,23 @@ void DetailList::follow(const QVariant& key) {
     rows_.open(kind_.statement, {{QStringLiteral(":id"), key.isNull() ? QVariant(-1) : key}});
     return;
   }
+  showDocument();
+}
+
+void DetailList::renameDocument(const QVariant& from, const QVariant& to) {
+  if (kind_.reading != DetailKind::Reading::WithTheList || !rows_.isOpen()) return;
+  const QString column = kind_.documentColumn;
+  rows_.setRowFilter([column, from](const platform::RowValues& row) {
+    const QVariant value = row.value(column);
+    return !value.isNull() && value.toLongLong() == from.toLongLong();
+  });
+  QList<platform::BatchTable::RowId> ids;
+  for (int row = 0; row < rows_.rowCount(); ++row) ids.append(rows_.rowId(row));
+  // Not a change the operator made to the document shown.
+  renaming_ = true;
+  for (const platform::BatchTable::RowId id : ids) rows_.setValue(rows_.rowOf(id), column, to);
+  renaming_ = false;
+  if (documentKey_.toLongLong() == from.toLongLong()) documentKey_ = to;
   showDocument();
 }
 

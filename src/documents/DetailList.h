@@ -59,6 +59,9 @@ class DetailList {
   bool removeCurrent();
   // Every row of the document shown, pending.
   void removeAll();
+  // The rows of the document keyed `from`, shown or not, go to the document keyed `to`,
+  // pending; the document shown stays.
+  void renameDocument(const QVariant& from, const QVariant& to);
   // Called whenever a row of the document shown is added, changed or deleted.
   void setWhenChanged(std::function<void()> changed) { whenChanged_ = std::move(changed); }
 
@@ -70,6 +73,7 @@ class DetailList {
   platform::BatchTable rows_;
   QVariant documentKey_;
   std::function<void()> whenChanged_;
+  bool renaming_ = false;
 };
 
 }  // namespace documents

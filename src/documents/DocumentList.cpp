@@ -131,9 +131,34 @@ bool DocumentList::saveWith(const std::function<void()>& inSameTransaction) {
     lastError_ = QStringLiteral("数据没有打开");
     return false;
   }
+  try {
+    redrawTakenNumbers();
+  } catch (const db::DbError& error) {
+    lastError_ = error.text();
+    return false;
+  }
   QList<platform::BatchTable*> tables{&rows_};
   if (detail_ && detail_->rows().isOpen() && !detail_->rows().isReadOnly()) tables.append(&detail_->rows());
   return platform::BatchTable::saveTogether(tables, inSameTransaction, &lastError_);
+}
+
+void DocumentList::redrawTakenNumbers() {
+  const QString taken = QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?").arg(kind_.table);
+  for (int row = 0; row < rows_.rowCount(); ++row) {
+    if (rows_.rowState(row) != platform::RowState::Inserted) continue;
+    const QVariant number = rows_.value(row, kind_.numberColumn);
+    if (!number.isNull() &&
+        db::Query(database_, taken.arg(kind_.numberColumn)).add(number).scalar().toInt() > 0 &&
+        !rows_.setValue(row, kind_.numberColumn, common::NextDocumentNumber(database_, kind_.series)))
+      throw db::DbError(rows_.lastError());
+    const QVariant key = rows_.value(row, kind_.keyColumn);
+    if (!kind_.keyDrawn || key.isNull() ||
+        db::Query(database_, taken.arg(kind_.keyColumn)).add(key).scalar().toInt() == 0)
+      continue;
+    const QVariant drawn = common::NextRecordId(database_, kind_.table);
+    if (!rows_.setValue(row, kind_.keyColumn, drawn)) throw db::DbError(rows_.lastError());
+    if (detail_) detail_->renameDocument(key, drawn);
+  }
 }
 
 QString DocumentList::failureText(const QString& ownFailure) const {
@@ -215,12 +240,7 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
   } catch (const db::DbError& error) {
     return {.message = error.text()};
   }
-  // The new state is written with the state read here in its WHERE: a voucher another
-  // workstation has posted or reversed meanwhile fails the save, and so the whole posting.
-  for (const QString& column : posting.columnsPostedFrom())
-    if (rows_.columnOf(column) >= 0) rows_.holdValue(row, column);
-  if (!rows_.setValue(row, stateColumn, direction.to) ||
-      !saveWith([this, &statements] { runStatements(database_, statements); })) {
+  if (!writePosting(posting, row, direction.to, statements)) {
     if (lastError_.isEmpty()) lastError_ = rows_.lastError();
     rows_.cancelPendingChanges();
     // Nothing else was pending (the rows were saved first), so the list can be read again;
@@ -230,6 +250,32 @@ DocumentList::PostingResult DocumentList::runPosting(VoucherPosting& posting, Po
             .readAgain = !db::failure::isServerUnreachable(lastError_)};
   }
   return {.done = true, .message = direction.success};
+}
+
+bool DocumentList::writePosting(const VoucherPosting& posting, int row, int state,
+                                const QList<PostingStatement>& statements) {
+  for (int attempt = 1;; ++attempt) {
+    // The new state is written with the state read here in its WHERE: a voucher another
+    // workstation has posted or reversed meanwhile fails the save, and so the whole posting.
+    for (const QString& column : posting.columnsPostedFrom())
+      if (rows_.columnOf(column) >= 0) rows_.holdValue(row, column);
+    if (!rows_.setValue(row, stateColumn, state)) return false;
+    bool endedForAnother = false;
+    const bool saved = saveWith([this, &statements, &endedForAnother] {
+      try {
+        runStatements(database_, statements);
+      } catch (const db::DbError& error) {
+        endedForAnother = db::failure::endedForAnother(error);
+        throw;
+      }
+    });
+    if (saved) return true;
+    // The engine gave way to another posting (a deadlock's victim, a serialization failure, a
+    // SQLite file locked past the wait): nothing was written, so it is run once more.
+    endedForAnother = endedForAnother || lastError_ == db::failure::busy().text();
+    if (!endedForAnother || attempt > 1 || saveOutcomeUnknown()) return false;
+    rows_.cancelPendingChanges();
+  }
 }
 
 int DocumentList::quantityOf(int row, const QString& column) const {

@@ -134,6 +134,14 @@ class DocumentList {
   };
   PostingResult runPosting(VoucherPosting& posting, PostingQuestions* questions, const Direction& direction);
   bool saveWith(const std::function<void()>& inSameTransaction);
+  // A new document whose drawn number or key is stored already (a server crash handed it out
+  // again) draws a new one, its rows following the key, so that its save can go through.
+  // Throws db::DbError.
+  void redrawTakenNumbers();
+  // A posting's one transaction: `row` to `state` and `statements`; false (lastError()) when
+  // it failed. Run once more when the engine ended it in favour of another transaction.
+  bool writePosting(const VoucherPosting& posting, int row, int state,
+                    const QList<PostingStatement>& statements);
   // What a save that failed before a posting means for it.
   PostingResult saveFailedBeforePosting() const;
   // Whether the current document's stored row still holds the state and `columns` as read.

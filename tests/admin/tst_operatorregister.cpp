@@ -99,6 +99,36 @@ class TestOperatorRegister : public QObject {
     QCOMPARE(operators.operators().value(row, QStringLiteral("Id")).toInt(), 3);
   }
 
+  // An id drawn at 添加 that a server crash handed out again (the counter set back here) and
+  // another workstation saved first: this save draws another, the operator's rights follow it.
+  void idHandedOutAgainIsDrawnAnew_data() { testsupport::addEngineRows(); }
+  void idHandedOutAgainIsDrawnAnew() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    OperatorRegister here(database);
+    here.open();
+    const int row = here.append();
+    QVERIFY(here.operators().setValue(row, QStringLiteral("Code"), QStringLiteral("zhao")));
+    QVERIFY(here.rights().setValue(44, QStringLiteral("CZQX"), 1));
+    db::Query(database, QStringLiteral("UPDATE AutoId SET Endid = Endid - 1 WHERE Name = 'CZRYB'")).exec();
+    OperatorRegister there(fixture.openAnother());
+    there.open();
+    QVERIFY(there.operators().setValue(there.append(), QStringLiteral("Code"), QStringLiteral("qian")));
+    QVERIFY(there.save());
+
+    QString error;
+    QVERIFY2(here.save(&error), qPrintable(error));
+    QCOMPARE(here.operators().value(row, QStringLiteral("Id")).toInt(), 3);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE Id = 2 AND Code = 'qian'")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE Id = 3 AND Code = 'zhao'")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 2")), 50);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 3")), 50);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 3 AND FId = 45 "
+                                            "AND CZQX = 1")),
+             1);
+    QCOMPARE(here.rights().rowCount(), 50);
+  }
+
   // Two new operators and an edited right of Admin; one bad value fails the whole save,
   // whether the operators or the very last right carries it.
   void failedSaveKeepsEverythingPending_data() {

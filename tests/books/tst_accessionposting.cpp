@@ -5,6 +5,7 @@
 #include "books/accession/BookAccessions.h"
 #include "documents/DocumentList.h"
 #include "platform/db/Query.h"
+#include "support/CommitHeldBack.h"
 #include "support/TestDatabase.h"
 
 using books::AccessionPosting;
@@ -303,6 +304,36 @@ class AccessionPostingTest : public QObject {
     QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("B1")), 4);
     QCOMPARE(accessionState(database, QStringLiteral("2")), 0);
     QCOMPARE(orderStateAndReceived(database, QStringLiteral("D1")), qMakePair(0, 0));
+  }
+
+  // Two workstations post the same new barcode typed in two letter cases at the same moment,
+  // the second while the first's commit is held back: one book; the second fails.
+  void sameNewBarcodeInTwoLetterCasesAtOnce_data() { testsupport::addEngineRows(); }
+  void sameNewBarcodeInTwoLetterCasesAtOnce() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int typeId = addClass(database);
+    bookstest::addAccession(database, QStringLiteral("1"), typeId, today,
+                            {{QStringLiteral("BarCode"), QStringLiteral("BN9")}});
+    bookstest::addAccession(
+        database, QStringLiteral("2"), typeId, today,
+        {{QStringLiteral("BarCode"), QStringLiteral("bn9")}, {QStringLiteral("RKSL"), 3}});
+    Vouchers here(database);
+    here.choose(QStringLiteral("1"));
+    QString second;
+    testsupport::CommitHeldBack there(fixture, database, [&second](const db::Database& connection) {
+      Vouchers vouchers(connection);
+      vouchers.choose(QStringLiteral("2"));
+      AccessionPosting posting;
+      second = vouchers.list.post(posting).message;
+    });
+    AccessionPosting posting;
+    QCOMPARE(here.list.post(posting).message, QStringLiteral("登帐成功！"));
+    QVERIFY(there.wait());
+    QCOMPARE(second, QStringLiteral("登帐失败！"));
+    QCOMPARE(bookCount(database), 1);
+    QCOMPARE(bookstest::accessionCopiesOf(database, QStringLiteral("bn9")), 4);
+    QCOMPARE(accessionState(database, QStringLiteral("2")), 0);
   }
 
   // The book goes away while the operator answers the question: the posting fails whole.

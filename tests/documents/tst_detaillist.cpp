@@ -69,6 +69,49 @@ class DetailListTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A number and key drawn at 添加 that a server crash handed out again (the counters set back
+  // here) and another workstation saved first: this one's save draws new ones, its issues
+  // following the key, and goes through; the other's voucher and issues stay as they were.
+  void numberAndKeyHandedOutAgainAreDrawnAnew_data() { testsupport::addEngineRows(); }
+  void numberAndKeyHandedOutAgainAreDrawnAnew() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int mine = addIssue(database, QStringLiteral("Q1"));
+    const int theirs = addIssue(database, QStringLiteral("Q2"));
+    Volumes here(database);
+    QVERIFY(here.list.append(today, QStringLiteral("张三")) >= 0);
+    const QVariant key = here.list.currentKey();
+    const QString number = here.list.value(here.list.currentRow(), QStringLiteral("DJBH")).toString();
+    QVERIFY(here.issues.append({{QStringLiteral("Qkid"), mine}}) >= 0);
+    Query(database, QStringLiteral("UPDATE AutoCode SET EndNumb = EndNumb - 1 WHERE Name = 'GKHD'")).exec();
+    Query(database, QStringLiteral("UPDATE AutoId SET Endid = Endid - 1 WHERE Name = 'GKHD'")).exec();
+
+    Volumes there(fixture.openAnother());
+    QVERIFY(there.list.append(today, QStringLiteral("李四")) >= 0);
+    QCOMPARE(there.list.currentKey(), key);
+    QCOMPARE(there.list.value(there.list.currentRow(), QStringLiteral("DJBH")).toString(), number);
+    QVERIFY(there.issues.append({{QStringLiteral("Qkid"), theirs}}) >= 0);
+    QVERIFY(there.list.save());
+
+    QVERIFY2(here.list.save(), qPrintable(here.list.lastError()));
+    const QVariant newKey = here.list.currentKey();
+    QVERIFY(newKey != key);
+    QVERIFY(here.list.value(here.list.currentRow(), QStringLiteral("DJBH")).toString() != number);
+    QCOMPARE(here.issues.valuesOf(QStringLiteral("Qkid")), ids({mine}));
+    QCOMPARE(Query(database, QStringLiteral("SELECT count(DISTINCT DJBH) FROM GKHD")).scalar().toInt(), 2);
+    const auto issuesOf = [&](const QVariant& voucher) {
+      return Query(database, QStringLiteral("SELECT Qkid FROM GKHDMX WHERE DJID = ?"))
+          .add(voucher)
+          .scalar()
+          .toInt();
+    };
+    QCOMPARE(issuesOf(key), theirs);
+    QCOMPARE(issuesOf(newKey), mine);
+    QCOMPARE(
+        Query(database, QStringLiteral("SELECT JSRM FROM GKHD WHERE Id = ?")).add(key).scalar().toString(),
+        QStringLiteral("李四"));
+  }
+
   // A new voucher has its key at once, so issues can be bound to it before it is saved; 保存
   // writes the voucher and its issues together.
   void newDocumentTakesRowsBeforeItIsSaved_data() { testsupport::addEngineRows(); }

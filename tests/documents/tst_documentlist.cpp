@@ -256,6 +256,66 @@ class DocumentListTest : public QObject {
     QVERIFY(list.hasPendingChanges());
   }
 
+  // A posting or reversal the engine ends in favour of another transaction (a deadlock's
+  // victim, a serialization failure) runs once more; a second such end, or any other failure,
+  // gives the failure message with nothing written.
+  void postingEndedForAnotherRunsOnceMore_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("postgres:deadlock once") << QStringLiteral("40P01") << 1 << 2 << true;
+    QTest::newRow("postgres:serialization once") << QStringLiteral("40001") << 1 << 2 << true;
+    QTest::newRow("postgres:deadlock twice") << QStringLiteral("40P01") << 2 << 2 << false;
+    QTest::newRow("postgres:other failure") << QStringLiteral("23505") << 1 << 1 << false;
+  }
+  void postingEndedForAnotherRunsOnceMore() {
+    QFETCH(QString, state);
+    QFETCH(int, failures);
+    QFETCH(int, attempts);
+    QFETCH(bool, done);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    // Counts every attempt, rolled back or not, and fails the first `failures` of them.
+    database.execute(QStringLiteral("CREATE SEQUENCE attempts"));
+    database.execute(QStringLiteral("CREATE FUNCTION end_for_another() RETURNS int LANGUAGE plpgsql AS $$ "
+                                    "BEGIN IF nextval('attempts') <= %1 THEN RAISE EXCEPTION 'ended' "
+                                    "USING ERRCODE = '%2'; END IF; RETURN 1; END $$")
+                         .arg(failures)
+                         .arg(state));
+    class EndedPosting : public CopiesPosting {
+     public:
+      QList<documents::PostingStatement> postingStatements(const DocumentList& list, int row,
+                                                           int quantity) override {
+        QList<documents::PostingStatement> statements = CopiesPosting::postingStatements(list, row, quantity);
+        statements.append({QStringLiteral("SELECT end_for_another()"), {}, false});
+        return statements;
+      }
+      QList<documents::PostingStatement> unpostingStatements(const DocumentList& list, int row,
+                                                             int quantity) override {
+        QList<documents::PostingStatement> statements =
+            CopiesPosting::unpostingStatements(list, row, quantity);
+        statements.append({QStringLiteral("SELECT end_for_another()"), {}, false});
+        return statements;
+      }
+    } posting;
+    addBook(database, QStringLiteral("B1"), 2);
+    documentstest::addVoucher(database, QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    DocumentList list(database, stockVouchers());
+    list.open(monthAgo, today);
+
+    const DocumentList::PostingResult posted = list.post(posting);
+    QCOMPARE(posted.done, done);
+    QCOMPARE(posted.message, done ? QStringLiteral("登帐成功！") : QStringLiteral("登帐失败！"));
+    QCOMPARE(Query(database, QStringLiteral("SELECT last_value FROM attempts")).scalar().toInt(), attempts);
+    QCOMPARE(copiesOf(database, QStringLiteral("B1")), done ? 7 : 2);
+    QCOMPARE(voucherState(database, QStringLiteral("1")), done ? 1 : 0);
+    if (!done) return;
+    database.execute(QStringLiteral("ALTER SEQUENCE attempts RESTART"));
+    QCOMPARE(list.unpost(posting).message, QStringLiteral("反登帐成功！"));
+    QCOMPARE(copiesOf(database, QStringLiteral("B1")), 2);
+  }
+
   // Two workstations post the same voucher: one succeeds, the other fails and changes nothing.
   void postingTwiceFromTwoWorkstationsAddsOnce_data() { testsupport::addEngineRows(); }
   void postingTwiceFromTwoWorkstationsAddsOnce() {

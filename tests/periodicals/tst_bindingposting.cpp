@@ -1,9 +1,13 @@
 #include <QTest>
+#include <barrier>
+#include <thread>
+#include <vector>
 
 #include "BindingFixture.h"
 #include "periodicals/binding/BindingPosting.h"
 #include "periodicals/binding/BindingVouchers.h"
 #include "platform/db/Query.h"
+#include "support/CommitHeldBack.h"
 #include "support/TestDatabase.h"
 
 using bindingtest::addIssue;
@@ -228,6 +232,80 @@ class BindingPostingTest : public QObject {
     QCOMPARE(volumeCopies(database, QStringLiteral("V1")), 1);
     QCOMPARE(copiesOf(database, issue), 4);
     QCOMPARE(bindingtest::voucherState(database, second), 0);
+  }
+
+  // Two workstations bind into the same new barcode typed in two letter cases at the same
+  // moment, the second while the first's commit is held back: one volume, the second fails and
+  // its issue keeps its copies.
+  void sameNewBarcodeInTwoLetterCasesAtOnce_data() { testsupport::addEngineRows(); }
+  void sameNewBarcodeInTwoLetterCasesAtOnce() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int issue = addIssue(database, QStringLiteral("Q1"), 5);
+    const int otherIssue = addIssue(database, QStringLiteral("Q2"), 5);
+    Vouchers here(database);
+    const QString second = here.addVoucher(QStringLiteral("vn9"), 1, {otherIssue});
+    const QString first = here.addVoucher(QStringLiteral("VN9"), 1, {issue});
+    QString secondResult;
+    testsupport::CommitHeldBack there(fixture, database, [&](const db::Database& connection) {
+      Vouchers vouchers(connection);
+      vouchers.choose(second);
+      BindingPosting posting;
+      secondResult = vouchers.list.post(posting).message;
+    });
+    here.choose(first);
+    BindingPosting posting;
+    QCOMPARE(here.list.post(posting).message, QStringLiteral("登帐成功！"));
+    QVERIFY(there.wait());
+    QCOMPARE(secondResult, QStringLiteral("登帐失败！"));
+    QCOMPARE(bindingtest::periodicalsOf(database, QStringLiteral("vn9")), 1);
+    QCOMPARE(copiesOf(database, issue), 4);
+    QCOMPARE(copiesOf(database, otherIssue), 5);
+    QCOMPARE(bindingtest::voucherState(database, second), 0);
+  }
+
+  // Two vouchers binding the same issues listed in opposite orders, posted and reversed at two
+  // workstations at the same instants, round after round: every posting and reversal goes
+  // through, and the issues end with the copies they started with.
+  void issuesSharedInOppositeOrdersNeverDeadlock_data() { testsupport::addEngineRows(); }
+  void issuesSharedInOppositeOrdersNeverDeadlock() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int a = addIssue(database, QStringLiteral("QA"), 50);
+    const int b = addIssue(database, QStringLiteral("QB"), 50);
+    QStringList numbers;
+    {
+      Vouchers vouchers(database);
+      numbers << vouchers.addVoucher(QStringLiteral("V1"), 1, {a, b})
+              << vouchers.addVoucher(QStringLiteral("V2"), 1, {b, a});
+    }
+    constexpr int rounds = 25;
+    std::vector<QStringList> said(2);
+    std::barrier<> together(2);
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < 2; ++w)
+      workstations.emplace_back([&, w] {
+        const db::Database connection = fixture.openAnother();
+        Vouchers vouchers(connection);
+        vouchers.choose(numbers.at(w));
+        Answer yes(true);
+        BindingPosting posting;
+        for (int round = 0; round < rounds; ++round) {
+          together.arrive_and_wait();
+          said[w] << vouchers.list.post(posting, &yes).message;
+          together.arrive_and_wait();
+          said[w] << vouchers.list.unpost(posting).message;
+        }
+      });
+    for (std::thread& workstation : workstations) workstation.join();
+    for (const QStringList& messages : said) {
+      QCOMPARE(messages.size(), 2 * rounds);
+      for (int at = 0; at < messages.size(); ++at)
+        QCOMPARE(messages.at(at),
+                 at % 2 == 0 ? QStringLiteral("登帐成功！") : QStringLiteral("反登帐成功！"));
+    }
+    QCOMPARE(copiesOf(database, a), 50);
+    QCOMPARE(copiesOf(database, b), 50);
   }
 
   // Keys drawn at two workstations in turn never meet.

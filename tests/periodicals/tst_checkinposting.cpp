@@ -5,6 +5,7 @@
 #include "periodicals/checkin/CheckinPosting.h"
 #include "periodicals/checkin/PeriodicalCheckins.h"
 #include "platform/db/Query.h"
+#include "support/CommitHeldBack.h"
 #include "support/TestDatabase.h"
 
 using db::Query;
@@ -339,6 +340,31 @@ class CheckinPostingTest : public QObject {
     QCOMPARE(copiesOf(database, QStringLiteral("Q1")), 4);
     QCOMPARE(checkinState(database, QStringLiteral("2")), 0);
     QCOMPARE(subscriptionState(database, QStringLiteral("S1")), 0);
+  }
+
+  // Two workstations post the same new barcode typed in two letter cases at the same moment,
+  // the second while the first's commit is held back: one periodical; the second fails.
+  void sameNewBarcodeInTwoLetterCasesAtOnce_data() { testsupport::addEngineRows(); }
+  void sameNewBarcodeInTwoLetterCasesAtOnce() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addCheckin(database, QStringLiteral("1"), today, {{QStringLiteral("BarCode"), QStringLiteral("QN9")}});
+    addCheckin(database, QStringLiteral("2"), today,
+               {{QStringLiteral("BarCode"), QStringLiteral("qn9")}, {QStringLiteral("RKSL"), 3}});
+    Vouchers here(database);
+    here.choose(QStringLiteral("1"));
+    QString second;
+    testsupport::CommitHeldBack there(fixture, database, [&second](const db::Database& connection) {
+      Vouchers vouchers(connection);
+      vouchers.choose(QStringLiteral("2"));
+      second = vouchers.post();
+    });
+    QCOMPARE(here.post(), posted);
+    QVERIFY(there.wait());
+    QCOMPARE(second, QStringLiteral("登帐失败！"));
+    QCOMPARE(periodicalCount(database), 1);
+    QCOMPARE(copiesOf(database, QStringLiteral("qn9")), 4);
+    QCOMPARE(checkinState(database, QStringLiteral("2")), 0);
   }
 
   // The commit of a posting goes unanswered: the list says so and is read again as stored,

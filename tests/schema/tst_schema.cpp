@@ -11,6 +11,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "schema/DatabaseCreator.h"
 #include "schema/SchemaDescription.h"
 #include "schema/SchemaScript.h"
@@ -898,6 +899,33 @@ class TestSchema : public QObject {
     QCOMPARE(said, QStringLiteral("nothing to upgrade\n"));
     // A database made by this definition has nothing to upgrade either.
     QVERIFY(schema::upgradeDatabase(fixture.database()).isEmpty());
+  }
+
+  // A workstation holding the operator table past the upgrade's wait: the upgrade says the
+  // database is busy, as a SQLite file locked does, and changes nothing; later it goes through.
+  void upgradeWhileAWorkstationHoldsTheTable_data() {
+    QTest::addColumn<int>("engine");
+    QTest::newRow("postgres") << 0;
+  }
+  void upgradeWhileAWorkstationHoldsTheTable() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const OldDatabase old(db::Dialect::Postgres, scriptWithNarrowPasswords(db::Dialect::Postgres));
+    const QString widths = QStringLiteral(
+        "SELECT string_agg(pg_get_constraintdef(oid), ';' ORDER BY conname) FROM pg_constraint "
+        "WHERE conrelid = 'czryb'::regclass AND contype = 'c'");
+    const db::Database workstation = old.open();
+    const QString before = Query(workstation, widths).scalar().toString();
+    {
+      db::Transaction reading(workstation);
+      QCOMPARE(count(workstation, QStringLiteral("SELECT count(*) FROM CZRYB")), 1);
+      const auto [exitCode, output] = old.upgrade();
+      QCOMPARE(exitCode, 1);
+      QCOMPARE(output, QStringLiteral("数据库正忙，请稍后再试！\n"));
+      reading.commit();
+    }
+    QCOMPARE(Query(workstation, widths).scalar().toString(), before);
+    QVERIFY(before.contains(QStringLiteral("<= 40")));
+    QCOMPARE(old.upgrade().second, QStringLiteral("upgraded CZRYB.Pass: 40 -> 128\n"));
   }
 
   // A rebuild that cannot finish leaves the table as it was.

@@ -36,6 +36,11 @@ QString TestServer::stop() {
       {QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
 }
 
+QString TestServer::stopImmediately() {
+  return runControl(
+      {QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
 QString TestServer::start() {
   return runControl({QStringLiteral("-l"), qEnvironmentVariable("LIBRARY_TEST_PG_LOG"), QStringLiteral("-w"),
                      QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")});

@@ -13,6 +13,8 @@ class TestServer {
   static QString unavailableReason();
   // Each returns an empty text on success, else what pg_ctl said.
   static QString stop();
+  // Stops it as a crash would: its processes end at once, nothing in its memory is written out.
+  static QString stopImmediately();
   static QString start();
 
  private:

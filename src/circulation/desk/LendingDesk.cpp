@@ -190,7 +190,8 @@ DeskOutcome LendingDesk::lend(const QString& depositText, const QDate& dueDate) 
       return {DeskOutcome::Kind::Refused, {}, {}, {}};
     if (listedCurrentLoans_.value_or(limit) >= limit && currentLoanCount() >= limit)
       return refused(limitMessage);
-    loan.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today);
+    loan.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today,
+                                             common::NumberUse::WrittenAtOnce);
   } catch (const db::DbError& error) {
     return failed(deskText::lendFailed, {}, &error);
   }

@@ -83,7 +83,8 @@ DeskOutcome ReservationDesk::reserve(const QDate& planned) {
   reservation.readerId = identification_.reader().id;
   reservation.planned = planned.isValid() ? planned : context_.today.addDays(kFallbackDays);
   try {
-    reservation.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today);
+    reservation.number = common::NextDocumentNumber(database_, kind_.numberSeries, context_.today,
+                                                    common::NumberUse::WrittenAtOnce);
     reservations_.reserve(reservation);
   } catch (const LoanRefused&) {
     return failed(reservationText::reserveFailed, false);
@@ -123,7 +124,8 @@ DeskOutcome ReservationDesk::turnIntoLoan(const ReservationRow& row, const QStri
   try {
     if (freeCopiesOf(row) <= 0) return refused(kind_.allLentMessage);
     if (currentLoanCount(row.readerId) >= loan.loanLimit) return refused(limitMessage(loan.loanLimit));
-    loan.number = common::NextDocumentNumber(database_, kind_.lending->numberSeries, context_.today);
+    loan.number = common::NextDocumentNumber(database_, kind_.lending->numberSeries, context_.today,
+                                             common::NumberUse::WrittenAtOnce);
   } catch (const db::DbError& error) {
     return failed(reservationText::turnFailed, false, &error);
   }

@@ -55,6 +55,11 @@ documents::ArchivePostingKind BindingPosting::bindingKind() {
           .followUp =
               [](const documents::DocumentList& list, int row, int quantity, bool posting) {
                 return issueStatements(list.database(), voucherOf(list, row), posting ? -quantity : quantity);
+              },
+          .otherArchiveRows =
+              [](const documents::DocumentList& list, int row) {
+                return documents::ArchiveRows{QStringLiteral("Id IN (SELECT Qkid FROM GKHDMX WHERE DJID=?)"),
+                                              {voucherOf(list, row)}};
               }};
 }
 
@@ -79,44 +84,45 @@ std::optional<QString> BindingPosting::issueKeepingTooFew(const db::Database& da
   return std::nullopt;
 }
 
-QList<BindingPosting::IssueRow> BindingPosting::storedIssueRows(const db::Database& database,
-                                                                const QVariant& voucher) {
-  Query query(database, QStringLiteral("SELECT Id, Qkid FROM GKHDMX WHERE DJID=? ORDER BY Id"));
+QVariantList BindingPosting::storedIssueRows(const db::Database& database, const QVariant& voucher) {
+  Query query(database, QStringLiteral("SELECT Id FROM GKHDMX WHERE DJID=? ORDER BY Id"));
   query.add(voucher).exec();
-  QList<IssueRow> rows;
-  while (query.next())
-    rows.append({query.value(0), query.value(1).isNull() ? -1 : query.value(1).toLongLong()});
+  QVariantList rows;
+  while (query.next()) rows.append(query.value(0));
   return rows;
 }
 
 QList<PostingStatement> BindingPosting::issueStatements(const db::Database& database, const QVariant& voucher,
                                                         int change) {
-  // Each row's issue as stored when the statement runs. Taking copies never leaves an issue
-  // fewer than it has on loan: a loan meanwhile fails the posting, as does an issue gone.
-  const bool taking = change < 0;
-  const QString text = QStringLiteral(
-                           "UPDATE QKDA SET KCZL=COALESCE(KCZL,0)+? WHERE Id=(SELECT Qkid FROM GKHDMX WHERE "
-                           "Id=? AND DJID=?)") +
-                       (taking ? QStringLiteral(" AND COALESCE(KCZL,0)+?>=COALESCE(JYSL,0)") : QString());
-  const QList<IssueRow> rows = storedIssueRows(database, voucher);
-  QList<PostingStatement> statements;
-  QVariantList rowIds;
-  for (const IssueRow& row : rows) {
-    QVariantList values{change, row.rowId, voucher};
-    if (taking) values.append(change);
-    statements.append({text, values, row.issue != -1});
-    rowIds.append(row.rowId);
-  }
-  // The voucher's rows are still those read above: none added or taken away by another
-  // workstation since (a change of a row's issue is followed by the statements themselves).
+  // Every issue in one statement, by the copies times the rows that list it, each row's issue
+  // as stored when the statement runs (the posting has locked them all by then).
+  QList<PostingStatement> statements{
+      {QStringLiteral(
+           "UPDATE QKDA SET KCZL=COALESCE(KCZL,0)+?*(SELECT count(*) FROM GKHDMX m "
+           "WHERE m.DJID=? AND m.Qkid=QKDA.Id) WHERE Id IN (SELECT Qkid FROM GKHDMX WHERE DJID=?)"),
+       {change, voucher, voucher},
+       false}};
+  // Then the voucher's rows are still those read here: none added or taken away by another
+  // workstation since. Every row names an issue still there (or none), and taking copies left
+  // no issue fewer than it has on loan: a loan meanwhile fails the posting, as does an issue
+  // gone.
+  const QVariantList rows = storedIssueRows(database, voucher);
   QString unchanged = QStringLiteral(
       "UPDATE GKHD SET State=State WHERE Id=? AND "
-      "(SELECT count(*) FROM GKHDMX WHERE DJID=?)=?");
-  QVariantList values{voucher, voucher, rows.size()};
+      "(SELECT count(*) FROM GKHDMX WHERE DJID=?)=? AND "
+      "NOT EXISTS (SELECT 1 FROM GKHDMX m WHERE m.DJID=? AND m.Qkid<>-1 AND "
+      "NOT EXISTS (SELECT 1 FROM QKDA q WHERE q.Id=m.Qkid))");
+  QVariantList values{voucher, voucher, rows.size(), voucher};
+  if (change < 0) {
+    unchanged += QStringLiteral(
+        " AND NOT EXISTS (SELECT 1 FROM QKDA q WHERE q.Id IN (SELECT Qkid FROM GKHDMX WHERE DJID=?) "
+        "AND COALESCE(q.KCZL,0)<COALESCE(q.JYSL,0))");
+    values << voucher;
+  }
   if (!rows.isEmpty()) {
     unchanged += QStringLiteral(" AND (SELECT count(*) FROM GKHDMX WHERE DJID=? AND Id IN (%1))=?")
                      .arg(placeholders(rows.size()));
-    values << voucher << rowIds << rows.size();
+    values << voucher << rows << rows.size();
   }
   statements.append({unchanged, values});
   return statements;

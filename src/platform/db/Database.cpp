@@ -322,7 +322,9 @@ void Database::reconnect() const {
 void Database::fail(const QSqlError& error) const {
   if (connectionLost()) throw failure::serverUnreachable();
   if (connection_ && connection_->dialect == Dialect::Sqlite && isBusy(error)) throw failure::busy();
-  throw DbError(describe(error));
+  // PostgreSQL's SQLSTATE goes with it: some failures are told apart by it.
+  const bool postgres = connection_ && connection_->dialect == Dialect::Postgres;
+  throw DbError(describe(error), DbError::Words::Engine, postgres ? error.nativeErrorCode() : QString());
 }
 
 bool Database::mayFreeStatementNow() const {

@@ -88,7 +88,7 @@ class Database {
  private:
   friend class Transaction;
   friend class Query;
-  friend class UnflushedWrite;
+  friend class OneTripWrite;
   struct Connection;
   explicit Database(std::shared_ptr<Connection> connection);
   static Database openSqliteUri(const QString& uri);

@@ -16,14 +16,17 @@ class DbError : public std::runtime_error {
   // librarian what happened and what to do and so are worth showing beside an operation's
   // own failure message.
   enum class Words { Engine, ForOperator };
-  explicit DbError(const QString& message, Words words = Words::Engine)
-      : std::runtime_error(message.toStdString()), text_(message), words_(words) {}
+  explicit DbError(const QString& message, Words words = Words::Engine, const QString& state = {})
+      : std::runtime_error(message.toStdString()), text_(message), words_(words), state_(state) {}
   const QString& text() const { return text_; }
   bool isForOperator() const { return words_ == Words::ForOperator; }
+  // The server's SQLSTATE (PostgreSQL); empty where there is none.
+  const QString& state() const { return state_; }
 
  private:
   QString text_;
   Words words_;
+  QString state_;
 };
 
 // The most telling text of a driver error: the engine's message where there is one.
@@ -44,6 +47,17 @@ inline bool isServerUnreachable(const QString& failureText) {
 }
 inline DbError busy() {
   return DbError(QStringLiteral("数据库正忙，请稍后再试！"), DbError::Words::ForOperator);
+}
+// The engine ended the transaction so that another could go on (a deadlock's victim, a
+// serialization failure) or, on SQLite, the file stayed locked past the wait: the same work
+// may well succeed when run once more.
+inline bool endedForAnother(const DbError& error) {
+  return error.state() == QLatin1String("40P01") || error.state() == QLatin1String("40001") ||
+         error.text() == busy().text();
+}
+// A statement that waited for a lock past the session's lock_timeout (PostgreSQL).
+inline bool isLockTimeout(const DbError& error) {
+  return error.state() == QLatin1String("55P03");
 }
 // A conditional write that changed another number of rows than it must.
 inline DbError rowsChanged(int expected, int changed) {

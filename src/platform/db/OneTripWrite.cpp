@@ -1,4 +1,4 @@
-#include "platform/db/UnflushedWrite.h"
+#include "platform/db/OneTripWrite.h"
 
 #include <libpq-fe.h>
 
@@ -20,6 +20,7 @@ namespace {
 
 // The statements sent before and after the write, in the one round trip.
 constexpr const char* kBegin = "BEGIN";
+constexpr const char* kFlushed = "SET LOCAL synchronous_commit TO ON";
 constexpr const char* kUnflushed = "SET LOCAL synchronous_commit TO OFF";
 constexpr const char* kCommit = "COMMIT";
 
@@ -65,17 +66,21 @@ QList<QVariantList> rowsOf(PGresult* result) {
 
 }  // namespace
 
-UnflushedWrite::UnflushedWrite(const Database& database, const QString& statement)
-    : database_(database), statement_(statement) {}
+OneTripWrite::OneTripWrite(const Database& database, const QString& statement, Commit commit)
+    : database_(database), statement_(statement), commit_(commit) {}
 
-UnflushedWrite& UnflushedWrite::bind(const QString& placeholder, const QVariant& value) {
+QByteArray OneTripWrite::commitSetting() const {
+  return commit_ == Commit::Flushed ? kFlushed : kUnflushed;
+}
+
+OneTripWrite& OneTripWrite::bind(const QString& placeholder, const QVariant& value) {
   values_ << qMakePair(placeholder, value);
   return *this;
 }
 
-QList<QVariantList> UnflushedWrite::run() {
+QList<QVariantList> OneTripWrite::run() {
   if (database_.transactionDepth() > 0)
-    throw std::logic_error("an unflushed write runs before the operation's transaction begins");
+    throw std::logic_error("a one-trip write runs before the operation's transaction begins");
   database_.ensureUsable();
   if (!database_.isPostgres()) return runAsQuery();
   const auto* driver = dynamic_cast<const PostgresDriver*>(database_.connection().driver());
@@ -88,13 +93,13 @@ QList<QVariantList> UnflushedWrite::run() {
     if (PQtransactionStatus(driver->connection()) == PQTRANS_IDLE) return runInOneTrip(*driver);
   }
   Transaction transaction(database_);
-  database_.execute(QLatin1String(kUnflushed));
+  database_.execute(QString::fromLatin1(commitSetting()));
   QList<QVariantList> rows = runAsQuery();
   transaction.commit();
   return rows;
 }
 
-QList<QVariantList> UnflushedWrite::runAsQuery() const {
+QList<QVariantList> OneTripWrite::runAsQuery() const {
   Query query(database_, statement_);
   for (const auto& [placeholder, value] : values_) query.bind(placeholder, value);
   query.exec();
@@ -111,7 +116,7 @@ QList<QVariantList> UnflushedWrite::runAsQuery() const {
   return rows;
 }
 
-QString UnflushedWrite::numberedStatement() const {
+QString OneTripWrite::numberedStatement() const {
   // Placeholders become libpq's numbered ones, in the order they were bound; quoted text stays.
   const qsizetype size = statement_.size();
   QString numbered;
@@ -147,13 +152,14 @@ QString UnflushedWrite::numberedStatement() const {
   return numbered;
 }
 
-QList<QVariantList> UnflushedWrite::runInOneTrip(const PostgresDriver& driver) const {
+QList<QVariantList> OneTripWrite::runInOneTrip(const PostgresDriver& driver) const {
   pg_conn* connection = driver.connection();
   std::vector<TextValue> values;
   for (const auto& [placeholder, value] : values_) values.push_back(textValue(value));
   std::vector<const char*> pointers;
   for (const TextValue& value : values) pointers.push_back(value.null ? nullptr : value.text.constData());
   const QByteArray statement = numberedStatement().toUtf8();
+  const QByteArray setting = commitSetting();
 
   // What the trip asks, in order: each statement, prepared first when the connection has not
   // seen it yet.
@@ -170,7 +176,7 @@ QList<QVariantList> UnflushedWrite::runInOneTrip(const PostgresDriver& driver) c
     return queued;
   };
   const bool sent = PQenterPipelineMode(connection) == 1 && queue(kBegin, 0, nullptr, false) &&
-                    queue(kUnflushed, 0, nullptr, false) &&
+                    queue(setting, 0, nullptr, false) &&
                     queue(statement, static_cast<int>(pointers.size()), pointers.data(), true) &&
                     queue(kCommit, 0, nullptr, false) && PQpipelineSync(connection) == 1;
 

@@ -6,13 +6,13 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
+#include "platform/db/OneTripWrite.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/db/UnflushedWrite.h"
 #include "support/TestDatabase.h"
 
+using db::OneTripWrite;
 using db::Query;
-using db::UnflushedWrite;
 
 namespace {
 
@@ -20,8 +20,8 @@ const QString kInsertCounter = QStringLiteral(
     "INSERT INTO AutoCode (Name, EndDate, EndNumb) VALUES (:name, :day, :number) "
     "RETURNING Name, EndDate, EndNumb");
 
-UnflushedWrite counterInsert(const db::Database& database, const QString& name, const QVariant& number) {
-  UnflushedWrite write(database, kInsertCounter);
+OneTripWrite counterInsert(const db::Database& database, const QString& name, const QVariant& number) {
+  OneTripWrite write(database, kInsertCounter);
   write.bind(QStringLiteral(":name"), name)
       .bind(QStringLiteral(":day"), QDate(2024, 3, 5))
       .bind(QStringLiteral(":number"), number);
@@ -43,7 +43,7 @@ bool connectionIsIdle(const db::Database& database) {
 
 }  // namespace
 
-class TestUnflushedWrite : public QObject {
+class TestOneTripWrite : public QObject {
   Q_OBJECT
 
  private slots:
@@ -62,13 +62,39 @@ class TestUnflushedWrite : public QObject {
     QCOMPARE(counterRows(fixture.openAnother()), 1);
   }
 
+  // The commit waits for the server's log flush unless the write says it need not, whatever
+  // the server's own setting (the test server's is off).
+  void commitWaitsForTheFlushUnlessToldNot_data() {
+    QTest::addColumn<int>("commit");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("postgres:flushed") << int(OneTripWrite::Commit::Flushed) << QStringLiteral("on");
+    QTest::newRow("postgres:unflushed") << int(OneTripWrite::Commit::Unflushed) << QStringLiteral("off");
+  }
+  void commitWaitsForTheFlushUnlessToldNot() {
+    QFETCH(int, commit);
+    QFETCH(QString, setting);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (int time = 0; time < 2; ++time) {  // prepared, then run again
+      OneTripWrite write(
+          database,
+          QStringLiteral("INSERT INTO AutoCode (Name, EndNumb) VALUES (:name, 1) ON CONFLICT (Name) "
+                         "DO UPDATE SET EndNumb = 1 RETURNING current_setting('synchronous_commit')"),
+          OneTripWrite::Commit(commit));
+      write.bind(QStringLiteral(":name"), QStringLiteral("TSJY"));
+      const QList<QVariantList> rows = write.run();
+      QCOMPARE(rows.size(), 1);
+      QCOMPARE(rows.front().value(0).toString(), setting);
+    }
+  }
+
   // A null is bound as a null, and a placeholder that begins another one's name stays apart.
   void nullAndLikeNamedPlaceholders_data() { testsupport::addEngineRows(); }
   void nullAndLikeNamedPlaceholders() {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
-    UnflushedWrite write(database, QStringLiteral("INSERT INTO AutoCode (Name, EndDate, EndNumb) "
-                                                  "VALUES (:n, :nDay, :nNumber) RETURNING EndDate, EndNumb"));
+    OneTripWrite write(database, QStringLiteral("INSERT INTO AutoCode (Name, EndDate, EndNumb) "
+                                                "VALUES (:n, :nDay, :nNumber) RETURNING EndDate, EndNumb"));
     write.bind(QStringLiteral(":n"), QStringLiteral("T1"))
         .bind(QStringLiteral(":nDay"), QVariant(QMetaType(QMetaType::QDate)))
         .bind(QStringLiteral(":nNumber"), 3);
@@ -101,11 +127,11 @@ class TestUnflushedWrite : public QObject {
     const db::Database& database = fixture.database();
     const QString insert = QStringLiteral("INSERT INTO LateCounter (Name) VALUES (:name) RETURNING Name");
     QVERIFY_THROWS_EXCEPTION(db::DbError,
-                             UnflushedWrite(database, insert).bind(QStringLiteral(":name"), "T1").run());
+                             OneTripWrite(database, insert).bind(QStringLiteral(":name"), "T1").run());
     QVERIFY(connectionIsIdle(database));
     database.execute(QStringLiteral("CREATE TABLE LateCounter (Name VARCHAR(10))"));
     for (const char* name : {"T1", "T2"})
-      QCOMPARE(UnflushedWrite(database, insert).bind(QStringLiteral(":name"), name).run().size(), 1);
+      QCOMPARE(OneTripWrite(database, insert).bind(QStringLiteral(":name"), name).run().size(), 1);
     QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM LateCounter")).scalar().toInt(), 2);
     if (database.isPostgres())
       QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM pg_prepared_statements "
@@ -143,5 +169,5 @@ class TestUnflushedWrite : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestUnflushedWrite)
-#include "tst_unflushedwrite.moc"
+QTEST_GUILESS_MAIN(TestOneTripWrite)
+#include "tst_onetripwrite.moc"
