@@ -208,11 +208,18 @@ class DocumentListTest : public QObject {
     QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSDG")), 2);
   }
 
-  // A save that fails on an order another workstation moved on reads only that one again: the
-  // other edit, the 终止 and the new order stay pending with its number, the current order
-  // stays current, and the next save writes them.
-  void orderChangedElsewhereIsReadAgainAlone_data() { testsupport::addEngineRows(); }
+  // A save that fails on an order another workstation (or another window here) moved on reads
+  // only that one again: the other edit, the 终止 and the new order stay pending with its
+  // number, the current order stays current, and the next save writes them.
+  void orderChangedElsewhereIsReadAgainAlone_data() {
+    QTest::addColumn<bool>("sameWorkstation");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1:another workstation").arg(QLatin1String(engine)))) << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1:another window").arg(QLatin1String(engine)))) << true;
+    }
+  }
   void orderChangedElsewhereIsReadAgainAlone() {
+    QFETCH(bool, sameWorkstation);
     LIBRARY_TEST_DATABASE(fixture);
     addOrder(fixture.database(), QStringLiteral("1"), 0);
     addOrder(fixture.database(), QStringLiteral("2"), 1);
@@ -226,7 +233,9 @@ class DocumentListTest : public QObject {
     QVERIFY(here.rows().setValue(2, QStringLiteral("Name"), QStringLiteral("别的书")));
     QVERIFY(here.append(today, QStringLiteral("张三")) >= 0);
     here.rows().setCurrentRow(2);
-    Query(fixture.openAnother(), QStringLiteral("UPDATE TSDG SET State=1, WCSL=4 WHERE DGBH='3'")).exec();
+    Query(sameWorkstation ? fixture.database() : fixture.openAnother(),
+          QStringLiteral("UPDATE TSDG SET State=1, WCSL=4 WHERE DGBH='3'"))
+        .exec();
 
     QVERIFY(!here.save());
     QVERIFY(here.savedOverChangeElsewhere());

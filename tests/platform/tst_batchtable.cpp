@@ -480,6 +480,23 @@ class TestBatchTable : public QObject {
     QCOMPARE(bookCount(database), 2);
   }
 
+  // An empty text is a value, not null: the row holding it is found by its edit and deletion.
+  void emptyTextFindsItsRow_data() { testsupport::addEngineRows(); }
+  void emptyTextFindsItsRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    Query(database, QStringLiteral("UPDATE BatchBook SET Name = '' WHERE Code IN ('B1', 'B2')")).exec();
+    BatchTable table(database);
+    openBooks(table);
+    QVERIFY(
+        table.setValue(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name"), QStringLiteral("新")));
+    QVERIFY(table.deleteRow(rowOfCode(table, QStringLiteral("B2"))));
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QCOMPARE(nameOf(database, QStringLiteral("B1")), QStringLiteral("新"));
+    QCOMPARE(bookCount(database), 3);
+  }
+
   // A row is stored as read, nulls, money and dates included, and a pending edit counts by the
   // value read, until another workstation changes one of the columns asked about or deletes it.
   void storedAsReadTellsAChangeElsewhere_data() { testsupport::addEngineRows(); }
