@@ -29,6 +29,7 @@ void DocumentList::open(const QDate& from, const QDate& to) {
   rows_.open(kind_.listStatement, {{QStringLiteral(":minDate"), from}, {QStringLiteral(":maxDate"), to}});
   from_ = from;
   to_ = to;
+  changedCurrentKey_.clear();
   if (!detail_) return;
   detail_->open(from, to);
   followCurrent(true);
@@ -36,9 +37,23 @@ void DocumentList::open(const QDate& from, const QDate& to) {
 
 void DocumentList::readAgain() {
   if (!rows_.isOpen()) return;
+  changedCurrentKey_.clear();
   rows_.reload();
   if (!detail_) return;
   detail_->open(from_, to_);
+  followCurrent(true);
+}
+
+void DocumentList::readChangedAgain() {
+  if (!rows_.isOpen()) return;
+  QVariantList keys = rows_.rowsChangedElsewhere();
+  const bool withRows =
+      detail_ && detail_->kind().reading == DetailKind::Reading::WithTheList && detail_->rows().isOpen();
+  if (withRows) keys += detail_->rows().rowsChangedElsewhere(detail_->kind().documentColumn);
+  if (!changedCurrentKey_.isNull()) keys.append(changedCurrentKey_);
+  rows_.readRowsAgain(kind_.keyColumn, keys);
+  if (withRows) detail_->rows().readRowsAgain(detail_->kind().documentColumn, keys);
+  changedCurrentKey_.clear();
   followCurrent(true);
 }
 
@@ -104,7 +119,7 @@ int DocumentList::append(const QDate& today, const QString& operatorName) {
 
 DocumentList::Removal DocumentList::removeCurrent() {
   if (!rows_.isOpen() || rows_.currentRow() < 0) return Removal::Nothing;
-  if (!currentStoredAsRead()) return Removal::ChangedElsewhere;
+  if (!currentUnchangedElsewhere()) return Removal::ChangedElsewhere;
   if (currentState() != 0) {
     lastError_ = kind_.deleteRefusal();
     return Removal::Refused;
@@ -176,6 +191,12 @@ bool DocumentList::currentStoredAsRead(const QStringList& columns) const {
   return rows_.storedAsRead(row, QStringList{stateColumn} + columns);
 }
 
+bool DocumentList::currentUnchangedElsewhere(const QStringList& columns) {
+  if (currentStoredAsRead(columns)) return true;
+  changedCurrentKey_ = currentKey();
+  return false;
+}
+
 DocumentList::PostingResult DocumentList::saveFailedBeforePosting() const {
   if (saveOutcomeUnknown()) return {.message = lastError_, .readAgain = true};
   if (savedOverChangeElsewhere()) return changedElsewhereResult();
@@ -184,7 +205,7 @@ DocumentList::PostingResult DocumentList::saveFailedBeforePosting() const {
 
 DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQuestions* questions) {
   try {
-    if (!currentStoredAsRead(posting.columnsPostedFrom())) return changedElsewhereResult();
+    if (!currentUnchangedElsewhere(posting.columnsPostedFrom())) return changedElsewhereResult();
   } catch (const db::DbError& error) {
     return {.message = error.text()};
   }
@@ -202,7 +223,7 @@ DocumentList::PostingResult DocumentList::post(VoucherPosting& posting, PostingQ
 
 DocumentList::PostingResult DocumentList::unpost(VoucherPosting& posting) {
   try {
-    if (!currentStoredAsRead(posting.columnsPostedFrom())) return changedElsewhereResult();
+    if (!currentUnchangedElsewhere(posting.columnsPostedFrom())) return changedElsewhereResult();
   } catch (const db::DbError& error) {
     return {.message = error.text()};
   }

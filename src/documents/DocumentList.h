@@ -42,6 +42,11 @@ class DocumentList {
   // The documents of the period last read, read again with their rows, pending rows dropped;
   // the current document stays. Throws db::DbError.
   void readAgain();
+  // After changedElsewhereMessage(): only the documents another workstation changed or deleted
+  // since they were read (the one 登帐, 反登帐 or 删除 found so, those a failed save found) read
+  // again as stored, with their rows; every other document, new or edited, stays pending with
+  // its number, and the current document stays current while it is listed. Throws db::DbError.
+  void readChangedAgain();
 
   const DocumentKind& kind() const { return kind_; }
   const db::Database& database() const { return database_; }
@@ -105,6 +110,8 @@ class DocumentList {
     // The posting's transaction failed or went unanswered: what is stored may differ from the
     // list (another workstation posted first), which is to be read again.
     bool readAgain = false;
+    // A document changed elsewhere: only those are to be read again (readChangedAgain()).
+    bool changedElsewhere = false;
   };
   // 登帐 and 反登帐 first make sure the current voucher is stored as read (its state and the
   // posting's columnsPostedFrom()): one another workstation posted, reversed, changed or
@@ -148,8 +155,11 @@ class DocumentList {
   // Throws db::DbError.
   bool currentStoredAsRead(const QStringList& columns = {}) const;
   static PostingResult changedElsewhereResult() {
-    return {.message = changedElsewhereMessage(), .readAgain = true};
+    return {.message = changedElsewhereMessage(), .readAgain = true, .changedElsewhere = true};
   }
+  // Whether the current document's stored row still holds what the list read of it, as
+  // currentStoredAsRead(); when not, it is the document readChangedAgain() reads.
+  bool currentUnchangedElsewhere(const QStringList& columns = {});
   // Shows the current document's rows; `again` reads them again even for the same document.
   void followCurrent(bool again);
   static void runStatements(const db::Database& database, const QList<PostingStatement>& statements);
@@ -161,6 +171,7 @@ class DocumentList {
   QDate from_;
   QDate to_;
   QString lastError_;
+  QVariant changedCurrentKey_;  // the current document found changed elsewhere, until read again
 };
 
 }  // namespace documents

@@ -271,7 +271,7 @@ bool DocumentWindow::saveRows() {
       readListAgain();
     } else if (documents_.savedOverChangeElsewhere()) {
       Prompt::message(DocumentList::changedElsewhereMessage(), this);
-      readListAgain();
+      readChangedAgain();
     } else {
       Prompt::message(documents_.failureText(DocumentList::saveFailure()), this);
     }
@@ -283,6 +283,15 @@ bool DocumentWindow::saveRows() {
 void DocumentWindow::readListAgain() {
   try {
     documents_.readAgain();
+  } catch (const db::DbError& error) {
+    Prompt::message(error.text(), this);
+  }
+  if (mode_ == Mode::Editing) UpdateEditState();
+}
+
+void DocumentWindow::readChangedAgain() {
+  try {
+    documents_.readChangedAgain();
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
   }
@@ -329,7 +338,7 @@ void DocumentWindow::DelBtnClick() {
         break;
       case DocumentList::Removal::ChangedElsewhere:
         Prompt::message(DocumentList::changedElsewhereMessage(), this);
-        readListAgain();
+        readChangedAgain();
         break;
       default:
         break;
@@ -370,7 +379,10 @@ void DocumentWindow::findInList() {
 
 void DocumentWindow::showPostingResult(const DocumentList::PostingResult& result) {
   if (!result.message.isEmpty()) Prompt::message(result.message, this);
-  if (result.readAgain) readListAgain();
+  if (result.changedElsewhere)
+    readChangedAgain();
+  else if (result.readAgain)
+    readListAgain();
   UpdateEditState();
 }
 

@@ -128,6 +128,8 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   bool openList(const QDate& from, const QDate& to);
   // After a commit that went unanswered or a posting that failed: the list as stored.
   void readListAgain();
+  // After a document found changed elsewhere: those documents as stored, the rest pending.
+  void readChangedAgain();
 
   const shell::ProgramValues& values_;
   Mode mode_;

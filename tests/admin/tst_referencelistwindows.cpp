@@ -282,6 +282,39 @@ class TestReferenceListWindows : public QObject {
 
   // Closing with pending rows asks; when Yes then fails to save, the window stays with its
   // rows; No closes it without writing.
+  // One category edited here and changed elsewhere, another edited here only: 保存 fails naming
+  // the first, shows it as stored, and the next 保存 writes the other edit.
+  void categoryChangedElsewhereKeepsTheOtherEdit_data() { testsupport::addEngineRows(); }
+  void categoryChangedElsewhereKeepsTheOtherEdit() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO ReaderType (ID, Name, TSSL) VALUES (2, '教师', 5)"))
+        .exec();
+    MainWindow main(database);
+    ReferenceListEditor* editor = main.open(QStringLiteral("M_DZLBWH"))->editor();
+    const GridUser user(editor->grid());
+    QCOMPARE(column(editor->grid(), QStringLiteral("Name")), (QStringList{"普通读者", "教师"}));
+    user.doubleClickCell(0, QStringLiteral("TSSL"));
+    user.typeAcross({QStringLiteral("4")});
+    user.doubleClickCell(1, QStringLiteral("TSSL"));
+    user.typeAcross({QStringLiteral("6")});
+    db::Query(fixture.openAnother(), QStringLiteral("UPDATE ReaderType SET TSSL = 9 WHERE Name = '教师'"))
+        .exec();
+
+    click(editor->SaveBtn);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("保存失败！\n记录“教师”已被其他工作站修改或删除，已重新读取。"));
+    QCOMPARE(column(editor->grid(), QStringLiteral("TSSL")), (QStringList{"4", "9"}));
+    QCOMPARE(count(database, QStringLiteral("SELECT TSSL FROM ReaderType WHERE ID = 1")), 3);
+
+    click(editor->SaveBtn);
+    QCOMPARE(shownMessages(), QStringList());
+    QCOMPARE(count(database, QStringLiteral("SELECT TSSL FROM ReaderType WHERE ID = 1")), 4);
+    QCOMPARE(count(database, QStringLiteral("SELECT TSSL FROM ReaderType WHERE Name = '教师'")), 9);
+  }
+
   void closingAfterAFailedSaveKeepsTheWindow_data() { testsupport::addEngineRows(); }
   void closingAfterAFailedSaveKeepsTheWindow() {
     LIBRARY_TEST_DATABASE(fixture);

@@ -207,6 +207,50 @@ class AccessionWindowTest : public QObject {
     QCOMPARE(vouchers.shows(vouchers.window->StopBtn), storedState == 1);
   }
 
+  // A new voucher typed and not saved, and another workstation's reversal of the posted one
+  // shown: 反登帐 there says so and reads that voucher again alone; the new one stays with its
+  // number, and 保存 stores it.
+  void voucherChangedElsewhereKeepsTheNewOne_data() { testsupport::addEngineRows(); }
+  void voucherChangedElsewhereKeepsTheNewOne() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    bookstest::addAccession(database, QStringLiteral("1"), bookstest::addClass(database), today);
+    OtherWorkstation other(fixture.openAnother());
+    QCOMPARE(other.post(), QStringLiteral("登帐成功！"));
+    OpenWindow<TTSRKGLForm> vouchers(database, today);
+    vouchers.click(vouchers.window->AppendBtn);
+    QCOMPARE(vouchers.editor(QStringLiteral("DJBH"))->text(), QStringLiteral("202603150001"));
+    QLineEdit* name = vouchers.editor(QStringLiteral("Name"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    testsupport::typeText(name, QStringLiteral("后汉书"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(other.unpost(), QStringLiteral("反登帐成功！"));
+
+    vouchers.choose(QStringLiteral("1"));
+    vouchers.click(vouchers.window->StopBtn);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("该单据已被其他工作站修改，已重新读取！")});
+    QCOMPARE(vouchers.window->documents()
+                 .value(vouchers.window->documents().currentRow(), QStringLiteral("DJBH"))
+                 .toString(),
+             QStringLiteral("1"));
+    QCOMPARE(vouchers.window->documents().currentState(), 0);
+    QVERIFY(!vouchers.shows(vouchers.window->StopBtn));
+    QCOMPARE(vouchers.window->Grid->model()->rowCount(), 2);
+    QVERIFY(vouchers.window->hasUnsavedRows());
+    QCOMPARE(voucherCount(database), 1);
+
+    vouchers.choose(QStringLiteral("202603150001"));
+    QCOMPARE(vouchers.editor(QStringLiteral("Name"))->text(), QStringLiteral("后汉书"));
+    vouchers.click(vouchers.window->SaveBtn);
+    QCOMPARE(promptsShown(), QStringList());
+    QVERIFY(!vouchers.window->hasUnsavedRows());
+    QCOMPARE(voucherCount(database), 2);
+    QCOMPARE(Query(database, QStringLiteral("SELECT Name FROM TSRK WHERE DJBH = '202603150001'"))
+                 .scalar()
+                 .toString(),
+             QStringLiteral("后汉书"));
+  }
+
   // The twin: 查询 and 返回 only, the class as "[A]马列主义", nothing editable.
   void twinShowsTheVouchersReadOnly_data() { testsupport::addEngineRows(); }
   void twinShowsTheVouchersReadOnly() {

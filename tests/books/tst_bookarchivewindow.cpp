@@ -487,7 +487,8 @@ void BookArchiveWindowTest::rowChangedElsewhereIsNamedAndReadAgain_data() {
 }
 
 // 保存 of a book another workstation changed or deleted since it was read: the message names
-// it by its barcode, nothing is written, and the list shows what is stored.
+// it by its barcode, nothing is written, and the list shows what is stored of it; the edit of
+// the other book stays pending and the next 保存 writes it.
 void BookArchiveWindowTest::rowChangedElsewhereIsNamedAndReadAgain() {
   QFETCH(QString, elsewhere);
   QFETCH(QStringList, listed);
@@ -507,8 +508,13 @@ void BookArchiveWindowTest::rowChangedElsewhereIsNamedAndReadAgain() {
   QCOMPARE(shownPrompts(),
            QStringList{QStringLiteral("记录“B2”已被其他工作站修改或删除，保存失败！已重新读取。")});
   QCOMPARE(window.barCodesListed(), listed);
-  QVERIFY(!window.window->hasUnsavedRows());
   QCOMPARE(bookValue(fixture.database(), first, QStringLiteral("Name")).toString(), QStringLiteral("史记"));
+  QVERIFY(window.window->hasUnsavedRows());
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QVERIFY(!window.window->hasUnsavedRows());
+  QCOMPARE(bookValue(fixture.database(), first, QStringLiteral("Name")).toString(),
+           QStringLiteral("资治通鉴"));
 }
 
 void BookArchiveWindowTest::deletingALentBookIsRefused() {

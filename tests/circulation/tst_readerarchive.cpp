@@ -88,6 +88,8 @@ class ReaderArchiveTest : public QObject {
   void deletionRefusedWhileLoansOrReservationsAreOpen();
   void loanMadeElsewhereAfterDeletionFailsTheSave_data() { testsupport::addEngineRows(); }
   void loanMadeElsewhereAfterDeletionFailsTheSave();
+  void readerChangedElsewhereIsReadAgainWithoutItsCardOperation_data() { testsupport::addEngineRows(); }
+  void readerChangedElsewhereIsReadAgainWithoutItsCardOperation();
   void photoIsFetchedOnlyForTheReaderShown_data() { testsupport::addEngineRows(); }
   void photoIsFetchedOnlyForTheReaderShown();
 };
@@ -416,6 +418,49 @@ void ReaderArchiveTest::loanMadeElsewhereAfterDeletionFailsTheSave() {
   QCOMPARE(error, QStringLiteral("该读者有未还的借阅或预约，不可删除！"));
   QVERIFY(archive.hasPendingChanges());
   QCOMPARE(count(fixture.database(), QStringLiteral("SELECT COUNT(*) FROM Readers")), 1);
+}
+
+// Read again after a failed save, the reader changed elsewhere gives up its card operation
+// with the log row it made; the other reader's edit and deletion stay pending, the deletion
+// still checked for loans when saved.
+void ReaderArchiveTest::readerChangedElsewhereIsReadAgainWithoutItsCardOperation() {
+  LIBRARY_TEST_DATABASE(fixture);
+  const int first = addReader(fixture.database(), QStringLiteral("R1"));
+  const int second = addReader(fixture.database(), QStringLiteral("R2"));
+  const int third = addReader(fixture.database(), QStringLiteral("R3"));
+  ReaderArchive here(fixture.database());
+  openAt(here, QStringLiteral("R3"));
+  QCOMPARE(here.removeCurrent(), ReaderArchive::Removal::Removed);
+  openAt(here, QStringLiteral("R1"));
+  QVERIFY(here.readers().setValue(here.currentRow(), QStringLiteral("MobileTelNo"), QStringLiteral("139")));
+  openAt(here, QStringLiteral("R2"));
+  QVERIFY(CardOperations(here).suspend(clerk));
+  const db::Database other = fixture.openAnother();
+  Query(other, QStringLiteral("UPDATE Readers SET State = 1 WHERE ID = :id"))
+      .bind(QStringLiteral(":id"), second)
+      .exec();
+  QVERIFY(!here.save());
+
+  const QVariantList readAgain = here.readRowsChangedElsewhere();
+  QCOMPARE(readAgain.size(), 1);
+  QCOMPARE(readAgain.first().toInt(), second);
+  QCOMPARE(here.readers().value(here.currentRow(), QStringLiteral("Code")).toString(), QStringLiteral("R2"));
+  QCOMPARE(here.readers().value(here.currentRow(), QStringLiteral("State")).toInt(), 1);
+  QCOMPARE(here.log(CardLog::Suspension).rowCount(), 0);
+  QVERIFY(here.hasPendingChanges());
+
+  Query(other, QStringLiteral("INSERT INTO TSJYJL (ReaderId, State) VALUES (:id, 0)"))
+      .bind(QStringLiteral(":id"), third)
+      .exec();
+  QString error;
+  QVERIFY(!here.save(&error));
+  QCOMPARE(error, QStringLiteral("该读者有未还的借阅或预约，不可删除！"));
+  Query(other, QStringLiteral("DELETE FROM TSJYJL")).exec();
+  QVERIFY2(here.save(&error), qPrintable(error));
+  QCOMPARE(readerValue(fixture.database(), first, QStringLiteral("MobileTelNo")).toString(),
+           QStringLiteral("139"));
+  QCOMPARE(count(fixture.database(), QStringLiteral("SELECT COUNT(*) FROM Readers")), 2);
+  QCOMPARE(count(fixture.database(), QStringLiteral("SELECT COUNT(*) FROM JYZZT")), 0);
 }
 
 void ReaderArchiveTest::photoIsFetchedOnlyForTheReaderShown() {

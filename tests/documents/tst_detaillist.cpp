@@ -157,6 +157,52 @@ class DetailListTest : public QObject {
     QVERIFY(volumes.list.rows().hasPendingChanges());
   }
 
+  // Then only that voucher is read again with its issues, as stored: its pending issue and
+  // the issue deleted from it come back as stored; another voucher's issue stays pending and
+  // the next save writes it.
+  void onlyTheVoucherChangedElsewhereIsReadAgainWithItsRows_data() { testsupport::addEngineRows(); }
+  void onlyTheVoucherChangedElsewhereIsReadAgainWithItsRows() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addVolume(database, 7, QStringLiteral("1"), today);
+    addVolume(database, 8, QStringLiteral("2"), today);
+    const int first = addIssue(database, QStringLiteral("Q1"));
+    const int second = addIssue(database, QStringLiteral("Q2"));
+    bindIssue(database, 7, first);
+    Volumes volumes(database);
+    volumes.choose(QStringLiteral("1"));
+    QVERIFY(volumes.issues.removeCurrent());
+    QVERIFY(volumes.issues.append({{QStringLiteral("Qkid"), second}}) >= 0);
+    volumes.choose(QStringLiteral("2"));
+    QVERIFY(volumes.issues.append({{QStringLiteral("Qkid"), first}}) >= 0);
+    Query(fixture.openAnother(), QStringLiteral("UPDATE GKHD SET State=1 WHERE Id=7")).exec();
+
+    QVERIFY(!volumes.list.save());
+    QVERIFY(volumes.list.savedOverChangeElsewhere());
+    volumes.list.readChangedAgain();
+    QCOMPARE(volumes.list.value(volumes.list.currentRow(), QStringLiteral("DJBH")).toString(),
+             QStringLiteral("2"));
+    QCOMPARE(volumes.issues.valuesOf(QStringLiteral("Qkid")), ids({first}));
+    volumes.choose(QStringLiteral("1"));
+    QCOMPARE(volumes.list.currentState(), 1);
+    QCOMPARE(volumes.issues.valuesOf(QStringLiteral("Qkid")), ids({first}));
+    QVERIFY(volumes.list.hasPendingChanges());
+
+    QVERIFY2(volumes.list.save(), qPrintable(volumes.list.lastError()));
+    QVERIFY(!volumes.list.hasPendingChanges());
+    QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM GKHDMX WHERE DJID=7 AND Qkid=?"))
+                 .add(first)
+                 .scalar()
+                 .toInt(),
+             1);
+    QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM GKHDMX WHERE DJID=8 AND Qkid=?"))
+                 .add(first)
+                 .scalar()
+                 .toInt(),
+             1);
+    QCOMPARE(rowsIn(database, QStringLiteral("GKHDMX")), 2);
+  }
+
   // Each voucher shows its own issues; deleting a voucher deletes them with it, pending.
   void rowsFollowTheCurrentDocumentAndGoWithIt_data() { testsupport::addEngineRows(); }
   void rowsFollowTheCurrentDocumentAndGoWithIt() {

@@ -208,6 +208,58 @@ class DocumentListTest : public QObject {
     QCOMPARE(count(fixture.database(), QStringLiteral("SELECT count(*) FROM TSDG")), 2);
   }
 
+  // A save that fails on an order another workstation (or another window here) moved on reads
+  // only that one again: the other edit, the 终止 and the new order stay pending with its
+  // number, the current order stays current, and the next save writes them.
+  void orderChangedElsewhereIsReadAgainAlone_data() {
+    QTest::addColumn<bool>("sameWorkstation");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(qPrintable(QStringLiteral("%1:another workstation").arg(QLatin1String(engine)))) << false;
+      QTest::newRow(qPrintable(QStringLiteral("%1:another window").arg(QLatin1String(engine)))) << true;
+    }
+  }
+  void orderChangedElsewhereIsReadAgainAlone() {
+    QFETCH(bool, sameWorkstation);
+    LIBRARY_TEST_DATABASE(fixture);
+    addOrder(fixture.database(), QStringLiteral("1"), 0);
+    addOrder(fixture.database(), QStringLiteral("2"), 1);
+    addOrder(fixture.database(), QStringLiteral("3"), 0);
+    DocumentList here(fixture.database(), documentstest::orders());
+    here.open(monthAgo, today);
+    QCOMPARE(numbersListed(here, QStringLiteral("DGBH")), (QStringList{"1", "2", "3"}));
+    QVERIFY(here.rows().setValue(0, QStringLiteral("Name"), QStringLiteral("新书名")));
+    here.rows().setCurrentRow(1);
+    QVERIFY(here.terminateCurrent());
+    QVERIFY(here.rows().setValue(2, QStringLiteral("Name"), QStringLiteral("别的书")));
+    QVERIFY(here.append(today, QStringLiteral("张三")) >= 0);
+    here.rows().setCurrentRow(2);
+    Query(sameWorkstation ? fixture.database() : fixture.openAnother(),
+          QStringLiteral("UPDATE TSDG SET State=1, WCSL=4 WHERE DGBH='3'"))
+        .exec();
+
+    QVERIFY(!here.save());
+    QVERIFY(here.savedOverChangeElsewhere());
+    here.readChangedAgain();
+    QCOMPARE(numbersListed(here, QStringLiteral("DGBH")), (QStringList{"1", "2", "3", "202603150001"}));
+    QCOMPARE(here.value(here.currentRow(), QStringLiteral("DGBH")).toString(), QStringLiteral("3"));
+    QCOMPARE(here.currentState(), 1);
+    QCOMPARE(here.value(2, QStringLiteral("Name")).toString(), QStringLiteral("图书"));
+    QCOMPARE(here.rows().rowState(2), platform::RowState::Unchanged);
+    QCOMPARE(here.value(0, QStringLiteral("Name")).toString(), QStringLiteral("新书名"));
+    QVERIFY(here.hasPendingChanges());
+
+    QVERIFY2(here.save(), qPrintable(here.lastError()));
+    QVERIFY(!here.hasPendingChanges());
+    QCOMPARE(orderValue(fixture.database(), QStringLiteral("1"), QStringLiteral("Name")).toString(),
+             QStringLiteral("新书名"));
+    QCOMPARE(orderValue(fixture.database(), QStringLiteral("2"), QStringLiteral("State")).toInt(), 3);
+    QCOMPARE(orderValue(fixture.database(), QStringLiteral("3"), QStringLiteral("Name")).toString(),
+             QStringLiteral("图书"));
+    QCOMPARE(
+        orderValue(fixture.database(), QStringLiteral("202603150001"), QStringLiteral("DGRY")).toString(),
+        QStringLiteral("张三"));
+  }
+
   void twoWorkstationsDrawDifferentNumbers_data() { testsupport::addEngineRows(); }
   void twoWorkstationsDrawDifferentNumbers() {
     LIBRARY_TEST_DATABASE(fixture);

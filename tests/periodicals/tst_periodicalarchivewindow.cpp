@@ -173,6 +173,10 @@ class PeriodicalArchiveWindowTest : public QObject {
   void deletingALentOrReservedPeriodicalIsRefused();
   void changeByAnotherWorkstationFailsTheSave_data() { testsupport::addEngineRows(); }
   void changeByAnotherWorkstationFailsTheSave();
+  void changeElsewhereKeepsTheOtherEdits_data();
+  void changeElsewhereKeepsTheOtherEdits();
+  void deletionAfterAnEditElsewhereIsRefused_data() { testsupport::addEngineRows(); }
+  void deletionAfterAnEditElsewhereIsRefused();
   void conditionNarrowsEveryClass_data() { testsupport::addEngineRows(); }
   void conditionNarrowsEveryClass();
   void labelsScanToTheClassesBarcodesInListOrder_data() { testsupport::addEngineRows(); }
@@ -313,6 +317,86 @@ void PeriodicalArchiveWindowTest::changeByAnotherWorkstationFailsTheSave() {
            QStringList{QStringLiteral("记录“Q1”已被其他工作站修改或删除，保存失败！已重新读取。")});
   QVERIFY(!window.window->hasUnsavedRows());
   QCOMPARE(stored(fixture.database(), QStringLiteral("Q1"), QStringLiteral("KCZL")).toInt(), 7);
+}
+
+void PeriodicalArchiveWindowTest::changeElsewhereKeepsTheOtherEdits_data() {
+  QTest::addColumn<QString>("elsewhere");
+  QTest::addColumn<QStringList>("listed");
+  for (const char* engine : {"sqlite", "postgres"}) {
+    QTest::newRow(qPrintable(QStringLiteral("%1:changed").arg(QLatin1String(engine))))
+        << QStringLiteral("UPDATE QKDA SET Name = '人民文学' WHERE BarCode = 'Q1'") << QStringList{"Q1"};
+    QTest::newRow(qPrintable(QStringLiteral("%1:deleted").arg(QLatin1String(engine))))
+        << QStringLiteral("DELETE FROM QKDA WHERE BarCode = 'Q1'") << QStringList();
+  }
+}
+
+// Edits in two classes, one of the periodicals changed or deleted elsewhere: 保存 names it and
+// shows it as stored; the other edit stays pending, and the next 保存 writes it.
+void PeriodicalArchiveWindowTest::changeElsewhereKeepsTheOtherEdits() {
+  QFETCH(QString, elsewhere);
+  QFETCH(QStringList, listed);
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addPeriodical(fixture.database(), QStringLiteral("Q1"), QStringLiteral("[01]文学"));
+  addPeriodical(fixture.database(), QStringLiteral("Q3"), QStringLiteral("[03]科技"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("01"));
+  window.typeInto(QStringLiteral("Name"), QStringLiteral("收获文摘"));
+  window.clickClass(QStringLiteral("03"));
+  window.typeInto(QStringLiteral("KCZL"), QStringLiteral("5"));
+  Query(fixture.openAnother(), elsewhere).exec();
+
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(),
+           QStringList{QStringLiteral("记录“Q1”已被其他工作站修改或删除，保存失败！已重新读取。")});
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("Q3")});
+  QCOMPARE(window.window->findChild<QLineEdit*>(QStringLiteral("KCZLDBEdit"))->text(), QStringLiteral("5"));
+  QVERIFY(window.window->hasUnsavedRows());
+  window.clickClass(QStringLiteral("01"));
+  QCOMPARE(window.barCodesListed(), listed);
+  if (!listed.isEmpty())
+    QCOMPARE(window.window->findChild<QLineEdit*>(QStringLiteral("NameDBEdit"))->text(),
+             QStringLiteral("人民文学"));
+
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QVERIFY(!window.window->hasUnsavedRows());
+  QCOMPARE(stored(fixture.database(), QStringLiteral("Q3"), QStringLiteral("KCZL")).toInt(), 5);
+  QCOMPARE(stored(fixture.database(), QStringLiteral("Q1"), QStringLiteral("Name")).toString(),
+           listed.isEmpty() ? QString() : QStringLiteral("人民文学"));
+}
+
+// 删除 of a periodical another workstation has saved an edit of since it was read: 保存 refuses
+// it with the message and deletes nothing; the periodical deleted as read goes.
+void PeriodicalArchiveWindowTest::deletionAfterAnEditElsewhereIsRefused() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  addPeriodical(fixture.database(), QStringLiteral("Q1"), QStringLiteral("[01]文学"));
+  addPeriodical(fixture.database(), QStringLiteral("Q2"), QStringLiteral("[01]文学"));
+  addPeriodical(fixture.database(), QStringLiteral("Q3"), QStringLiteral("[01]文学"));
+  Register window(fixture.database());
+  window.clickRow(QStringLiteral("Q2"));
+  window.click(window.window->toolBar->DelBtn);
+  window.clickRow(QStringLiteral("Q1"));
+  window.click(window.window->toolBar->DelBtn);
+  QCOMPARE(window.barCodesListed(), QStringList{QStringLiteral("Q3")});
+  Query(fixture.openAnother(), QStringLiteral("UPDATE QKDA SET Name = '人民文学' WHERE BarCode = 'Q2'"))
+      .exec();
+
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(),
+           QStringList{QStringLiteral("记录“Q2”已被其他工作站修改或删除，保存失败！已重新读取。")});
+  QCOMPARE(window.barCodesListed(), (QStringList{"Q2", "Q3"}));
+  QCOMPARE(stored(fixture.database(), QStringLiteral("Q2"), QStringLiteral("Name")).toString(),
+           QStringLiteral("人民文学"));
+  QVERIFY(stored(fixture.database(), QStringLiteral("Q1"), QStringLiteral("ID")).isValid());
+  QVERIFY(window.window->hasUnsavedRows());
+
+  window.click(window.window->toolBar->SaveBtn);
+  QCOMPARE(shownPrompts(), QStringList());
+  QVERIFY(!stored(fixture.database(), QStringLiteral("Q1"), QStringLiteral("ID")).isValid());
+  QCOMPARE(stored(fixture.database(), QStringLiteral("Q2"), QStringLiteral("Name")).toString(),
+           QStringLiteral("人民文学"));
 }
 
 void PeriodicalArchiveWindowTest::conditionNarrowsEveryClass() {

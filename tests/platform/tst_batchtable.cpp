@@ -2,6 +2,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
+#include <tuple>
 
 #include "platform/batch/BatchTable.h"
 #include "platform/batch/RawResult.h"
@@ -361,6 +362,139 @@ class TestBatchTable : public QObject {
     QVERIFY(table.changedElsewhereKey().isNull());
     QCOMPARE(nameOf(database, QStringLiteral("B1")), QStringLiteral("本站"));
     QVERIFY(!table.hasPendingChanges());
+  }
+
+  // After a save failed on rows changed or deleted elsewhere, only those are read again, the
+  // one the save found first named first; the others still pending go in with the next save.
+  void onlyRowsChangedElsewhereAreReadAgain_data() {
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QStringList>("listed");
+    for (const auto& [tag, opening] : openingTags()) {
+      QTest::newRow(tag + " changed")
+          << int(opening) << QStringLiteral("UPDATE BatchBook SET Name = '他站' WHERE Code = 'B1'")
+          << QStringList{"B1", "B2", "B3", "N1"};
+      QTest::newRow(tag + " deleted")
+          << int(opening) << QStringLiteral("DELETE FROM BatchBook WHERE Code = 'B1'")
+          << QStringList{"B2", "B3", "N1"};
+    }
+  }
+  void onlyRowsChangedElsewhereAreReadAgain() {
+    QFETCH(int, opening);
+    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, listed);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    openBooks(table, Opening(opening));
+    const auto idOf = [&table](const char* code) {
+      return table.value(rowOfCode(table, QString::fromLatin1(code)), QStringLiteral("ID")).toLongLong();
+    };
+    const qlonglong b1 = idOf("B1");
+    const qlonglong b2 = idOf("B2");
+    QVERIFY(table.setValue(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name"),
+                           QStringLiteral("本站")));
+    QVERIFY(table.setValue(rowOfCode(table, QStringLiteral("B3")), QStringLiteral("Price"), 31));
+    QVERIFY(table.deleteRow(rowOfCode(table, QStringLiteral("B4"))));
+    QVERIFY(table.deleteRow(rowOfCode(table, QStringLiteral("B2"))));
+    QVERIFY(table.appendRow({{QStringLiteral("Code"), QStringLiteral("N1")}}) >= 0);
+    table.setCurrentRow(rowOfCode(table, QStringLiteral("B3")));
+    {
+      db::Database other = fixture.openAnother();
+      Query(other, elsewhere).exec();
+      // A column not edited here: the edit stands, the deletion decided on the old values not.
+      Query(other, QStringLiteral("UPDATE BatchBook SET KCZL = 5 WHERE Code IN ('B2', 'B3')")).exec();
+    }
+    QVERIFY(!table.save());
+    // Deletions go first.
+    QCOMPARE(table.changedElsewhereKey().toLongLong(), b2);
+    const QVariantList readAgain = table.readRowsChangedElsewhere();
+    QCOMPARE(readAgain.size(), 2);
+    QCOMPARE(readAgain.at(0).toLongLong(), b2);
+    QCOMPARE(readAgain.at(1).toLongLong(), b1);
+
+    QCOMPARE(codesOf(table), listed);
+    QCOMPARE(table.value(table.currentRow(), QStringLiteral("Code")).toString(), QStringLiteral("B3"));
+    if (listed.contains(QStringLiteral("B1"))) {
+      QCOMPARE(table.value(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name")).toString(),
+               QStringLiteral("他站"));
+      QCOMPARE(table.rowState(rowOfCode(table, QStringLiteral("B1"))), RowState::Unchanged);
+    }
+    QCOMPARE(table.value(rowOfCode(table, QStringLiteral("B2")), QStringLiteral("KCZL")).toInt(), 5);
+    QCOMPARE(table.rowState(rowOfCode(table, QStringLiteral("B2"))), RowState::Unchanged);
+    QCOMPARE(table.rowState(rowOfCode(table, QStringLiteral("B3"))), RowState::Modified);
+    QCOMPARE(table.value(rowOfCode(table, QStringLiteral("B3")), QStringLiteral("KCZL")).toInt(), 1);
+    QCOMPARE(table.rowState(rowOfCode(table, QStringLiteral("N1"))), RowState::Inserted);
+
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QVERIFY(!table.hasPendingChanges());
+    QCOMPARE(scalar(database, QStringLiteral("SELECT Price FROM BatchBook WHERE Code = 'B3'")).toDouble(),
+             31.0);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT KCZL FROM BatchBook WHERE Code = 'B3'")).toInt(), 5);
+    QCOMPARE(scalar(database, QStringLiteral("SELECT count(*) FROM BatchBook WHERE Code = 'B4'")).toInt(), 0);
+    QCOMPARE(
+        scalar(database, QStringLiteral("SELECT count(*) FROM BatchBook WHERE Code IN ('B2', 'N1')")).toInt(),
+        2);
+    QCOMPARE(nameOf(database, QStringLiteral("B1")),
+             listed.contains(QStringLiteral("B1")) ? QStringLiteral("他站") : QString());
+  }
+
+  // A deletion goes only while the row holds every value read: another workstation's saved
+  // edit of any column fails it and nothing is deleted; read again, the row can be deleted.
+  void deletionOfARowChangedElsewhereFails_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("elsewhere");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const auto& [what, code, statement] : QList<std::tuple<const char*, const char*, const char*>>{
+               {"text", "B1", "UPDATE BatchBook SET Name = '他站' WHERE Code = 'B1'"},
+               {"money", "B1", "UPDATE BatchBook SET Price = 12.75 WHERE Code = 'B1'"},
+               {"date", "B1", "UPDATE BatchBook SET InDate = NULL WHERE Code = 'B1'"},
+               {"null given a value", "B4", "UPDATE BatchBook SET Price = 1 WHERE Code = 'B4'"}})
+        QTest::newRow(qPrintable(QStringLiteral("%1:%2").arg(QLatin1String(engine), QLatin1String(what))))
+            << QString::fromLatin1(code) << QString::fromLatin1(statement);
+  }
+  void deletionOfARowChangedElsewhereFails() {
+    QFETCH(QString, code);
+    QFETCH(QString, elsewhere);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    BatchTable table(database);
+    openBooks(table);
+    QVERIFY(table.deleteRow(rowOfCode(table, code)));
+    QVERIFY(table.deleteRow(rowOfCode(table, QStringLiteral("B2"))));
+    Query(fixture.openAnother(), elsewhere).exec();
+
+    QVERIFY(!table.save());
+    QVERIFY(!table.changedElsewhereKey().isNull());
+    QCOMPARE(bookCount(database), 4);
+    table.readRowsChangedElsewhere();
+    QVERIFY(rowOfCode(table, code) >= 0);
+    QCOMPARE(rowOfCode(table, QStringLiteral("B2")), -1);
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QCOMPARE(bookCount(database), 3);
+
+    QVERIFY(table.deleteRow(rowOfCode(table, code)));
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QCOMPARE(bookCount(database), 2);
+  }
+
+  // An empty text is a value, not null: the row holding it is found by its edit and deletion.
+  void emptyTextFindsItsRow_data() { testsupport::addEngineRows(); }
+  void emptyTextFindsItsRow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    seedBooks(database);
+    Query(database, QStringLiteral("UPDATE BatchBook SET Name = '' WHERE Code IN ('B1', 'B2')")).exec();
+    BatchTable table(database);
+    openBooks(table);
+    QVERIFY(
+        table.setValue(rowOfCode(table, QStringLiteral("B1")), QStringLiteral("Name"), QStringLiteral("新")));
+    QVERIFY(table.deleteRow(rowOfCode(table, QStringLiteral("B2"))));
+    QVERIFY2(table.save(), qPrintable(table.lastError()));
+    QCOMPARE(nameOf(database, QStringLiteral("B1")), QStringLiteral("新"));
+    QCOMPARE(bookCount(database), 3);
   }
 
   // A row is stored as read, nulls, money and dates included, and a pending edit counts by the

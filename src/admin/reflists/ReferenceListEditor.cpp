@@ -100,6 +100,18 @@ bool ReferenceListEditor::save() {
   if (!grid_->postOpenEditor()) return false;
   QString error;
   if (list_.save(&error)) return true;
+  if (const QString changed = list_.changedElsewhereText(); !changed.isEmpty()) {
+    // The same save would fail again: the rows changed elsewhere show what is stored, and the
+    // next save writes the others.
+    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + changed, this);
+    try {
+      list_.readRowsChangedElsewhere();
+    } catch (const db::DbError& failure) {
+      Prompt::message(failure.text(), this);
+    }
+    takeInputWhileRowsExist();
+    return false;
+  }
   // Rows that may be stored show as the database holds them, nothing pending again.
   shell::SaySaveFailed(this, list_.rows().saveOutcomeUnknown(), error, [this] { list_.rows().reload(); });
   takeInputWhileRowsExist();

@@ -33,7 +33,8 @@ class ReferenceListEditor : public QWidget {
   // Reads the list unless it was read; a failure is shown and leaves the list empty.
   void FormCreate();
   // Writes the pending rows, what the operator is still typing included; "保存失败！" and
-  // false when that fails, with every row still pending.
+  // false when that fails, with every row still pending, but rows another workstation changed
+  // meanwhile, which are read again as stored.
   bool save();
 
   platform::DataGrid* grid() const { return grid_; }

@@ -3,10 +3,7 @@
 #include <QString>
 
 #include "archivetools/query/ConditionQuery.h"
-
-namespace platform {
-class BatchTable;
-}
+#include "platform/batch/BatchTable.h"
 
 namespace shell {
 class ProgramValues;
@@ -36,6 +33,11 @@ class RegisterRows {
   // False, every row still pending and the database unchanged, when the save fails; `error`
   // then holds why.
   virtual bool save(QString* error = nullptr) = 0;
+
+  // After a save that failed on rows another workstation changed or deleted since they were
+  // read: those rows read again as stored, every other row still pending for the next save.
+  // Their keys. Throws db::DbError.
+  virtual QVariantList readRowsChangedElsewhere() { return rows().readRowsChangedElsewhere(); }
 
   // The rows under the condition the operator confirmed (maybe empty: each register says what
   // that means). False, the list closed, when the condition is refused, its statement fails or

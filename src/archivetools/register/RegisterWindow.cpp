@@ -311,9 +311,14 @@ bool RegisterWindow::saveRows() {
 void RegisterWindow::sayWhySaveFailed() {
   const QVariant changedKey = rows_->rows().changedElsewhereKey();
   if (!changedKey.isNull()) {
-    // Saving the same rows again would fail the same way: the operator sees what is stored.
+    // Saving the same rows again would fail the same way: the operator sees what is stored of
+    // the rows changed elsewhere, and the next save writes the other rows still pending.
     Prompt::message(changedElsewhere(nameOfRow(changedKey)), this);
-    relistRows();
+    try {
+      rows_->readRowsChangedElsewhere();
+    } catch (const db::DbError& error) {
+      Prompt::message(error.text(), this);
+    }
     UpdateEditState();
     return;
   }
@@ -328,15 +333,11 @@ void RegisterWindow::sayWhySaveFailed() {
   UpdateEditState();
 }
 
-QString RegisterWindow::nameOfRow(const QVariant& key) {
-  platform::BatchTable& rows = rows_->rows();
-  // A row deleted here shows again, so that it can be named; the rows are read again anyway.
-  rows.cancelPendingChanges();
-  const int keyColumn = rows.columnOf(rows.keyColumn());
-  if (!look_.rowNameField.isEmpty())
-    for (int row = 0; row < rows.rowCount(); ++row)
-      if (rows.value(row, keyColumn) == key) return rows.value(row, look_.rowNameField).toString();
-  return key.toString();
+QString RegisterWindow::nameOfRow(const QVariant& key) const {
+  // Also a row deleted here.
+  const QVariant name =
+      look_.rowNameField.isEmpty() ? QVariant() : rows_->rows().valueOfKey(key, look_.rowNameField);
+  return name.isNull() ? key.toString() : name.toString();
 }
 
 void RegisterWindow::relistRows() {

@@ -90,9 +90,8 @@ class RegisterWindow : public shell::ChildWindow {
   // "保存失败！", or the server out of reach, or where the commit went unanswered, that and the
   // rows read again.
   void sayWhySaveFailed();
-  // The row of `key` as the operator knows it (look().rowNameField), else the key. Drops the
-  // pending changes.
-  QString nameOfRow(const QVariant& key);
+  // The row of `key` as the operator knows it (look().rowNameField, as read), else the key.
+  QString nameOfRow(const QVariant& key) const;
   // The rows read again under the statement in force; says why when that fails.
   void relistRows();
   // How every listing that may run a condition waits for it, 停止 not clicked yet.

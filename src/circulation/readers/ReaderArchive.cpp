@@ -1,5 +1,7 @@
 #include "circulation/readers/ReaderArchive.h"
 
+#include <algorithm>
+
 #include "archivetools/query/ConditionQuery.h"
 #include "platform/Clock.h"
 #include "platform/db/DbError.h"
@@ -286,6 +288,20 @@ bool ReaderArchive::save(QString* error) {
   deletedIds_.clear();
   showCurrentReadersLogs();  // a reader saved just now has its ID
   return true;
+}
+
+QVariantList ReaderArchive::readRowsChangedElsewhere() {
+  const QVariantList deleted = deletedIds_;
+  const QVariantList readAgain = readers_.readRowsChangedElsewhere();
+  // The readers still deleted pending are still checked for loans when saved.
+  deletedIds_.clear();
+  for (const QVariant& id : deleted)
+    if (std::none_of(readAgain.cbegin(), readAgain.cend(),
+                     [&id](const QVariant& again) { return again.toLongLong() == id.toLongLong(); }))
+      deletedIds_.append(id);
+  for (const auto& table : logs_) table->readRowsAgain(QStringLiteral("ReaderId"), readAgain);
+  showCurrentReadersLogs();
+  return readAgain;
 }
 
 }  // namespace circulation

@@ -86,6 +86,8 @@ class ReaderArchive : public archivetools::RegisterRows {
 
   bool hasPendingChanges() const override;
   bool save(QString* error = nullptr) override;
+  // A reader read again gives up its card operation: its pending log rows go too.
+  QVariantList readRowsChangedElsewhere() override;
 
  private:
   void readTypes();

@@ -597,6 +597,124 @@ bool BatchTable::storedAsRead(int row, const QStringList& fields) const {
   return query.scalar().toInt() == 1;
 }
 
+QVariant BatchTable::valueAsRead(int slot, int column) const {
+  const QHash<int, QVariant> originals = changes_.originals(slot);
+  return originals.contains(column) ? originals.value(column) : columns_.value(slot, column);
+}
+
+namespace {
+
+// Keys and document numbers as read and as given: a whole number may come in another width.
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  if (isWholeNumberType(a.typeId()) && isWholeNumberType(b.typeId())) return a.toLongLong() == b.toLongLong();
+  return a == b;
+}
+
+bool holdsValue(const QVariantList& values, const QVariant& value) {
+  return std::any_of(values.cbegin(), values.cend(),
+                     [&value](const QVariant& v) { return sameValue(v, value); });
+}
+
+}  // namespace
+
+int BatchTable::loadedSlotOfKey(const QVariant& key) const {
+  const int column = keyIndex();
+  if (column < 0 || key.isNull()) return -1;
+  for (int slot = 0; slot < int(changes_.slotCount()); ++slot)
+    if (changes_.state(slot) != SlotState::Gone && sameValue(valueAsRead(slot, column), key)) return slot;
+  return -1;
+}
+
+QVariant BatchTable::valueOfKey(const QVariant& key, const QString& field) const {
+  const int slot = loadedSlotOfKey(key);
+  const int column = columns_.indexOf(field);
+  return slot < 0 || column < 0 ? QVariant() : valueAsRead(slot, column);
+}
+
+QVariantList BatchTable::rowsChangedElsewhere(const QString& field) {
+  QVariantList found;
+  const int column = field.isEmpty() ? keyIndex() : columns_.indexOf(field);
+  if (column < 0 || keyIndex() < 0 || table_.isEmpty() || !open_) return found;
+  readRemainingRows();
+  const int named = loadedSlotOfKey(changedElsewhereKey_);
+  if (named >= 0) found.append(valueAsRead(named, column));
+  PendingWriter writer(database_, table_, keyColumn_, columns_, changes_);
+  for (int slot : changes_.inWritingOrder()) {
+    const SlotState state = changes_.state(slot);
+    if (slot == named || (state != SlotState::Modified && state != SlotState::Deleted)) continue;
+    const QVariant value = valueAsRead(slot, column);
+    if (!holdsValue(found, value) && !writer.findsStoredRow(slot)) found.append(value);
+  }
+  return found;
+}
+
+void BatchTable::readRowsAgain(const QString& field, const QVariantList& values) {
+  // The failed save is answered: a later reading again names no row of it.
+  changedElsewhereKey_.clear();
+  const int column = columns_.indexOf(field);
+  if (values.isEmpty() || column < 0 || columns_.isCalculated(column) || !open_ || statement_.isEmpty())
+    return;
+  readRemainingRows();
+  if (!open_) return;
+  // The list's own statement, narrowed to those rows: a row it no longer lists leaves.
+  QVariantHash parameters = parameters_;
+  QStringList marks;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const QString mark = QStringLiteral(":rowAgain%1").arg(i);
+    marks.append(mark);
+    parameters.insert(mark, values.at(i));
+  }
+  const QString statement = QStringLiteral("SELECT * FROM (%1) AS rows_again WHERE rows_again.%2 IN (%3)")
+                                .arg(statement_, columns_.name(column), marks.join(QStringLiteral(", ")));
+  ColumnStore again = columns_.storedColumns();
+  reader_.readAll(again, statement, parameters);
+
+  std::vector<int> stored;  // this store's column of each column read again
+  for (int c = 0; c < columns_.count(); ++c)
+    if (!columns_.isCalculated(c)) stored.push_back(c);
+  std::vector<int> affected;
+  for (int slot = 0; slot < int(changes_.slotCount()); ++slot)
+    if (changes_.state(slot) != SlotState::Gone && holdsValue(values, valueAsRead(slot, column)))
+      affected.push_back(slot);
+  const int key = keyIndex();
+  const auto keyAgain = int(std::find(stored.cbegin(), stored.cend(), key) - stored.cbegin());
+  const int previousRow = currentRow();
+  beginResetModel();
+  for (int row = 0; row < int(again.slotCount()); ++row) {
+    int slot = -1;
+    if (key >= 0 && keyAgain < int(stored.size()))
+      for (int& candidate : affected)
+        if (candidate >= 0 && changes_.state(candidate) != SlotState::Inserted &&
+            sameValue(valueAsRead(candidate, key), again.value(row, keyAgain))) {
+          slot = candidate;
+          candidate = -1;
+          break;
+        }
+    if (slot < 0) {
+      slot = columns_.appendSlot();
+      changes_.appendSlot();
+    }
+    for (size_t i = 0; i < stored.size(); ++i) columns_.set(slot, stored[i], again.value(row, int(i)));
+    changes_.takeAsStored(slot);
+  }
+  for (int slot : affected)
+    if (slot >= 0) changes_.forget(slot);
+  written_.clear();
+  arrangement_.arrange(columns_, changes_);
+  if (rowOf(currentId_) < 0)
+    currentId_ =
+        arrangement_.rowCount() == 0 ? -1 : arrangement_.slotAt(std::clamp(previousRow, 0, rowCount() - 1));
+  endResetModel();
+  emit currentRowChanged(currentRow());
+}
+
+QVariantList BatchTable::readRowsChangedElsewhere() {
+  const QVariantList keys = rowsChangedElsewhere();
+  readRowsAgain(keyColumn_, keys);
+  return keys;
+}
+
 bool BatchTable::save(const std::function<void()>& inSameTransaction) {
   lastError_.clear();
   if (!open_) {

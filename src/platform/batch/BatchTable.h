@@ -26,9 +26,10 @@ enum class RowState { Unchanged, Inserted, Modified };
 // in memory column by column (ColumnStore). Edits, new rows and deletions stay pending
 // (PendingChanges) until save() writes them all in one transaction (PendingWriter). Any failure
 // rolls the whole save back and every row stays pending, so the next save writes all of them
-// again. Sort and filters (RowArrangement) never query again; they, and the current row, survive
-// a save and a reload. A value that does not fit its column is refused: the call says so and
-// valueRefused() carries the message to whoever shows it to the operator.
+// again; rows another workstation changed meanwhile can then be read again alone
+// (readRowsChangedElsewhere()), the others staying pending. Sort and filters (RowArrangement) never query
+// again; they, and the current row, survive a save and a reload. A value that does not fit its column is
+// refused: the call says so and valueRefused() carries the message to whoever shows it to the operator.
 class BatchTable : public DataSetModel {
   Q_OBJECT
 
@@ -205,6 +206,22 @@ class BatchTable : public DataSetModel {
   // The key of the row the last save found changed or deleted at another workstation since it
   // was read (the values read for the columns it writes no longer stored); null otherwise.
   QVariant changedElsewhereKey() const { return changedElsewhereKey_; }
+  // After a save that failed on a row changed or deleted elsewhere: `field` (the key when empty)
+  // as read of every pending row whose edit or deletion no longer finds its row as read, the
+  // row the save named first. Throws db::DbError.
+  QVariantList rowsChangedElsewhere(const QString& field = {});
+  // Reads the rows whose `field` held one of `values` when read again, as the statement gives
+  // them now: their pending changes are given up, those it no longer gives leave and any it
+  // gives now come in. Every other row keeps its pending change, and the current row stays
+  // while it shows; changedElsewhereKey() is null again. Throws db::DbError; the rows then stay
+  // as they were.
+  void readRowsAgain(const QString& field, const QVariantList& values);
+  // Both after a failed save: the rows changed elsewhere read again, all others still pending,
+  // so the next save writes them. Their keys, the row the save named first. Throws db::DbError.
+  QVariantList readRowsChangedElsewhere();
+  // The value of `field` as read in the row whose key is `key`, shown or deleted pending; null
+  // when there is none.
+  QVariant valueOfKey(const QVariant& key, const QString& field) const;
   // Whether the stored row of `row` still holds the values read for `fields` (a pending
   // edit's original value): false when another workstation changed one of them or deleted
   // the row. True for a new row. Throws db::DbError.
@@ -254,6 +271,10 @@ class BatchTable : public DataSetModel {
   void rowChanged(int row);
   void moveCurrentTo(int slot);
   int slotOfKey(const QVariant& key) const;
+  // The value of `column` in `slot` as read: a pending edit's original value.
+  QVariant valueAsRead(int slot, int column) const;
+  // The slot, shown or deleted pending, whose key as read is `key`; -1 when there is none.
+  int loadedSlotOfKey(const QVariant& key) const;
 
   db::Database database_;
   int heldFrom_ = -1;  // the first slot read as stored and not shown yet; -1: none

@@ -104,6 +104,13 @@ void BatchTableReader::read(const QString& statement, const QVariantHash& parame
   readLater();
 }
 
+void BatchTableReader::readAll(ColumnStore& rows, const QString& statement, const QVariantHash& parameters) {
+  db::Query query(database_, statement);
+  runSelect(query, parameters);
+  RawResult result(query.raw());
+  rows.readRows(result, size_t(std::max(0, query.raw().size())));
+}
+
 void BatchTableReader::readLater() {
   reading_->result->pause();
   database_.setUnfinishedRead(this, [this] { readRemainingRows(); });

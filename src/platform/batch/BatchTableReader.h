@@ -68,6 +68,10 @@ class BatchTableReader {
   std::vector<int> readKeyOrder(const QString& keyColumn, const QString& statement,
                                 const QVariantHash& parameters);
 
+  // Runs `statement` (parameters bound by name) and appends every row it gives to `rows`, whose
+  // columns are the statement's in its order. Throws db::DbError.
+  void readAll(ColumnStore& rows, const QString& statement, const QVariantHash& parameters);
+
   // Whether rows of the last read() are still to be read.
   bool isReading() const { return reading_ != nullptr; }
   // Reads the rows still to be read now.

@@ -67,6 +67,13 @@ void ColumnStore::takeLookOf(const ColumnStore& previous) {
     }
 }
 
+ColumnStore ColumnStore::storedColumns() const {
+  ColumnStore stored;
+  for (const Column& column : columns_)
+    if (!column.calculation) stored.addStored(column.name, column.values.kind(), column.written);
+  return stored;
+}
+
 QString ColumnStore::label(int column) const {
   const Column& c = columns_[size_t(column)];
   return c.label.isEmpty() ? c.name : c.label;

@@ -33,6 +33,9 @@ class ColumnStore {
   // Titles and formats that `previous` gave its columns of the same names, and its
   // calculated columns: a window's set-up kept through a reload.
   void takeLookOf(const ColumnStore& previous);
+  // An empty store with this one's stored columns, in their order: rows read again with the
+  // statement that gave these.
+  ColumnStore storedColumns() const;
 
   QString name(int column) const { return columns_[size_t(column)].name; }
   // The title; the name when there is none.

@@ -173,7 +173,10 @@ QDateTime decodeDateTime(qint64 code) {
 
 std::optional<QVariant> valueForColumn(FieldKind kind, const QString& label, const QVariant& input,
                                        QString* refusal) {
-  if (input.isNull() || (kind != FieldKind::Text && isBlankText(input))) return QVariant(metaTypeOf(kind));
+  // An emptied text is null, as the drivers have always written it.
+  const bool emptyText = input.typeId() == QMetaType::QString && input.toString().isEmpty();
+  if (input.isNull() || emptyText || (kind != FieldKind::Text && isBlankText(input)))
+    return QVariant(metaTypeOf(kind));
   std::optional<QVariant> converted = valueOfKind(kind, input);
   if (!converted && refusal) *refusal = refusalText(kind, label, input);
   return converted;

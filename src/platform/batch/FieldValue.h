@@ -32,8 +32,8 @@ qint64 encodeDateTime(const QDateTime& moment);
 qint64 encodeDateTime(qint64 julianDay, int msecsOfDay);
 QDateTime decodeDateTime(qint64 code);
 
-// A value typed or given for a column: a null value of the kind for null input and (except
-// in text columns) for blank text; nothing when it does not fit (a fraction for an integer, a
+// A value typed or given for a column: a null value of the kind for null input, empty text
+// and (except in text columns) blank text; nothing when it does not fit (a fraction for an integer, a
 // word for a date), and `refusal` then says why in the operator's words.
 std::optional<QVariant> valueForColumn(FieldKind kind, const QString& label, const QVariant& input,
                                        QString* refusal);

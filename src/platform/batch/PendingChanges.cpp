@@ -99,6 +99,18 @@ void PendingChanges::remove(int slot) {
   }
 }
 
+void PendingChanges::forget(int slot) {
+  originals_.remove(slot);
+  setColumns_.remove(slot);
+  setState(slot, SlotState::Gone);
+}
+
+void PendingChanges::takeAsStored(int slot) {
+  originals_.remove(slot);
+  setColumns_.remove(slot);
+  setState(slot, SlotState::Unchanged);
+}
+
 void PendingChanges::cancel(ColumnStore& columns) {
   for (int slot : std::as_const(pending_)) {
     if (states_[size_t(slot)] == SlotState::Inserted) {

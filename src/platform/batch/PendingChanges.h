@@ -53,7 +53,9 @@ class PendingChanges {
   void hold(ColumnStore& columns, int slot, int column);
   void remove(int slot);
   // A loaded row the database no longer holds: not shown, nothing to write.
-  void forget(int slot) { setState(slot, SlotState::Gone); }
+  void forget(int slot);
+  // A row read again as stored: nothing of it pending any more.
+  void takeAsStored(int slot);
   // Back to the loaded rows: edits undone, new rows gone, deleted rows back.
   void cancel(ColumnStore& columns);
   // After the commit of a save: what was written is no longer pending; a row edited again

@@ -71,12 +71,25 @@ QString PendingWriter::locating(int slot, QVariantList* parameters) const {
   QStringList conditions{keyColumn_ + QStringLiteral(" = ?")};
   parameters->append(keyOf(slot));
   const QHash<int, QVariant> originals = changes_.originals(slot);
-  for (int column : sortedKeys(originals)) {
+  // A row is deleted only as the operator saw it: a deletion decided on an outdated list would
+  // take another workstation's saved edit with it.
+  const bool deleted = changes_.state(slot) == SlotState::Deleted;
+  for (int column = 0; column < columns_.count(); ++column) {
     if (column == keyIndex_ || !columns_.isWritten(column)) continue;
+    const bool edited = originals.contains(column);
+    if (!edited && !(deleted && columns_.kind(column) != FieldKind::Blob)) continue;
     conditions.append(sameAsBound(dialect, columns_.kind(column), columns_.name(column)));
-    parameters->append(originals.value(column));
+    parameters->append(edited ? originals.value(column) : columns_.value(slot, column));
   }
   return conditions.join(QStringLiteral(" AND "));
+}
+
+bool PendingWriter::findsStoredRow(int slot) {
+  QVariantList parameters;
+  const QString where = locating(slot, &parameters);
+  db::Query query(database_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table_, where));
+  for (const QVariant& parameter : parameters) query.add(parameter);
+  return query.scalar().toInt() == 1;
 }
 
 db::Query& PendingWriter::run(const QString& statement, const QVariantList& parameters) {

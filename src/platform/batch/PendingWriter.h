@@ -42,7 +42,8 @@ QString sameAsBound(db::Dialect dialect, FieldKind kind, const QString& column);
 //    apply; its key and the defaulted columns are read back;
 //  - an edited row updates only its changed columns and is located by its key and the
 //    original values of those columns, so a row changed meanwhile elsewhere fails;
-//  - a deleted row is located by its key (and the original values of columns edited before).
+//  - a deleted row is located by its key and every column as read (pictures aside, which are
+//    fetched apart), so a row changed elsewhere since it was read is not deleted either.
 // Columns of other tables (joined names) are never written. One prepared statement serves
 // every row with the same statement text.
 class PendingWriter {
@@ -53,13 +54,17 @@ class PendingWriter {
 
   // What was written, slot by slot. Throws db::DbError (nothing is then accepted).
   std::vector<WrittenRow> write();
+  // Whether the table still holds the row a pending edit or deletion of `slot` would find.
+  // Throws db::DbError.
+  bool findsStoredRow(int slot);
 
  private:
   WrittenRow writeDeletion(int slot);
   WrittenRow writeUpdate(int slot);
   WrittenRow writeInsert(int slot);
   QVariant keyOf(int slot) const;
-  // "key = ? AND column IS ? ..." for the key and the columns edited in the slot.
+  // "key = ? AND column IS ? ..." for the key and the columns edited in the slot (of a deleted
+  // slot, every column).
   QString locating(int slot, QVariantList* parameters) const;
   db::Query& run(const QString& statement, const QVariantList& parameters);
   void expectOneRow(const db::Query& query, int slot) const;

@@ -28,8 +28,11 @@ QVariant StoredColumn::value(size_t slot) const {
       return QVariant(QDate::fromJulianDay(integers_[slot]));
     case FieldKind::DateTime:
       return QVariant(decodeDateTime(integers_[slot]));
-    case FieldKind::Text:
-      return QVariant(text(slot));
+    case FieldKind::Text: {
+      // An empty text stays a value: bound as null it would no longer find its row.
+      const QString held = text(slot);
+      return QVariant(held.isNull() ? QStringLiteral("") : held);
+    }
     case FieldKind::Blob:
       return QVariant(blobs_[slot]);
   }
