@@ -470,6 +470,9 @@ class TestConditionQuery : public QObject {
     const QString name = QStringLiteral(" || Name");
     const QList<std::tuple<const char*, QString, QStringList>> cases{
         {"text of 200 characters", "Name = '" + QString(200, u'x') + "' OR Code = 'R1'", {"R1"}},
+        {"pattern of 200 Chinese characters",
+         "Name LIKE '" + QString(200, u'王') + "' OR Code = 'R1'",
+         {"R1"}},
         {"4,000 characters", "Code = 'R1'" + QString(4000 - 11, u' '), {"R1"}},
         {"1,000 terms", "Code = 'R1' OR ID IN (" + items.join(u',') + ")", {"R1"}},
         {"cast to the widest column", "CAST(Name AS char(4000)) LIKE '王%'", {"R1"}},
