@@ -1,14 +1,22 @@
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <tuple>
 
 #include "archivetools/query/BuildCondition.h"
 #include "archivetools/query/ConditionFunctions.h"
+#include "archivetools/query/ConditionGrammar.h"
 #include "archivetools/query/ConditionQuery.h"
+#include "archivetools/query/SelectListNames.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "schema/SchemaDescription.h"
 #include "support/TestDatabase.h"
 
 using archivetools::BuildCondition;
+using archivetools::ConditionGrammar;
 using archivetools::ConditionQuery;
 using archivetools::QueryItem;
 using platform::BatchTable;
@@ -361,17 +369,22 @@ class TestConditionQuery : public QObject {
     QCOMPARE(codes(table), found);
   }
 
-  // A long chain of tests runs, as the operator wrote it; the time limit holds only for the
-  // condition's own transaction.
+  // A chain of tests as long as a condition may be runs, as the operator wrote it; the time
+  // limit holds only for the condition's own transaction.
   void longChainRunsAndTheTimeLimitStaysInside_data() { testsupport::addEngineRows(); }
   void longChainRunsAndTheTimeLimitStaysInside() {
     LIBRARY_TEST_DATABASE(fixture);
     const db::Database& database = fixture.database();
     fill(database);
     QStringList tests;
-    for (int i = 0; i < 300; ++i)
-      tests.append(QStringLiteral("Code = 'X%1' AND KCZL + %1 - 1 * 2 || '' <> ''").arg(i));
+    for (int i = 0; i < 80; ++i) {
+      const bool joined = i < ConditionGrammar::kMostJoins;
+      tests.append(QStringLiteral("Code = 'X%1' AND KCZL + %1 - 1 * 2%2")
+                       .arg(i)
+                       .arg(joined ? QStringLiteral(" || '' <> ''") : QStringLiteral(" <> 0")));
+    }
     tests.append(QStringLiteral("Code = 'T2'"));
+    QVERIFY(tests.join(QStringLiteral(" OR ")).size() <= ConditionGrammar::kLongestCondition);
     BatchTable table(database);
     ConditionQuery query(table, QString());
     QVERIFY2(query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), tests.join(QStringLiteral(" OR ")),
@@ -401,6 +414,268 @@ class TestConditionQuery : public QObject {
     QCOMPARE(codes(table), (QStringList{"T2", "T3"}));
     QVERIFY(!query.open(before, QStringLiteral("b.Name = 'x'"), QStringLiteral(" ORDER BY a.Code")));
     QCOMPARE(query.lastError(), QStringLiteral("查询条件错误！"));
+  }
+
+  // Beyond what a condition may cost: refused before any statement runs, at once, however
+  // long the text.
+  void costlyConditionsAreRefusedAtOnce_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("condition");
+    QStringList ors;
+    for (int i = 0; i < 10000; ++i) ors.append(QStringLiteral("Code = 'R%1'").arg(i));
+    QStringList items(ConditionGrammar::kMostTerms, QStringLiteral("0"));
+    const QString name = QStringLiteral(" || Name");
+    const QList<QPair<const char*, QString>> cases{
+        {"10,000 OR terms", ors.join(QStringLiteral(" OR "))},
+        {"cast to 10,000,000 characters", "CAST(Name AS char(10000000)) LIKE '%x%'"},
+        {"cast wider than any column", "Name::varchar(4001) = 'x'"},
+        {"cast size as a fraction", "CAST(ID AS numeric(1e3)) = 1"},
+        {"1 MB LIKE pattern", "Name LIKE '%" + QString(1 << 20, u'a') + "%'"},
+        {"text of 201 characters", "Name = '" + QString(201, u'x') + "'"},
+        {"201 characters with a doubled quote", "Name = '" + QString(200, u'x') + "'''"},
+        {"4,001 characters", "Code = 'R1'" + QString(4001 - 11, u' ')},
+        {"1,001 terms", "ID IN (" + items.join(u',') + ")"},
+        {"21 concatenations", "Name" + name.repeated(ConditionGrammar::kMostJoins + 1) + " = ''"},
+        {"LIKE pattern not a text", "Name LIKE Code"},
+        {"LIKE pattern made of texts", "Name LIKE '%' || 'x'"},
+        {"number of 41 characters", "ID = " + QString(41, u'1')},
+        {"exponent of three digits", "ID < 1e100"},
+        {"exponent of three digits, signed", "ID < 1E-100"},
+    };
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const auto& [label, condition] : cases)
+        QTest::addRow("%s:%s", engine, label) << QString::fromLatin1(engine) << condition;
+  }
+  void costlyConditionsAreRefusedAtOnce() {
+    QFETCH(QString, condition);
+    LIBRARY_TEST_DATABASE(fixture);
+    fill(fixture.database());
+    BatchTable table(fixture.database());
+    ConditionQuery query(table, QString());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!query.open(QStringLiteral("SELECT ID, Code, Name FROM Readers WHERE "), condition,
+                        QStringLiteral(" ORDER BY Code")));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(query.lastError(), QStringLiteral("查询条件错误！"));
+    QVERIFY(!table.isOpen());
+  }
+
+  // At their bounds the same kinds of condition run and find their rows.
+  void conditionsAtTheBoundsRun_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("found");
+    const QStringList items(ConditionGrammar::kMostTerms - 3, QStringLiteral("0"));
+    const QString name = QStringLiteral(" || Name");
+    const QList<std::tuple<const char*, QString, QStringList>> cases{
+        {"text of 200 characters", "Name = '" + QString(200, u'x') + "' OR Code = 'R1'", {"R1"}},
+        {"pattern of 200 Chinese characters",
+         "Name LIKE '" + QString(200, u'王') + "' OR Code = 'R1'",
+         {"R1"}},
+        {"4,000 characters", "Code = 'R1'" + QString(4000 - 11, u' '), {"R1"}},
+        {"1,000 terms", "Code = 'R1' OR ID IN (" + items.join(u',') + ")", {"R1"}},
+        {"cast to the widest column", "CAST(Name AS char(4000)) LIKE '王%'", {"R1"}},
+        {"cast by :: to a varchar", "Name::varchar(4000) || Code = '王R1'", {"R1"}},
+        {"20 concatenations", "Name" + name.repeated(ConditionGrammar::kMostJoins) + " LIKE '王王%'", {"R1"}},
+        {"number of 40 characters", "ID > -1234567890123456789012345678901234567.89", {"R1"}},
+        {"exponent of two digits", "ID < 1e99 AND ID > -1E+99", {"R1"}},
+        {"chained casts", "ID::text::int::varchar(10)::int > 0", {"R1"}},
+    };
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const auto& [label, condition, found] : cases)
+        QTest::addRow("%s:%s", engine, label) << QString::fromLatin1(engine) << condition << found;
+  }
+  void conditionsAtTheBoundsRun() {
+    QFETCH(QString, condition);
+    QFETCH(QStringList, found);
+    LIBRARY_TEST_DATABASE(fixture);
+    fill(fixture.database());
+    BatchTable table(fixture.database());
+    ConditionQuery query(table, QString());
+    QVERIFY2(query.open(QStringLiteral("SELECT ID, Code, Name FROM Readers WHERE "), condition,
+                        QStringLiteral(" ORDER BY Code")),
+             qPrintable(query.lastError()));
+    QCOMPARE(codes(table), found);
+  }
+
+  // A chain of casts is written as a nest, the innermost first.
+  void castChainsAreWrittenInOrder_data() {
+    QTest::addColumn<int>("dialect");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("postgres") << int(db::Dialect::Postgres) << "ID::text::date = CAST(Code AS int)"
+                              << "(CAST(CAST(ID AS text) AS date) = CAST(Code AS int))";
+    QTest::newRow("sqlite") << int(db::Dialect::Sqlite) << "ID::text::date::timestamp::int = 1"
+                            << "(CAST(datetime(date(CAST(ID AS text))) AS int) = 1)";
+  }
+  void castChainsAreWrittenInOrder() {
+    QFETCH(int, dialect);
+    QFETCH(QString, condition);
+    QFETCH(QString, written);
+    const ConditionGrammar grammar(db::Dialect(dialect), {QStringLiteral("ID"), QStringLiteral("Code")}, {});
+    QCOMPARE(grammar.rewrite(condition).value_or(QStringLiteral("refused")), written);
+  }
+
+  // The longest chain of casts the grammar takes is read in a moment.
+  void longestCastChainIsReadAtOnce() {
+    const ConditionGrammar grammar(db::Dialect::Postgres, {QStringLiteral("ID")}, {});
+    const QString cast = QStringLiteral("::int");
+    const QString chain = QStringLiteral("ID") +
+                          cast.repeated((ConditionGrammar::kLongestCondition - 6) / cast.size()) + " > 0";
+    QVERIFY(chain.size() <= ConditionGrammar::kLongestCondition);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(grammar.rewrite(chain).has_value());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+  }
+
+  // No cast may name a size beyond the widest column, and the widest column may be cast to.
+  void castSizesStopAtTheWidestColumn() {
+    int widest = 0;
+    for (const schema::Table& table : schema::SchemaDescription::installed().tables)
+      for (const schema::Column& column : table.columns) widest = std::max(widest, column.width);
+    QCOMPARE(ConditionGrammar::kLargestCastSize, widest);
+  }
+
+  // The most costly condition the grammar takes, over long texts: 停止 ends its read within
+  // a moment on either engine, wherever the engine is in a row.
+  void costliestConditionStopsAtOnce_data() { testsupport::addEngineRows(); }
+  void costliestConditionStopsAtOnce() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    {
+      db::Transaction transaction(database);
+      const QString summary(ConditionGrammar::kLargestCastSize, u'a');
+      for (int i = 0; i < 2000; ++i)
+        db::Query(database, QStringLiteral("INSERT INTO TSDA (Code, TSZY) VALUES (?, ?)"))
+            .add(QString::number(i))
+            .add(summary)
+            .exec();
+      transaction.commit();
+    }
+    // Each pattern has the engine try every place of the text against almost all of it.
+    const QString pattern = "'%" + QString(ConditionGrammar::kLongestText - 3, u'a') + "b%'";
+    QString condition =
+        "TSZY" + QStringLiteral(" || TSZY").repeated(ConditionGrammar::kMostJoins) + " LIKE " + pattern;
+    const QString more = " OR TSZY LIKE " + pattern;
+    while (condition.size() + more.size() <= ConditionGrammar::kLongestCondition) condition += more;
+    BatchTable table(database);
+    ConditionQuery query(table, QString());
+    qint64 stopping = -1;
+    bool runningAtStop = false;
+    const auto stopAfterAMoment = [&](db::BackgroundWork& read) {
+      read.start();
+      QThread::msleep(1500);
+      runningAtStop = !read.isFinished();
+      QElapsedTimer clock;
+      clock.start();
+      read.stop();
+      read.wait();
+      stopping = clock.elapsed();
+    };
+    QVERIFY(!query.open(QStringLiteral("SELECT * FROM TSDA WHERE "), condition,
+                        QStringLiteral(" ORDER BY ID"), {}, stopAfterAMoment));
+    QVERIFY2(runningAtStop, "the read ended before the stop");
+    QVERIFY2(query.stopped(), qPrintable(query.lastError()));
+    qInfo("stopped after %lld ms", stopping);
+    QVERIFY2(stopping < 10000, qPrintable(QString::number(stopping)));
+  }
+
+  // A column the select list names itself is written as what it stands for: usable in a
+  // condition as any other column of the list, with or without the prefix.
+  void namesOfTheSelectListAreUsable_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("found");
+    const QString joined = QStringLiteral(
+        "SELECT a.*, '[' || b.Code || ']' || b.Name AS typeName FROM TSDA a LEFT JOIN BookTypeDetail b ON "
+        "a.TypeId = b.Id WHERE ");
+    const QString subSelect = QStringLiteral(
+        "SELECT ID, Code, Name, (SELECT t.Name FROM ReaderType t WHERE t.ID = Readers.TypeId) AS TypeName, "
+        "NULL AS Photo FROM Readers WHERE ");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QString name = QString::fromLatin1(engine);
+      QTest::addRow("%s:joined, prefixed", engine)
+          << name << "a." << joined << " a.typeName  LIKE '%历史%'" << QStringList{"T1", "T2"};
+      QTest::addRow("%s:joined, bare", engine)
+          << name << "a." << joined << "typeName = '[K]世界历史' AND Code <> 'T1' OR TYPENAME IS NULL"
+          << QStringList{"T2", "T3"};
+      QTest::addRow("%s:sub-select", engine)
+          << name << "" << subSelect << "TypeName = '学生'" << QStringList{"R1"};
+      QTest::addRow("%s:constant", engine) << name << "" << subSelect << "Photo IS NULL" << QStringList{"R1"};
+    }
+  }
+  void namesOfTheSelectListAreUsable() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, before);
+    QFETCH(QString, condition);
+    QFETCH(QStringList, found);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    fill(database);
+    db::Query(database, QStringLiteral("INSERT INTO ReaderType (Name) VALUES ('学生')")).exec();
+    db::Query(
+        database,
+        QStringLiteral("UPDATE Readers SET TypeId = (SELECT MAX(ID) FROM ReaderType WHERE Name = '学生')"))
+        .exec();
+    db::Query(
+        database,
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, Code, Name) VALUES ('0002', 'K', '世界历史')"))
+        .exec();
+    db::Query(database,
+              QStringLiteral(
+                  "UPDATE TSDA SET TypeId = (SELECT MAX(Id) FROM BookTypeDetail WHERE Name = '世界历史') "
+                  "WHERE "
+                  "Code IN ('T1', 'T2')"))
+        .exec();
+    BatchTable table(database);
+    ConditionQuery query(table, prefix);
+    QVERIFY2(query.open(before, condition, QStringLiteral(" ORDER BY Code")), qPrintable(query.lastError()));
+    QCOMPARE(codes(table), found);
+  }
+
+  void selectListNamesItsExpressions_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expression");
+    const QString joined = QStringLiteral(
+        "SELECT a.*, '[' || b.Code || ']' || b.Name AS typeName FROM TSDA a LEFT JOIN BookTypeDetail b ON "
+        "a.TypeId = b.Id WHERE a.TypeCode LIKE :code AND (");
+    QTest::newRow("joined") << joined << "typename"
+                            << "'[' || b.Code || ']' || b.Name";
+    QTest::newRow("joined: the table's own") << joined << "name"
+                                             << "";
+    const QString subSelect = QStringLiteral(
+        "select ID, Name, (SELECT t.Name FROM ReaderType t WHERE t.ID = Readers.TypeId) as TypeName, "
+        "NULL AS Photo from Readers where ");
+    QTest::newRow("sub-select") << subSelect << "typename"
+                                << "(SELECT t.Name FROM ReaderType t WHERE t.ID = Readers.TypeId)";
+    QTest::newRow("constant") << subSelect << "photo"
+                              << "NULL";
+    QTest::newRow("bare column") << subSelect << "name"
+                                 << "";
+    const QString qualified = QStringLiteral("SELECT a.*, b.Code AS DZCode, b.Name FROM TSJYJL a, Readers b");
+    QTest::newRow("renamed") << qualified << "dzcode"
+                             << "b.Code";
+    QTest::newRow("qualified") << qualified << "name"
+                               << "b.Name";
+    const QString quoted = QStringLiteral("SELECT 'x, y AS z FROM' AS w, \"from\" FROM t");
+    QTest::newRow("quoted text") << quoted << "w"
+                                 << "'x, y AS z FROM'";
+    QTest::newRow("inside the quotes") << quoted << "z"
+                                       << "";
+    QTest::newRow("star") << "SELECT * FROM TSDA WHERE "
+                          << "id"
+                          << "";
+  }
+  void selectListNamesItsExpressions() {
+    QFETCH(QString, statement);
+    QFETCH(QString, name);
+    QFETCH(QString, expression);
+    QCOMPARE(archivetools::selectListExpressions(statement).value(name), expression);
   }
 
   void functionListsPerEngine() {

@@ -336,6 +336,14 @@ void BookArchiveTest::queryWindowJoinsTheClassAndReadsOnly() {
   QVERIFY(!books.setValue(0, QStringLiteral("Name"), QStringLiteral("x")));
   QVERIFY(archive.applyCondition(QStringLiteral("a.Name like '%史%'")));
   QCOMPARE(barCodes(archive), QStringList{QStringLiteral("B1")});
+  // The class name only the statement's select list gives is as usable as the book's columns,
+  // as the editor writes it (with the prefix) and without it.
+  QVERIFY2(archive.applyCondition(QStringLiteral(" a.typeName  like '%小说%'")),
+           qPrintable(archive.lastError()));
+  QCOMPARE(barCodes(archive), QStringList{QStringLiteral("B3")});
+  QVERIFY2(archive.applyCondition(QStringLiteral("typeName = '[K]历史' OR a.Name = '红楼梦'")),
+           qPrintable(archive.lastError()));
+  QCOMPARE(barCodes(archive), (QStringList{QStringLiteral("B3"), QStringLiteral("B1")}));
 }
 
 QTEST_GUILESS_MAIN(BookArchiveTest)

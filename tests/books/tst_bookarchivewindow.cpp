@@ -21,6 +21,7 @@
 #include "admin/classes/ClassTreeModel.h"
 #include "admin/classes/ClassTreeView.h"
 #include "archivetools/columns/TDALISTShowSZForm.h"
+#include "archivetools/query/ConditionGrammar.h"
 #include "archivetools/query/TCXGSBJQForm.h"
 #include "archivetools/register/ArchiveToolBar.h"
 #include "books/archive/TTSDACSHForm.h"
@@ -393,9 +394,10 @@ void BookArchiveWindowTest::endlessConditionIsStoppedWithTheMouse() {
     // SQLite's readers never wait: far more work on each of many books than reading them.
     addManyBooks(database, 300000, QStringLiteral("0001"));
     QStringList tests;
-    for (int i = 0; i < 80; ++i)
-      tests.append(
-          QStringLiteral("lower(Name || Code || BarCode || Name || Code || BarCode) like '%q%r%s%t%u%'"));
+    for (int i = 0; i < 90; ++i)
+      tests.append(i < archivetools::ConditionGrammar::kMostJoins
+                       ? QStringLiteral("lower(Name || BarCode) like '%q%r%s%t%u%'")
+                       : QStringLiteral("lower(Name) like '%q%r%s%t%u%'"));
     formula = tests.join(QStringLiteral(" OR "));
   }
   const StopClicker stop(window.window.get());
@@ -424,9 +426,10 @@ void BookArchiveWindowTest::conditionInForceIsStoppedOnAnotherClass() {
     // Far more work on each of the many books of the other class than reading them.
     addManyBooks(database, 300000, QStringLiteral("0002"));
     QStringList tests{formula};
-    for (int i = 0; i < 80; ++i)
-      tests.append(
-          QStringLiteral("lower(Name || Code || BarCode || Name || Code || BarCode) like '%q%r%s%t%u%'"));
+    for (int i = 0; i < 90; ++i)
+      tests.append(i < archivetools::ConditionGrammar::kMostJoins
+                       ? QStringLiteral("lower(Name || BarCode) like '%q%r%s%t%u%'")
+                       : QStringLiteral("lower(Name) like '%q%r%s%t%u%'"));
     formula = tests.join(QStringLiteral(" OR "));
   }
   Register window(database);

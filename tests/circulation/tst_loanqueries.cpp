@@ -228,8 +228,9 @@ class TestLoanQueries : public QObject {
     QCOMPARE(query.tab(ItemLoanQuery::Accessions).rowCount(), 0);
   }
 
-  // The condition editor names the book table's columns: the list's own class name is no column
-  // there, and the database refuses it. A good condition keeps the class filter.
+  // The condition editor names the list's columns: the list's own class name too, written as
+  // the statement makes it. A condition refused closes the list; a good one keeps
+  // the class filter.
   void bookCondition_data() { addEngineRows(); }
   void bookCondition() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -248,7 +249,14 @@ class TestLoanQueries : public QObject {
     query.open();
     QCOMPARE(query.conditionPrefix(), QStringLiteral("a."));
 
-    QVERIFY(!query.applyCondition(QStringLiteral("a.typeName LIKE '%甲%'")));
+    run(database,
+        QStringLiteral("UPDATE TSDA SET TypeId = (SELECT Id FROM BookTypeDetail WHERE LvCode = '01') WHERE "
+                       "Code = 'C1'"),
+        {});
+    QVERIFY(query.applyCondition(QStringLiteral("a.typeName LIKE '%甲%'")));
+    QCOMPARE(texts(query.items(), QStringLiteral("Code")), QStringList{QStringLiteral("C1")});
+
+    QVERIFY(!query.applyCondition(QStringLiteral("a.NoSuchColumn = 1")));
     QVERIFY(!query.items().isOpen());
     QCOMPARE(query.tab(ItemLoanQuery::OnLoan).rowCount(), 0);
 

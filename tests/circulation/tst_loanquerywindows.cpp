@@ -305,7 +305,7 @@ class TestLoanQueryWindows : public QObject {
   }
 
   // Clicking the class "0102" in the tree lists its books and those of its sub-classes; a
-  // condition on the list's own class name is refused with "查询条件错误！".
+  // condition on the list's own class name finds the books of that name.
   void bookWindow_data() { testsupport::addEngineRows(); }
   void bookWindow() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -322,6 +322,10 @@ class TestLoanQueryWindows : public QObject {
       run(database, QStringLiteral("UPDATE TSDA SET TypeCode = ? WHERE ID = ?"),
           {QLatin1String(typeCode), id});
     }
+    run(database,
+        QStringLiteral("UPDATE TSDA SET TypeId = (SELECT Id FROM BookTypeDetail WHERE LvCode = '0102') WHERE "
+                       "Code = 'C1'"),
+        {});
     MainWindow main(database);
     auto* window = main.open<circulation::ItemLoanQueryForm>(QStringLiteral("M_TSJYQKCX"));
     QVERIFY(window);
@@ -337,12 +341,13 @@ class TestLoanQueryWindows : public QObject {
       editor->gsMemo->setFocus();
       QTest::keyClick(editor->gsMemo, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(editor->gsMemo, Qt::Key_Delete);
-      testsupport::typeText(editor->gsMemo, QStringLiteral("[分类名称]='x'"));
+      testsupport::typeText(editor->gsMemo, QStringLiteral("[分类名称]='[A2]二'"));
       QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
     });
+    Prompt::takeShown();
     clickCommand(window, window->serchBtn);
-    QCOMPARE(Prompt::lastText(), QStringLiteral("查询条件错误！"));
-    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 0);
+    QVERIFY(Prompt::takeShown().isEmpty());
+    QCOMPARE(window->TSDADBGridEh->model()->rowCount(), 1);
 
     // Blanks are no empty formula.
     Prompt::takeShown();

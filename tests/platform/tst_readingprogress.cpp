@@ -1,6 +1,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,6 +75,41 @@ class TestReadingProgress : public QObject {
     QCOMPARE(stop.buttonText(), QStringLiteral("停止"));
     QVERIFY(read.isFinished());
     QCOMPARE(int(read.outcome()), int(BackgroundWork::Outcome::Stopped));
+  }
+
+  // After 停止 the dialog stays, its 停止 done, until the read has really ended.
+  void dialogStaysUntilTheReadHasEnded_data() { testsupport::addEngineRows(); }
+  void dialogStaysUntilTheReadHasEnded() {
+    LIBRARY_TEST_DATABASE(fixture);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A read that takes its time to end once stopped, as an engine in the middle of a row.
+    BackgroundWork read(fixture.database(),
+                        [](const db::Database&, const BackgroundWork::Progress& progress) {
+                          while (progress(0)) QThread::msleep(10);
+                          QThread::msleep(800);
+                          return false;
+                        });
+    const StopClicker stop(&window);
+    int looks = 0;
+    bool goneEarly = false;
+    bool stopStillOffered = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &window, [&] {
+      if (!stop.clicked() || read.isFinished()) return;
+      ++looks;
+      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("ReadingProgress"));
+      goneEarly = goneEarly || !dialog || !dialog->isVisible();
+      if (dialog && dialog->findChild<QPushButton*>()->isEnabled()) stopStillOffered = true;
+    });
+    watcher.start(20);
+    platform::ReadingProgress(&window, QStringLiteral("正在查询")).waitFor(read);
+    QVERIFY(stop.clicked());
+    QCOMPARE(int(read.outcome()), int(BackgroundWork::Outcome::Stopped));
+    QVERIFY2(looks >= 5, qPrintable(QString::number(looks)));
+    QVERIFY(!goneEarly);
+    QVERIFY(!stopStillOffered);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "archivetools/query/ConditionGrammar.h"
 
 #include <QList>
+#include <algorithm>
 #include <utility>
 
 namespace archivetools {
@@ -70,11 +71,15 @@ class Tokens {
     if ((charAt(at_) == u'e' || charAt(at_) == u'E') &&
         (isDigit(charAt(at_ + 1)) ||
          ((charAt(at_ + 1) == u'+' || charAt(at_ + 1) == u'-') && isDigit(charAt(at_ + 2))))) {
-      at_ += 2;
+      at_ += isDigit(charAt(at_ + 1)) ? 1 : 2;
+      const qsizetype exponent = at_;
       digits();
+      // A short text for a number of a hundred thousand digits, whose products take seconds.
+      if (at_ - exponent > ConditionGrammar::kLongestExponent) refuse();
     }
     // "12abc" is no number.
     if (isLatinLetter(charAt(at_)) || charAt(at_) == u'.') refuse();
+    if (at_ - from > ConditionGrammar::kLongestNumber) refuse();
     return {Token::Kind::Number, text_.mid(from, at_ - from)};
   }
 
@@ -90,6 +95,7 @@ class Tokens {
         ++at_;
       }
       if (c.isNull()) refuse();  // the engines end a text there
+      if (value.size() == ConditionGrammar::kLongestText) refuse();
       value += c;
     }
     refuse();  // never closed
@@ -154,8 +160,9 @@ constexpr int kDeepest = 30;
 
 class Parser {
  public:
-  Parser(const QList<Token>& tokens, db::Dialect dialect, const QStringList& fields, const QString& prefix)
-      : tokens_(tokens), dialect_(dialect), fields_(fields), prefix_(prefix) {}
+  Parser(const QList<Token>& tokens, db::Dialect dialect, const QStringList& fields, const QString& prefix,
+         const QHash<QString, QString>& expressions)
+      : tokens_(tokens), dialect_(dialect), fields_(fields), prefix_(prefix), expressions_(expressions) {}
 
   QString condition() {
     QString expression = disjunction();
@@ -207,6 +214,9 @@ class Parser {
     if (!acceptSymbol(symbol)) refuse();
   }
   const Token& take() { return tokens_.at(at_++); }
+  void countTerm() {
+    if (++terms_ > ConditionGrammar::kMostTerms) refuse();
+  }
 
   static QString wrapped(const QString& text) { return QLatin1Char('(') + text + QLatin1Char(')'); }
 
@@ -220,6 +230,7 @@ class Parser {
       const qsizetype found = next.kind == Token::Kind::End ? -1 : operators.indexOf(next.text.toUpper());
       if (found < 0 || next.kind == Token::Kind::Text || next.kind == Token::Kind::Number) break;
       ++at_;
+      if (written.at(found) == QLatin1String("||") && ++joins_ > ConditionGrammar::kMostJoins) refuse();
       expression += QLatin1Char(' ') + written.at(found) + QLatin1Char(' ') + (this->*operand)();
       joined = true;
     }
@@ -257,7 +268,13 @@ class Parser {
     const bool negated = isWord("NOT") && (isWord("LIKE", 1) || isWord("IN", 1) || isWord("BETWEEN", 1));
     if (negated) ++at_;
     const QString no = negated ? QStringLiteral(" NOT") : QString();
-    if (acceptWord("LIKE")) return wrapped(left + no + QStringLiteral(" LIKE ") + concatenation());
+    // The pattern is a quoted text: a pattern as long as a column, matched against another,
+    // costs the engine a long while it does not interrupt.
+    if (acceptWord("LIKE")) {
+      if (peek().kind != Token::Kind::Text) refuse();
+      countTerm();
+      return wrapped(left + no + QStringLiteral(" LIKE ") + quotedText(take().text));
+    }
     if (acceptWord("IN")) return wrapped(left + no + QStringLiteral(" IN ") + literalList());
     if (acceptWord("BETWEEN")) {
       const QString low = concatenation();
@@ -280,6 +297,7 @@ class Parser {
     if (isSymbol("-") || isSymbol("+")) {
       const QString sign = take().text;
       if (peek().kind != Token::Kind::Number) refuse();
+      countTerm();
       return sign + take().text;
     }
     const std::optional<QString> plain = literal();
@@ -289,10 +307,14 @@ class Parser {
 
   // A number, a quoted text, NULL or DATE '...'; nothing when none stands here.
   std::optional<QString> literal() {
-    if (peek().kind == Token::Kind::Number) return take().text;
-    if (peek().kind == Token::Kind::Text) return quotedText(take().text);
+    const Token& next = peek();
+    const bool date = isWord("DATE") && peek(1).kind == Token::Kind::Text;
+    if (next.kind == Token::Kind::Number || next.kind == Token::Kind::Text || isWord("NULL") || date)
+      countTerm();
+    if (next.kind == Token::Kind::Number) return take().text;
+    if (next.kind == Token::Kind::Text) return quotedText(take().text);
     if (acceptWord("NULL")) return QStringLiteral("NULL");
-    if (isWord("DATE") && peek(1).kind == Token::Kind::Text) {
+    if (date) {
       ++at_;
       const QString text = quotedText(take().text);
       // SQLite keeps dates as their text.
@@ -331,9 +353,10 @@ class Parser {
       const QString sign = take().text;
       return wrapped(sign + signedFactor());
     }
-    QString expression = primary();
-    while (acceptSymbol("::")) expression = cast(expression, typeName());
-    return expression;
+    const QString expression = primary();
+    QStringList types;
+    while (acceptSymbol("::")) types.append(typeName());
+    return casts(expression, types);
   }
 
   QString primary() {
@@ -348,9 +371,9 @@ class Parser {
       expectSymbol("(");
       const QString value = disjunction();
       expectWord("AS");
-      const QString type = typeName();
+      const QStringList type{typeName()};
       expectSymbol(")");
-      return cast(value, type);
+      return casts(value, type);
     }
     if (peek().kind != Token::Kind::Word) refuse();
     if (isSymbol("(", 1)) return call();
@@ -390,25 +413,46 @@ class Parser {
     if (!acceptSymbol("(")) return name;
     QStringList sizes;
     do {
-      if (peek().kind != Token::Kind::Number || !peek().text.front().isDigit()) refuse();
-      sizes.append(take().text);
+      // A size is a whole number up to the widest column: char(10485760) makes every value
+      // ten megabytes.
+      if (peek().kind != Token::Kind::Number) refuse();
+      bool whole = false;
+      const int size = peek().text.toInt(&whole);
+      if (!whole || size > ConditionGrammar::kLargestCastSize ||
+          !std::all_of(peek().text.cbegin(), peek().text.cend(), isDigit))
+        refuse();
+      sizes.append(QString::number(size));
+      ++at_;
     } while (sizes.size() < 2 && acceptSymbol(","));
     expectSymbol(")");
     return name + wrapped(sizes.join(QLatin1Char(',')));
   }
 
-  QString cast(const QString& value, const QString& type) const {
+  // The value cast to each type in turn, written once: a chain of casts costs its length.
+  QString casts(const QString& value, const QStringList& types) const {
     // SQLite has no date type: its date functions give the date as text, as dates are kept.
-    if (dialect_ == db::Dialect::Sqlite && type == QStringLiteral("date"))
-      return QStringLiteral("date(%1)").arg(value);
-    if (dialect_ == db::Dialect::Sqlite && type == QStringLiteral("timestamp"))
-      return QStringLiteral("datetime(%1)").arg(value);
-    return QStringLiteral("CAST(%1 AS %2)").arg(value, type);
+    const auto sqliteFunction = [this](const QString& type) -> QString {
+      if (dialect_ != db::Dialect::Sqlite) return {};
+      if (type == QLatin1String("date")) return QStringLiteral("date");
+      if (type == QLatin1String("timestamp")) return QStringLiteral("datetime");
+      return {};
+    };
+    QString opening;
+    QString closing;
+    for (qsizetype i = types.size() - 1; i >= 0; --i) {
+      const QString function = sqliteFunction(types.at(i));
+      opening += function.isEmpty() ? QStringLiteral("CAST(") : function + QLatin1Char('(');
+    }
+    for (const QString& type : types)
+      closing += sqliteFunction(type).isEmpty() ? QStringLiteral(" AS ") + type + QLatin1Char(')')
+                                                : QStringLiteral(")");
+    return opening + value + closing;
   }
 
   QString call() {
     const FunctionRule* rule = functionRule(take().text, dialect_);
     if (!rule) refuse();
+    countTerm();
     expectSymbol("(");
     QStringList arguments;
     if (!isSymbol(")")) {
@@ -431,8 +475,14 @@ class Parser {
       at_ += 2;
     if (peek().kind != Token::Kind::Word || keywords.contains(peek().text, Qt::CaseInsensitive)) refuse();
     const QString name = take().text;
-    for (const QString& known : fields_)
-      if (known.compare(name, Qt::CaseInsensitive) == 0) return prefix_ + known;
+    countTerm();
+    for (const QString& known : fields_) {
+      if (known.compare(name, Qt::CaseInsensitive) != 0) continue;
+      // A name only the select list gives means nothing to WHERE: the expression it stands for.
+      const auto expression = expressions_.constFind(known.toLower());
+      if (expression != expressions_.cend()) return wrapped(*expression);
+      return prefix_ + known;
+    }
     refuse();
   }
 
@@ -440,19 +490,27 @@ class Parser {
   db::Dialect dialect_;
   const QStringList& fields_;
   const QString& prefix_;
+  const QHash<QString, QString>& expressions_;
   qsizetype at_ = 0;
   int depth_ = 0;
+  int terms_ = 0;
+  int joins_ = 0;
 };
 
 }  // namespace
 
-ConditionGrammar::ConditionGrammar(db::Dialect dialect, QStringList fields, QString prefix)
-    : dialect_(dialect), fields_(std::move(fields)), prefix_(std::move(prefix)) {}
+ConditionGrammar::ConditionGrammar(db::Dialect dialect, QStringList fields, QString prefix,
+                                   QHash<QString, QString> expressions)
+    : dialect_(dialect),
+      fields_(std::move(fields)),
+      prefix_(std::move(prefix)),
+      expressions_(std::move(expressions)) {}
 
 std::optional<QString> ConditionGrammar::rewrite(const QString& condition) const {
+  if (condition.size() > kLongestCondition) return std::nullopt;
   try {
     const Tokens tokens(condition);
-    return Parser(tokens.list(), dialect_, fields_, prefix_).condition();
+    return Parser(tokens.list(), dialect_, fields_, prefix_, expressions_).condition();
   } catch (const Refused&) {
     return std::nullopt;
   }

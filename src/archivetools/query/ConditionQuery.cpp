@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "archivetools/query/ConditionGrammar.h"
+#include "archivetools/query/SelectListNames.h"
 #include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -20,20 +21,29 @@ constexpr int kKeysBetweenLooks = 1000;
 
 // What a crashed workstation can leave running on the server.
 const QString statementTimeout = QStringLiteral("SET LOCAL statement_timeout = '5min'");
+// The server's compiler turns a long condition into machine code for minutes, deaf to a
+// cancel; the grammar's bounds keep the condition cheap enough to run as it is read.
+const QString noCompiler = QStringLiteral("SET LOCAL jit = off");
+// The bytes of the longest pattern the grammar lets through, in UTF-8: SQLite refuses a longer
+// one however it came about.
+constexpr int kLikePatternBytes = ConditionGrammar::kLongestText * 3;
 
 void bindAll(db::Query& query, const QVariantHash& parameters) {
   for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
     query.bind(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
 }
 
-// Writes are off on the SQLite connection while it lives, as they were before afterwards.
+// Writes are off on the SQLite connection while it lives, and LIKE patterns as short as the
+// grammar's; both as they were before afterwards.
 class SqliteQueryOnly {
  public:
   explicit SqliteQueryOnly(const db::Database& database) : database_(database) {
+    likeLimit_ = database_.setLikePatternLimit(kLikePatternBytes);
     wasOn_ = db::Query(database_, QStringLiteral("PRAGMA query_only")).scalar().toInt() != 0;
     if (!wasOn_) database_.execute(QStringLiteral("PRAGMA query_only = ON"));
   }
   ~SqliteQueryOnly() {
+    if (likeLimit_ >= 0) database_.setLikePatternLimit(likeLimit_);
     if (wasOn_) return;
     try {
       database_.execute(QStringLiteral("PRAGMA query_only = OFF"));
@@ -46,6 +56,7 @@ class SqliteQueryOnly {
 
  private:
   db::Database database_;
+  int likeLimit_ = -1;
   bool wasOn_ = false;
 };
 
@@ -74,6 +85,7 @@ bool readKeysOn(const db::Database& connection, const QString& statement, const 
   const db::Transaction readOnly(connection);  // never committed: it only reads
   connection.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
   connection.execute(statementTimeout);
+  connection.execute(noCompiler);
   return collectKeys(connection, statement, parameters, keys, progress);
 }
 
@@ -94,9 +106,12 @@ bool ConditionQuery::open(const QString& before, const QString& condition, const
   QStringList fields = listedFields();
   table_.close();
   try {
+    // Refused at once, before even the caller's statement is looked at.
+    if (condition.size() > ConditionGrammar::kLongestCondition) throw db::DbError(refused);
     if (fields.isEmpty()) fields = statementFields(before, after, parameters);
     const std::optional<QString> rewritten =
-        ConditionGrammar(table_.database().dialect(), fields, prefix_).rewrite(condition);
+        ConditionGrammar(table_.database().dialect(), fields, prefix_, selectListExpressions(before))
+            .rewrite(condition);
     if (!rewritten) throw db::DbError(refused);
     if (!readKeys(before + *rewritten + after, parameters, wait)) {
       stopped_ = true;

@@ -256,6 +256,12 @@ void Database::setLargePageCache(bool large) const {
                     : QStringLiteral("PRAGMA cache_size = -2048"));
 }
 
+int Database::setLikePatternLimit(int bytes) const {
+  if (!connection_ || connection_->dialect != Dialect::Sqlite) return -1;
+  sqlite3* handle = sqliteConnection(connection().driver());
+  return handle ? sqlite3_limit(handle, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, bytes) : -1;
+}
+
 void Database::setBusyTimeout(int milliseconds) const {
   if (connection_) connection_->busyWait.setTimeout(milliseconds);
 }

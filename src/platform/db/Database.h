@@ -70,6 +70,9 @@ class Database {
   // would only fill the cache with pages read once (a million books: 64 MB more at its
   // peak). Nothing on PostgreSQL.
   void setLargePageCache(bool large) const;
+  // SQLite's longest LIKE pattern on this connection, in bytes; gives the one it replaces.
+  // Nothing on PostgreSQL, which has no such limit (-1).
+  int setLikePatternLimit(int bytes) const;
   // Runs right before COMMIT is sent: lets a test break the connection at that moment.
   void setBeforeCommit(std::function<void()> hook) const;
 

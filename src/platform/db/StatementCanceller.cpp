@@ -11,8 +11,10 @@
 namespace db {
 
 namespace {
-// Virtual-machine steps between two looks at the flag: a fraction of a millisecond.
-constexpr int kSqliteStepsPerLook = 1000;
+// Virtual-machine steps between two looks at the flag. A step may be one whole LIKE or one
+// concatenation of a query condition, each bounded by its grammar to a fraction of a
+// millisecond, so a hundred of them stay far below a second.
+constexpr int kSqliteStepsPerLook = 100;
 }  // namespace
 
 StatementCanceller::~StatementCanceller() {

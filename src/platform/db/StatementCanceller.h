@@ -12,7 +12,7 @@ namespace db {
 
 // Stops the statement one connection runs, from another thread: the operator's 停止 on a long
 // read that runs on a connection of its own in a worker thread. The engine gives the statement
-// up and it fails with DbError: SQLite within a few thousand steps, also a statement that only
+// up and it fails with DbError: SQLite within a hundred steps, also a statement that only
 // starts after the stop; PostgreSQL as soon as the server hears the request. A stop that reaches
 // the server between two statements changes nothing there, so a reader also looks at
 // cancelled() as it goes.

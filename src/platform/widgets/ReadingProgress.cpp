@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/db/BackgroundWork.h"
@@ -36,15 +37,22 @@ void ReadingProgress::waitFor(db::BackgroundWork& read) {
   QTimer refresh;
   QObject::connect(&refresh, &QTimer::timeout, &dialog_, [this, &read] { showRowsRead(read.progress()); });
   refresh.start(kRefreshMilliseconds);
+  // 停止 leaves the dialog up: it goes when the read has ended, not when it was asked to.
+  QObject::disconnect(&dialog_, SIGNAL(canceled()), &dialog_, SLOT(cancel()));
   QObject::connect(&dialog_, &QProgressDialog::canceled, &read, &db::BackgroundWork::stop);
+  QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, [this] {
+    if (auto* stop = dialog_.findChild<QPushButton*>()) stop->setEnabled(false);
+  });
   QObject::connect(&dialog_, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
   // The arrow with the busy sign: 停止 can be clicked.
   QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
   dialog_.show();
   loop.exec();
-  // Stopped, the read ends soon (the engine gives the statement up); the window stays closed
-  // to the operator until then, as the dialog kept it.
-  if (!read.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (read.isFinished()) return;
+  // Stopped, the read ends soon (the engine gives the statement up); until then the dialog
+  // stays, its 停止 done, and keeps the operator away from the program's windows.
+  dialog_.show();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ReadingProgress::showRowsRead(int rowsRead) {
