@@ -2,12 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariantList>
 #include <cstdio>
 #include <vector>
 
+#include "platform/db/BulkInsert.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -75,52 +74,34 @@ QString periodicalClassCode(qint64 n) {
   return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// Writes rows in big transactions through one prepared statement: one row a statement on
-// SQLite, many rows a statement on PostgreSQL (where each statement is a round trip).
+// Writes rows in big transactions through the program's bulk path: one prepared statement
+// stepped a row at a time on SQLite, COPY on PostgreSQL.
 class BulkInserter {
  public:
   BulkInserter(const db::Database& database, const QString& table, const QStringList& columns)
       : database_(database), table_(table), columns_(columns) {
-    rowsPerStatement_ = database.isPostgres() ? 1000 : 1;
-    rowsPerTransaction_ = database.isPostgres() ? 20000 : 200000;
-    full_ = prepare(rowsPerStatement_);
+    rowsPerTransaction_ = database.isPostgres() ? 100000 : 200000;
   }
   void add(const QVariantList& row) {
-    if (!transaction_) transaction_ = std::make_unique<db::Transaction>(database_);
-    pending_ += row;
-    if (pending_.size() == rowsPerStatement_ * columns_.size()) write(*full_);
+    if (!transaction_) {
+      transaction_ = std::make_unique<db::Transaction>(database_);
+      insert_ = std::make_unique<db::BulkInsert>(database_, table_, columns_, kRowsPerSend);
+    }
+    insert_->add(row);
     if (++inTransaction_ >= rowsPerTransaction_) commit();
   }
 
   // Writes what is left; without it the last rows are rolled back.
-  void finish() {
-    if (!pending_.isEmpty()) {
-      auto last = prepare(static_cast<int>(pending_.size() / columns_.size()));
-      write(*last);
-    }
-    commit();
-  }
+  void finish() { commit(); }
 
  private:
-  std::unique_ptr<QSqlQuery> prepare(int rows) const {
-    QString group = QStringLiteral("(") +
-                    QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                    QStringLiteral(")");
-    const QString statement =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(table_, columns_.join(QLatin1Char(',')), QStringList(rows, group).join(QLatin1Char(',')));
-    auto query = std::make_unique<QSqlQuery>(database_.connection());
-    if (!query->prepare(statement)) throw db::DbError(db::describe(query->lastError()));
-    return query;
-  }
-  void write(QSqlQuery& query) {
-    for (int i = 0; i < pending_.size(); ++i) query.bindValue(i, pending_.at(i));
-    if (!query.exec()) throw db::DbError(db::describe(query.lastError()));
-    pending_.clear();
-  }
+  static constexpr int kRowsPerSend = 2000;
+
   void commit() {
-    if (!pending_.isEmpty()) return;
-    if (transaction_) transaction_->commit();
+    if (!transaction_) return;
+    insert_->flush();
+    insert_.reset();
+    transaction_->commit();
     transaction_.reset();
     inTransaction_ = 0;
   }
@@ -128,11 +109,9 @@ class BulkInserter {
   db::Database database_;
   QString table_;
   QStringList columns_;
-  int rowsPerStatement_ = 1;
   int rowsPerTransaction_ = 1;
-  std::unique_ptr<QSqlQuery> full_;
+  std::unique_ptr<db::BulkInsert> insert_;
   std::unique_ptr<db::Transaction> transaction_;
-  QVariantList pending_;
   int inTransaction_ = 0;
 };
 

@@ -133,7 +133,8 @@ DocumentList::Removal DocumentList::removeCurrent() {
 bool DocumentList::terminateCurrent() {
   const int row = rows_.currentRow();
   if (row < 0) return false;
-  return rows_.setValue(row, stateColumn, 3);
+  // On a document already terminated 3 is written again, so it is pending as after any 终止.
+  return rows_.setValue(row, stateColumn, 3) && rows_.holdValue(row, stateColumn);
 }
 
 bool DocumentList::save() {

@@ -69,8 +69,8 @@ int stateOf(const QString& table) {
 
 // In every history table: row 1 dated the day before the cut-off, row 2 on it, row 3 without a
 // date. Documents are all unposted (state 0); loans 1 to 3 returned, 4 still out since 2020
-// and 5 renewed; reservations 1 to 3 done, 4 open since 2020. Binding vouchers: 1 posted before
-// the cut-off, 2 unposted from 2020, 3 posted without a date; each with one issue.
+// and 5 renewed; reservations 1 to 3 done, 4 open since 2020, 5 without a state since 2020. Binding vouchers:
+// 1 posted before the cut-off, 2 unposted from 2020, 3 posted without a date; each with one issue.
 void addHistory(const db::Database& database) {
   const QVariantList dates{QDate(2024, 2, 29), kCutoff, noDate()};
   for (const QList<Dated>& group : {kCardLogsAndDocuments, kLoans, kReservations})
@@ -84,8 +84,10 @@ void addHistory(const db::Database& database) {
     insert(database, t.table, {{"Id", 4}, {"JYRQ", QDate(2020, 1, 1)}, {"GHRQ", noDate()}, {"STATE", 0}});
     insert(database, t.table, {{"Id", 5}, {"JYRQ", QDate(2020, 1, 1)}, {"GHRQ", noDate()}, {"STATE", 1}});
   }
-  for (const Dated& t : kReservations)
+  for (const Dated& t : kReservations) {
     insert(database, t.table, {{"Id", 4}, {"YYRQ", QDate(2020, 1, 1)}, {"State", 0}});
+    insert(database, t.table, {{"Id", 5}, {"YYRQ", QDate(2020, 1, 1)}});
+  }
   const QVariantList bindingDates{QDate(2024, 2, 29), QDate(2020, 1, 1), noDate()};
   for (int id = 1; id <= 3; ++id) {
     insert(database, "GKHD", {{"Id", id}, {"RKRQ", bindingDates.at(id - 1)}, {"STATE", id == 2 ? 0 : 1}});

@@ -195,6 +195,21 @@ class OrderWindowTest : public QObject {
     QCOMPARE(orderValue(fixture.database(), QStringLiteral("2"), QStringLiteral("State")).toInt(), 2);
   }
 
+  // 终止 on an order already terminated leaves a pending change too: closing asks.
+  void terminatingATerminatedOrderAsksBeforeClosing_data() { testsupport::addEngineRows(); }
+  void terminatingATerminatedOrderAsksBeforeClosing() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addOrder(fixture.database(), QStringLiteral("3"), 3);
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
+    orders.choose(QStringLiteral("3"));
+    orders.click(orders.window->StopBtn);
+    Prompt::scriptAnswers({PromptAnswer::Yes});
+    QTest::keyClick(orders.window->Grid->view(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(promptsShown(), QStringList{pendingQuestion});
+    QVERIFY(orders.isClosed());
+    QCOMPARE(orderValue(fixture.database(), QStringLiteral("3"), QStringLiteral("State")).toInt(), 3);
+  }
+
   void queryChecksDatesThenAsks_data() { testsupport::addEngineRows(); }
   void queryChecksDatesThenAsks() {
     LIBRARY_TEST_DATABASE(fixture);

@@ -133,6 +133,49 @@ class BindingPostingTest : public QObject {
     QCOMPARE(bindingtest::voucherState(database, number), 0);
   }
 
+  // Three issues posted, one then deleted from the archive: the reversal gives the volume's
+  // copies back to the other two and takes them from the volume.
+  void reversalSkipsAnIssueDeletedSince_data() { testsupport::addEngineRows(); }
+  void reversalSkipsAnIssueDeletedSince() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int first = addIssue(database, QStringLiteral("Q1"), 5);
+    const int second = addIssue(database, QStringLiteral("Q2"), 5);
+    const int third = addIssue(database, QStringLiteral("Q3"), 5);
+    Vouchers vouchers(database);
+    const QString number = vouchers.addVoucher(QStringLiteral("V1"), 2, {first, second, third});
+    BindingPosting posting;
+    Answer yes(true);
+    QCOMPARE(vouchers.list.post(posting, &yes).message, QStringLiteral("登帐成功！"));
+    Query(database, QStringLiteral("DELETE FROM QKDA WHERE Id=?")).add(second).exec();
+    QCOMPARE(vouchers.list.unpost(posting).message, QStringLiteral("反登帐成功！"));
+    QCOMPARE(bindingtest::voucherState(database, number), 0);
+    QCOMPARE(copiesOf(database, first), 5);
+    QCOMPARE(copiesOf(database, third), 5);
+    QCOMPARE(volumeCopies(database, QStringLiteral("V1")), 0);
+  }
+
+  // A voucher naming an issue deleted from the archive is refused before anything changes, the
+  // issue row named by its place in the voucher.
+  void postingNamingADeletedIssueIsRefused_data() { testsupport::addEngineRows(); }
+  void postingNamingADeletedIssueIsRefused() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int first = addIssue(database, QStringLiteral("Q1"), 5);
+    const int gone = addIssue(database, QStringLiteral("Q2"), 5);
+    Vouchers vouchers(database);
+    const QString number = vouchers.addVoucher(QStringLiteral("V1"), 2, {first, -1, gone});
+    Query(database, QStringLiteral("DELETE FROM QKDA WHERE Id=?")).add(gone).exec();
+    BindingPosting posting;
+    Answer yes(true);
+    const DocumentList::PostingResult result = vouchers.list.post(posting, &yes);
+    QVERIFY(!result.done);
+    QCOMPARE(result.message, QStringLiteral("第3行：该期刊不存在，不可登帐！"));
+    QCOMPARE(copiesOf(database, first), 5);
+    QCOMPARE(bindingtest::periodicalsOf(database, QStringLiteral("V1")), 0);
+    QCOMPARE(bindingtest::voucherState(database, number), 0);
+  }
+
   // 反登帐 of a voucher not posted saves its edits and does nothing else.
   void reversalOfAnOpenVoucherSavesItsEdits_data() { testsupport::addEngineRows(); }
   void reversalOfAnOpenVoucherSavesItsEdits() {

@@ -165,6 +165,8 @@ class PeriodicalArchiveWindowTest : public QObject {
 
   void classesNarrowTheWholeListOnTheClient_data() { testsupport::addEngineRows(); }
   void classesNarrowTheWholeListOnTheClient();
+  void classTextComparedWithoutLetterCase_data() { testsupport::addEngineRows(); }
+  void classTextComparedWithoutLetterCase();
   void addedUnderAClassTypedSavedAndRefiled_data() { testsupport::addEngineRows(); }
   void addedUnderAClassTypedSavedAndRefiled();
   void withoutClassesEveryRowIsListedAndAddedWithEmptyClass_data() { testsupport::addEngineRows(); }
@@ -213,6 +215,19 @@ void PeriodicalArchiveWindowTest::classesNarrowTheWholeListOnTheClient() {
   QCOMPARE(stored(fixture.database(), QStringLiteral("Q2"), QStringLiteral("Name")).toString(),
            QStringLiteral("收获文摘"));
   QCOMPARE(stored(fixture.database(), QStringLiteral("Q1"), QStringLiteral("KCZL")).toInt(), 5);
+}
+
+// A class text stored in other letters than the class code still files the periodical there.
+void PeriodicalArchiveWindowTest::classTextComparedWithoutLetterCase() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addClasses(fixture.database());
+  Query(fixture.database(), QStringLiteral("INSERT INTO BookType (Code, Name) VALUES ('AB', '外文')")).exec();
+  addPeriodical(fixture.database(), QStringLiteral("Q5"), QStringLiteral("[ab]外文"));
+  addPeriodical(fixture.database(), QStringLiteral("Q6"), QStringLiteral("[AB]外文"));
+  addPeriodical(fixture.database(), QStringLiteral("Q7"), QStringLiteral("[ab]外文期刊"));
+  Register window(fixture.database());
+  window.clickClass(QStringLiteral("AB"));
+  QCOMPARE(window.barCodesListed(), (QStringList{"Q5", "Q6", "Q7"}));
 }
 
 void PeriodicalArchiveWindowTest::addedUnderAClassTypedSavedAndRefiled() {

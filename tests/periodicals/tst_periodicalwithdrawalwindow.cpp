@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "WithdrawalFixture.h"
 #include "circulation/pickers/TChooseQKForm.h"
@@ -107,6 +108,26 @@ class PeriodicalWithdrawalWindowTest : public QObject {
 
   // A code typed and the box left by clicking 登帐: the periodical is looked up before the
   // voucher is saved and posted.
+  // The panel reads as the voucher is filled in: number, periodical, quantity, date, operator and
+  // reason, then the periodical's barcode, code, year and issues.
+  void panelInReadingOrder_data() { testsupport::addEngineRows(); }
+  void panelInReadingOrder() {
+    LIBRARY_TEST_DATABASE(fixture);
+    OpenWindow<TQKZXGLForm> vouchers(fixture.database(), today);
+    QList<QLabel*> labels = vouchers.window->Panel->findChildren<QLabel*>();
+    const auto place = [&vouchers](const QLabel* label) {
+      const QPoint at = label->mapTo(vouchers.window, QPoint(0, 0));
+      return std::make_pair(at.y(), at.x());
+    };
+    std::sort(labels.begin(), labels.end(),
+              [&place](const QLabel* a, const QLabel* b) { return place(a) < place(b); });
+    QStringList texts;
+    for (const QLabel* label : labels)
+      if (!label->text().isEmpty()) texts.append(label->text());
+    QCOMPARE(texts, (QStringList{"单据编号", "期刊名称", "注销数量", "注销日期", "经办人员", "注销原因",
+                                 "条型编码", "期刊编号", "期刊年度", "期刊期号", "总期号"}));
+  }
+
   void typeCodeAndPostAtOnce_data() { testsupport::addEngineRows(); }
   void typeCodeAndPostAtOnce() {
     LIBRARY_TEST_DATABASE(fixture);

@@ -107,6 +107,29 @@ class TestStatementValues : public QObject {
     QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT 1")).scalar().toInt(), 1);
   }
 
+  // A statement with more parameters than the client library can describe is refused before it
+  // goes out, and the connection stays; one at the bound runs.
+  void tooManyParametersRefusedConnectionKept_data() { addPostgresOnlyRow(); }
+  void tooManyParametersRefusedConnectionKept() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const auto countOf = [&fixture](int parameters) {
+      Query query(
+          fixture.database(),
+          QStringLiteral("SELECT cardinality(ARRAY[%1])")
+              .arg(QStringList(parameters, QStringLiteral("CAST(? AS integer)")).join(QLatin1Char(','))));
+      for (int n = 0; n < parameters; ++n) query.add(1);
+      return query.scalar().toInt();
+    };
+    QCOMPARE(countOf(7498), 7498);
+    try {
+      countOf(13000);
+      QFAIL("the statement was sent");
+    } catch (const db::DbError& error) {
+      QVERIFY2(error.text().contains(QStringLiteral("13000个参数")), qPrintable(error.text()));
+    }
+    QCOMPARE(Query(fixture.database(), QStringLiteral("SELECT 1")).scalar().toInt(), 1);
+  }
+
   // A question mark in quotes or after "--" is text, not a placeholder.
   void placeholdersAreOutsideQuotesOnly_data() { testsupport::addEngineRows(); }
   void placeholdersAreOutsideQuotesOnly() {

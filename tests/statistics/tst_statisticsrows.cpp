@@ -61,6 +61,25 @@ class TestStatisticsRows : public QObject {
     QCOMPARE(rows.rowCount(), 0);
   }
 
+  // A date column shows the date alone on both engines, in the list and as its panels read it.
+  void datesShowAsDates_data() { testsupport::addEngineRows(); }
+  void datesShowAsDates() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Query(fixture.database(),
+              QStringLiteral("INSERT INTO Readers (Code, Name, CSRQ) VALUES ('R1', '读者', ?)"))
+        .add(QDate(1990, 1, 1))
+        .exec();
+    db::Query query(fixture.database(), QStringLiteral("SELECT Code, CSRQ FROM Readers"));
+    query.exec();
+    RowSet read;
+    QVERIFY(RowSet::read(query, read));
+    StatisticsRows rows;
+    rows.show(std::move(read));
+    QCOMPARE(rows.value(0, QStringLiteral("CSRQ")).toString(), QStringLiteral("1990-01-01"));
+    QCOMPARE(rows.data(rows.index(0, rows.columnOf(QStringLiteral("CSRQ")))).toString(),
+             QStringLiteral("1990-01-01"));
+  }
+
   // A sort or a filter leaves the list on the row it stood on; new rows start on the first.
   // The row number column counts the rows as shown and sorts nothing.
   void currentRowAndRowNumbers_data() { testsupport::addEngineRows(); }

@@ -438,6 +438,22 @@ class TestStockChanges : public QObject {
     QCOMPARE(valueOf(rows, 1, "tsghsl").toInt(), 1);
     QCOMPARE(valueOf(rows, 1, "tsyqsl").toInt(), 1);
   }
+
+  // Work recorded under the operator's name in other letter cases is the operator's.
+  void workloadWhateverTheLetterCase_data() { testsupport::addEngineRows(); }
+  void workloadWhateverTheLetterCase() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    insert(database, "INSERT INTO CZRYB (Id, Code, Name) VALUES (2, 'op2', 'Ann')", {});
+    for (const char* who : {"ANN", "ann", "aNN"})
+      insert(database, "INSERT INTO TSZX (JSRM, ZXRQ, ZXSL, STATE) VALUES (?, ?, 2, 1)",
+             {QString::fromLatin1(who), day(database, kMay.start)});
+    RowSet rows;
+    QVERIFY(statistics::WorkloadStatement(database).run(kMay, rows));
+    QCOMPARE(rows.rowCount(), 2);
+    QCOMPARE(valueOf(rows, 1, "name").toString(), QStringLiteral("Ann"));
+    QCOMPARE(valueOf(rows, 1, "tszxsl").toInt(), 6);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestStockChanges)

@@ -33,10 +33,10 @@ const QList<HistoryTable>& historyTables() {
       {QStringLiteral("QKZX"), QStringLiteral("ZXRQ"), {}},
       // Returned, lost or found; a loan still out stays.
       {QStringLiteral("TSJYJL"), QStringLiteral("GHRQ"), QStringLiteral("STATE > 1")},
-      // An open reservation stays: its item still counts it.
-      {QStringLiteral("TSYYJL"), QStringLiteral("YYRQ"), QStringLiteral("State <> 0")},
+      // An open reservation stays: its item still counts it. One with no state is not open.
+      {QStringLiteral("TSYYJL"), QStringLiteral("YYRQ"), QStringLiteral("coalesce(State, -1) <> 0")},
       {QStringLiteral("QKJYJL"), QStringLiteral("GHRQ"), QStringLiteral("STATE > 1")},
-      {QStringLiteral("QKYYJL"), QStringLiteral("YYRQ"), QStringLiteral("State <> 0")},
+      {QStringLiteral("QKYYJL"), QStringLiteral("YYRQ"), QStringLiteral("coalesce(State, -1) <> 0")},
   };
   return tables;
 }

@@ -23,7 +23,7 @@ WithdrawalWindow::WithdrawalWindow(const shell::ProgramValues& values, const Wit
       chooseItem_(std::move(look.chooseItem)),
       items_(std::make_shared<WithdrawalItems>(kind)),
       posting_(kind) {
-  Panel = buildPanel(look.itemEditors);
+  Panel = buildPanel(look);
   setEditorPanel(Panel);
   TSNameDBButtonEdit = Panel->pickerOf(kind_.fieldShowing(QStringLiteral("Name")));
   TsBarCodeDBTextEdit = typedLookUpBox(QStringLiteral("BarCode"));
@@ -43,13 +43,14 @@ WithdrawalWindow::~WithdrawalWindow() {
   qApp->removeEventFilter(this);
 }
 
-DocumentPanel* WithdrawalWindow::buildPanel(const QList<PanelField>& itemEditors) {
+DocumentPanel* WithdrawalWindow::buildPanel(const WithdrawalWindowLook& look) {
   QList<PanelField> fields{{QStringLiteral("单据编号"), QStringLiteral("DJBH")}};
-  fields.append(itemEditors);
+  fields.append(look.itemEditors);
   fields.append({{QStringLiteral("注销数量"), QStringLiteral("ZXSL")},
                  {QStringLiteral("注销日期"), QStringLiteral("ZXRQ"), PanelField::Kind::Date},
                  {QStringLiteral("经办人员"), QStringLiteral("JSRM")},
                  {QStringLiteral("注销原因"), QStringLiteral("ZXYY")}});
+  fields.append(look.trailingItemEditors);
   return new DocumentPanel(
       editors(), {{.title = QStringLiteral("注销单信息"), .fields = fields, .perRow = 2}}, {}, this);
 }

@@ -37,6 +37,8 @@ struct WithdrawalWindowLook {
   // (PickerOnly), its barcode and code, typed and looked up when left (Shown), and what else is
   // shown of it.
   QList<PanelField> itemEditors;
+  // Editors of the item that follow the voucher's own quantity, date, operator and reason.
+  QList<PanelField> trailingItemEditors;
   // Opens the kind's picker; the id chosen or null.
   std::function<QVariant(const db::Database& database, QWidget* caller)> chooseItem;
 };
@@ -67,7 +69,7 @@ class WithdrawalWindow : public DocumentWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  DocumentPanel* buildPanel(const QList<PanelField>& itemEditors);
+  DocumentPanel* buildPanel(const WithdrawalWindowLook& look);
   void FormCreate();
   QLineEdit* typedLookUpBox(const QString& archiveColumn);
   // The item whose `column` is the text typed into `box` becomes the voucher's; a text that

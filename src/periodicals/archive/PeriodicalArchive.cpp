@@ -82,10 +82,12 @@ PeriodicalArchive::ClassChange PeriodicalArchive::chooseClass(int classRow,
                                                               const archivetools::ConditionWait&) {
   if (classRow < 0 || classRow >= classes_.rowCount()) return ClassChange::Unchanged;
   currentClassText_ = classTextOf(classRow);
-  // The text compared as it is: brackets, quotes and wildcards are plain characters here.
+  // The text compared as it is: brackets, quotes and wildcards are plain characters here. Letter
+  // case does not count, as codes compare everywhere else.
   const QString prefix = currentClassText_;
-  periodicals_.setRowFilter(
-      [prefix](const RowValues& row) { return row.value(classField).toString().startsWith(prefix); });
+  periodicals_.setRowFilter([prefix](const RowValues& row) {
+    return row.value(classField).toString().startsWith(prefix, Qt::CaseInsensitive);
+  });
   // A list closed by a failed condition stays closed and empty; that was said when it failed.
   return periodicals_.isOpen() ? ClassChange::Listed : ClassChange::Unchanged;
 }

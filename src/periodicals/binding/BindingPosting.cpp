@@ -47,11 +47,11 @@ documents::ArchivePostingKind BindingPosting::bindingKind() {
           .addToExistingQuestion = addToExistingQuestion(),
           .archiveRowMissing = QStringLiteral("该期刊不存在，不可反登帐！"),
           .negativeQuantity = QStringLiteral("注销数量不能为负数，不可登帐！"),
-          .ownCheck =
-              [](const documents::DocumentList& list, int row) {
-                return issueKeepingTooFew(list.database(), voucherOf(list, row),
-                                          list.quantityOf(row, QStringLiteral("RKSL")));
-              },
+          .ownCheck = [](const documents::DocumentList& list, int row) -> std::optional<QString> {
+            if (std::optional<QString> gone = issueGone(list.database(), voucherOf(list, row))) return gone;
+            return issueKeepingTooFew(list.database(), voucherOf(list, row),
+                                      list.quantityOf(row, QStringLiteral("RKSL")));
+          },
           .followUp =
               [](const documents::DocumentList& list, int row, int quantity, bool posting) {
                 return issueStatements(list.database(), voucherOf(list, row), posting ? -quantity : quantity);
@@ -61,6 +61,20 @@ documents::ArchivePostingKind BindingPosting::bindingKind() {
                 return documents::ArchiveRows{QStringLiteral("Id IN (SELECT Qkid FROM GKHDMX WHERE DJID=?)"),
                                               {voucherOf(list, row)}};
               }};
+}
+
+// The first issue row, in the voucher's order, naming an issue no longer in the archive. The row
+// keeps only the issue's id, so it is named by its place.
+std::optional<QString> BindingPosting::issueGone(const db::Database& database, const QVariant& voucher) {
+  Query query(database, QStringLiteral("SELECT m.Qkid, q.Id FROM GKHDMX m LEFT JOIN QKDA q ON q.Id=m.Qkid "
+                                       "WHERE m.DJID=? ORDER BY m.Id"));
+  query.add(voucher).exec();
+  for (int place = 1; query.next(); ++place) {
+    const QVariant issue = query.value(0);
+    if (!issue.isNull() && issue.toLongLong() != -1 && query.value(1).isNull())
+      return QStringLiteral("第%1行：该期刊不存在，不可登帐！").arg(place);
+  }
+  return std::nullopt;
 }
 
 // The first issue, in the voucher's order, that would keep fewer copies than it has on loan,
@@ -103,21 +117,21 @@ QList<PostingStatement> BindingPosting::issueStatements(const db::Database& data
        {change, voucher, voucher},
        false}};
   // Then the voucher's rows are still those read here: none added or taken away by another
-  // workstation since. Every row names an issue still there (or none), and taking copies left
-  // no issue fewer than it has on loan: a loan meanwhile fails the posting, as does an issue
-  // gone.
+  // workstation since. A posting's rows all name an issue still there (or none), and taking
+  // copies left no issue fewer than it has on loan: a loan meanwhile fails the posting, as does
+  // an issue gone. A reversal skips an issue gone: the rest is given back all the same.
   const QVariantList rows = storedIssueRows(database, voucher);
   QString unchanged = QStringLiteral(
       "UPDATE GKHD SET State=State WHERE Id=? AND "
-      "(SELECT count(*) FROM GKHDMX WHERE DJID=?)=? AND "
-      "NOT EXISTS (SELECT 1 FROM GKHDMX m WHERE m.DJID=? AND m.Qkid<>-1 AND "
-      "NOT EXISTS (SELECT 1 FROM QKDA q WHERE q.Id=m.Qkid))");
-  QVariantList values{voucher, voucher, rows.size(), voucher};
+      "(SELECT count(*) FROM GKHDMX WHERE DJID=?)=?");
+  QVariantList values{voucher, voucher, rows.size()};
   if (change < 0) {
     unchanged += QStringLiteral(
+        " AND NOT EXISTS (SELECT 1 FROM GKHDMX m WHERE m.DJID=? AND m.Qkid<>-1 AND "
+        "NOT EXISTS (SELECT 1 FROM QKDA q WHERE q.Id=m.Qkid))"
         " AND NOT EXISTS (SELECT 1 FROM QKDA q WHERE q.Id IN (SELECT Qkid FROM GKHDMX WHERE DJID=?) "
         "AND COALESCE(q.KCZL,0)<COALESCE(q.JYSL,0))");
-    values << voucher;
+    values << voucher << voucher;
   }
   if (!rows.isEmpty()) {
     unchanged += QStringLiteral(" AND (SELECT count(*) FROM GKHDMX WHERE DJID=? AND Id IN (%1))=?")

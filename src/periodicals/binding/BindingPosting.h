@@ -16,7 +16,8 @@ namespace periodicals {
 // the volume's copies away again (the volume keeps its row) and gives every issue its copies back; it saves
 // the voucher before it looks at its state.
 //
-// No issue is left fewer copies than it has on loan, nor the volume by a reversal. The issue
+// No issue is left fewer copies than it has on loan, nor the volume by a reversal. A voucher
+// naming an issue deleted from the archive is not posted; its reversal skips that issue. The issue
 // rows posted are those stored for the voucher when the posting's transaction runs: the rows
 // another workstation changed meanwhile fail the posting rather than go unposted.
 class BindingPosting : public documents::ArchivePosting {
@@ -31,6 +32,7 @@ class BindingPosting : public documents::ArchivePosting {
   static documents::ArchivePostingKind bindingKind();
   // The ids of the issue rows stored for the voucher.
   static QVariantList storedIssueRows(const db::Database& database, const QVariant& voucher);
+  static std::optional<QString> issueGone(const db::Database& database, const QVariant& voucher);
   static std::optional<QString> issueKeepingTooFew(const db::Database& database, const QVariant& voucher,
                                                    int quantity);
   // Each issue row's issue by `change` copies, then the check that the voucher's rows are still

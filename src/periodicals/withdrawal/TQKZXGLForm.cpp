@@ -13,12 +13,12 @@ documents::WithdrawalWindowLook withdrawalLook() {
   using Kind = documents::PanelField::Kind;
   return {.objectName = QStringLiteral("QKZXGLForm"),
           .caption = QStringLiteral("期刊注销管理"),
-          .itemEditors = {{QStringLiteral("期刊名称"), QStringLiteral("QKNAME"), Kind::PickerOnly},
-                          {QStringLiteral("条型编码"), QStringLiteral("QKBARCODE"), Kind::Shown},
-                          {QStringLiteral("期刊编号"), QStringLiteral("QKCODE"), Kind::Shown},
-                          {QStringLiteral("期刊年度"), QStringLiteral("QKND"), Kind::Shown},
-                          {QStringLiteral("期刊期号"), QStringLiteral("QKQH"), Kind::Shown},
-                          {QStringLiteral("总期号"), QStringLiteral("QKZQH"), Kind::Shown}},
+          .itemEditors = {{QStringLiteral("期刊名称"), QStringLiteral("QKNAME"), Kind::PickerOnly}},
+          .trailingItemEditors = {{QStringLiteral("条型编码"), QStringLiteral("QKBARCODE"), Kind::Shown},
+                                  {QStringLiteral("期刊编号"), QStringLiteral("QKCODE"), Kind::Shown},
+                                  {QStringLiteral("期刊年度"), QStringLiteral("QKND"), Kind::Shown},
+                                  {QStringLiteral("期刊期号"), QStringLiteral("QKQH"), Kind::Shown},
+                                  {QStringLiteral("总期号"), QStringLiteral("QKZQH"), Kind::Shown}},
           .chooseItem = &documents::idChosenWith<circulation::TChooseQKForm>};
 }
 

@@ -16,12 +16,17 @@ namespace db {
 
 namespace {
 
-// "?" placeholders as the server numbers them ($1, $2, ...), outside quotes and comments.
-QByteArray numberedPlaceholders(const QString& statement) {
+// libpq drops the connection on a parameter description longer than 30,000 bytes: 6 bytes of
+// header and 4 a parameter.
+constexpr int kMostParameters = (30000 - 6) / 4;
+
+// "?" placeholders as the server numbers them ($1, $2, ...), outside quotes and comments;
+// `placeholders` counts them.
+QByteArray numberedPlaceholders(const QString& statement, int& placeholders) {
   const QByteArray text = statement.toUtf8();
   QByteArray numbered;
   numbered.reserve(text.size() + 16);
-  int placeholders = 0;
+  placeholders = 0;
   char quote = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -138,8 +143,16 @@ bool PostgresResult::prepare(const QString& statement) {
   PGconn* connection = readyConnection();
   if (!connection) return false;
   const PostgresDriver* driver = postgres();
+  int parameters = 0;
+  const QByteArray text = numberedPlaceholders(statement, parameters);
+  if (parameters > kMostParameters) {
+    // Refused before it is sent, so the connection stays.
+    setLastError(QSqlError(
+        QString(), QStringLiteral("语句有%1个参数，超过了%2个的上限").arg(parameters).arg(kMostParameters),
+        QSqlError::StatementError));
+    return false;
+  }
   const QByteArray name = driver->nextStatementName();
-  const QByteArray text = numberedPlaceholders(statement);
   // The statement and the question of its types in one round trip.
   const bool sent = PQenterPipelineMode(connection) == 1 &&
                     PQsendPrepare(connection, name, text, 0, nullptr) == 1 &&

@@ -17,13 +17,6 @@ namespace {
 
 constexpr size_t kProgressEvery = 1000;
 
-// As the batch tables read a field, except that a time of day is kept: no statistics list
-// declares its columns.
-platform::FieldKind kindOf(const QSqlField& field) {
-  if (field.metaType().id() == QMetaType::QDateTime) return platform::FieldKind::DateTime;
-  return platform::kindOfField(field);
-}
-
 }  // namespace
 
 RowSet::RowSet(const QList<Field>& fields) {
@@ -45,8 +38,10 @@ void RowSet::append(const QVariantList& values) {
 bool RowSet::read(db::Query& query, RowSet& into, const Progress& progress) {
   into = RowSet();
   const QSqlRecord record = query.raw().record();
+  // Every date column of the schema is a calendar date, which PostgreSQL hands over with a time
+  // of day: the list and its panels show it as the date it is, as SQLite's text does.
   for (int field = 0; field < record.count(); ++field)
-    into.columns_.addStored(record.fieldName(field), kindOf(record.field(field)), false);
+    into.columns_.addStored(record.fieldName(field), platform::kindOfField(record.field(field)), false);
   if (progress && !progress(0)) return false;
   try {
     platform::RawResult result(query.raw());

@@ -53,13 +53,16 @@ QString WorkloadStatement::statementText() const {
     const WorkCount& work = kWork[n];
     const QString alias = QStringLiteral("w%1").arg(n);
     figures.append(QStringLiteral("%1.%2").arg(alias, QLatin1String(work.field)));
-    joins.append(QStringLiteral("LEFT JOIN (SELECT %1 AS who, %2 AS %3 FROM %4 "
-                                "WHERE %5 >= :start AND %5 <= :end GROUP BY %1) %6 ON %6.who = TRIM(a.Name)")
-                     .arg(QLatin1String(work.operatorColumn), QLatin1String(work.value),
-                          QLatin1String(work.field), QLatin1String(work.table), QLatin1String(work.dayColumn),
-                          alias));
+    joins.append(
+        QStringLiteral(
+            "LEFT JOIN (SELECT %1 AS who, %2 AS %3 FROM %4 "
+            "WHERE %5 >= :start AND %5 <= :end GROUP BY %1) %6 ON lower(%6.who) = lower(TRIM(a.Name))")
+            .arg(QLatin1String(work.operatorColumn), QLatin1String(work.value), QLatin1String(work.field),
+                 QLatin1String(work.table), QLatin1String(work.dayColumn), alias));
   }
-  // The desks write the operator's name as the login took it, without blanks around it.
+  // The desks write the operator's name as the login took it, without blanks around it, and in
+  // whatever letter case it was typed. TRIM gives plain text on PostgreSQL, which compares with
+  // letter case, hence lower() on both sides; the groups are case-free already.
   return QStringLiteral("SELECT a.Code AS code, a.Name AS name, %1 FROM CZRYB a %2 ORDER BY a.Id")
       .arg(figures.join(QStringLiteral(", ")), joins.join(QLatin1Char(' ')));
 }
