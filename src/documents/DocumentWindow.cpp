@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/lookup/TLookupForm.h"
 #include "documents/DocumentColours.h"
@@ -24,6 +26,7 @@
 #include "platform/widgets/CtrlLetterKeys.h"
 #include "platform/widgets/CurrentRowEditors.h"
 #include "platform/widgets/EnterMovesFocus.h"
+#include "platform/widgets/RowsInSight.h"
 #include "platform/widgets/TypedText.h"
 #include "shell/PendingRowsQuestion.h"
 
@@ -113,15 +116,32 @@ QAction* DocumentWindow::actionButton(QToolBar* bar, const char* name, const QSt
   QAction* action = bar->addAction(caption);
   action->setObjectName(QLatin1String(name));
   action->setToolTip(hint);
+  // The action bar is reached by Tab (Space or Enter presses); a click still leaves the focus
+  // where it was.
+  if (bar == ActionBar)
+    if (QWidget* button = bar->widgetForAction(action)) button->setFocusPolicy(Qt::TabFocus);
   return action;
 }
 
 void DocumentWindow::whenTriggered(QAction* action, const std::function<void()>& act) {
-  // A tool button takes no focus, so the box or cell being typed in has not been left: what it
-  // holds counts first, and a value refused stops the action.
-  connect(action, &QAction::triggered, this, [this, act] {
+  // A click on a tool button takes no focus, so the box or cell being typed in has not been
+  // left: what it holds counts first, and a value refused stops the action.
+  connect(action, &QAction::triggered, this, [this, action, act] {
+    QWidget* button = ActionBar->widgetForAction(action);
+    const bool pressedByKey = button && button->hasFocus();
     if (platform::TakeTypedText(this)) act();
+    keepFocusInWindow(pressedByKey && !action->isVisible());
   });
+}
+
+void DocumentWindow::keepFocusInWindow(bool ownButtonHidden) {
+  // An action that hides its own button, or disables the editor the focus was in, would leave
+  // the focus outside the window (or on the next button, where one more Enter acts again), and
+  // the window's keys dead: the list takes it.
+  if (!isVisible()) return;  // closed
+  QWidget* focused = window()->focusWidget();
+  const bool usable = focused && isAncestorOf(focused) && focused->isEnabled() && focused->isVisible();
+  if (ownButtonHidden || !usable) Grid->view()->setFocus(Qt::OtherFocusReason);
 }
 
 void DocumentWindow::buildGrid(const DocumentWindowLook& look) {
@@ -187,6 +207,8 @@ platform::DataGrid* DocumentWindow::addDetailGrid(const DetailKind& kind, const 
   grid->setModel(&detail_->rows());
   grid->setColumns(columns);
   grid->setFrozenColumnCount(frozenColumns);
+  // Five rows in sight at the least, also on a screen 768 high: the editors above scroll.
+  platform::RowsInSight::keep(grid->view(), 5);
   boxLayout->addWidget(grid, 1);
   static_cast<QVBoxLayout*>(rightSide()->layout())->addWidget(detailBox_, 2);
   return grid;
@@ -212,6 +234,7 @@ void DocumentWindow::FormShow() {
   Grid->setModel(&documents_.rows());
   Grid->setColumns(columns_);
   Grid->setFrozenColumnCount(frozenColumns_);
+  keepLeadingColumnsInSight();
   installKeys();
   if (mode_ == Mode::Query) return;
   connect(&documents_.rows(), &platform::DataSetModel::currentRowChanged, this,
@@ -222,14 +245,29 @@ void DocumentWindow::FormShow() {
   platform::EnterMovesFocus::install(this);
 }
 
+void DocumentWindow::keepLeadingColumnsInSight() {
+  // Beside the editors the list keeps its first three columns in sight, at 1024 wide too.
+  QTableView* view = Grid->view();
+  int width = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+  for (int position = 0; position < std::min(3, Grid->columnCount()); ++position)
+    width += Grid->columnWidth(position);
+  Grid->setMinimumWidth(width);
+  static_cast<QSplitter*>(body_)->setChildrenCollapsible(false);
+}
+
 void DocumentWindow::installKeys() {
-  QHash<int, std::function<void()>> keys = {{Qt::Key_Q, [this] { close(); }},
-                                            {Qt::Key_R, [this] { RefreshBtnClick(); }}};
+  QHash<int, std::function<void()>> keys = {{Qt::Key_R, [this] { RefreshBtnClick(); }}};
   if (mode_ == Mode::Editing) {
     keys.insert(Qt::Key_S, [this] { SaveBtnClick(); });
     keys.insert(Qt::Key_D, [this] { DelBtnClick(); });
     keys.insert(Qt::Key_A, [this] { AppendBtnClick(); });
   }
+  for (std::function<void()>& act : keys)
+    act = [this, act] {
+      act();
+      keepFocusInWindow(false);
+    };
+  keys.insert(Qt::Key_Q, [this] { close(); });
   platform::CtrlLetterKeys::install(this, std::move(keys));
 }
 

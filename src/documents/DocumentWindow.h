@@ -121,9 +121,11 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   void buildActionBar();
   QAction* actionButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
   void whenTriggered(QAction* action, const std::function<void()>& act);
+  void keepFocusInWindow(bool ownButtonHidden);
   void buildGrid(const DocumentWindowLook& look);
   QWidget* rightSide();
   void keepFocusedEditorInView(QWidget* focused);
+  void keepLeadingColumnsInSight();
   void installKeys();
   bool openList(const QDate& from, const QDate& to);
   // After a commit that went unanswered or a posting that failed: the list as stored.

@@ -24,6 +24,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/ConfigIniFile.h"
 #include "shell/MainMenuLayout.h"
+#include "shell/MenuBarKeys.h"
 #include "shell/MenuTidy.h"
 #include "shell/OperatorRights.h"
 #include "shell/SystemParameterLoader.h"
@@ -76,6 +77,7 @@ TBookMainForm::TBookMainForm(ProgramValues& values, const db::Database& database
   windows_ = new WindowRegistry(area_, this, values_);
 
   buildMenu();
+  MenuBarKeys::install(this);
   buildToolBars();
   buildStatusBar();
   registerOwnDialogs();

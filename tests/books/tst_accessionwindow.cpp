@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -12,7 +13,9 @@
 #include "books/accession/TTSRKGLForm.h"
 #include "books/orders/TChooseCGDDForm.h"
 #include "documents/OpenDocumentWindow.h"
+#include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
 #include "support/GridUser.h"
@@ -123,6 +126,76 @@ class AccessionWindowTest : public QObject {
     QCOMPARE(bookstest::bookCount(database), 1);
     QVERIFY(!vouchers.shows(vouchers.window->StopBtn));
     QVERIFY(vouchers.editor(QStringLiteral("Name"))->isEnabled());
+  }
+
+  // By keys alone: Ctrl+A, Enter down to the order box, F4 (or Alt+Down) opens the order
+  // picker and Enter takes its order; 开本 typed and left by Enter, then 语种, each keeps its
+  // own value; Tab reaches 登帐 and Space (or Enter) posts the voucher.
+  void postedByKeysAlone_data() {
+    QTest::addColumn<bool>("altDown");
+    QTest::addColumn<Qt::Key>("press");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":F4, Space") << false << Qt::Key_Space;
+      QTest::newRow(QByteArray(engine) + ":Alt+Down, Enter") << true << Qt::Key_Return;
+    }
+  }
+  void postedByKeysAlone() {
+    QFETCH(bool, altDown);
+    QFETCH(Qt::Key, press);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    bookstest::addOrder(database, QStringLiteral("D1"), 10, 4, 1, monthAgo,
+                        {{QStringLiteral("BarCode"), QStringLiteral("B7")},
+                         {QStringLiteral("TypeId"), bookstest::addClass(database)}});
+    OpenWindow<TTSRKGLForm> vouchers(database, today);
+    TTSRKGLForm* window = vouchers.window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->Grid->view()->setFocus();
+    QTest::keyClick(window->Grid->view(), Qt::Key_A, Qt::ControlModifier);
+    const auto enterUntil = [](QWidget* target) {
+      for (int step = 0; step < 40 && QApplication::focusWidget() != target; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      return QApplication::focusWidget() == target;
+    };
+    QLineEdit* order = window->Panel->DDBHDBButtonEdit;
+    QVERIFY(enterUntil(order));
+    QVERIFY(whileShownBy<books::TChooseCGDDForm>(
+        [&] {
+          QTest::keyClick(order, altDown ? Qt::Key_Down : Qt::Key_F4,
+                          altDown ? Qt::AltModifier : Qt::NoModifier);
+        },
+        [](books::TChooseCGDDForm& picker) {
+          // Where the picker's window sends the keys.
+          QWidget* focused = picker.focusWidget();
+          QVERIFY(focused && picker.isAncestorOf(focused));
+          QTest::keyClick(focused, Qt::Key_Return);
+        }));
+    QCOMPARE(vouchers.editor(QStringLiteral("DDBH"))->text(), QStringLiteral("D1"));
+    QCOMPARE(vouchers.editor(QStringLiteral("RKSL"))->text(), QStringLiteral("6"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::focusWidget(), order);
+
+    QVERIFY(enterUntil(window->Panel->editorOf(QStringLiteral("TSKB"))));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window->Panel->editorOf(QStringLiteral("TSYZ")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Y"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const platform::BatchTable& rows = window->documents().rows();
+    const int row = rows.currentRow();
+    QCOMPARE(rows.value(row, QStringLiteral("TSKB")).toString(), QStringLiteral("X"));
+    QCOMPARE(rows.value(row, QStringLiteral("TSYZ")).toString(), QStringLiteral("Y"));
+
+    QWidget* tally = window->ActionBar->widgetForAction(window->TallyBtn);
+    for (int step = 0; step < 80 && QApplication::focusWidget() != tally; ++step)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tally);
+    QTest::keyClick(tally, press);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("登帐成功！")});
+    QCOMPARE(accessionCopiesOf(database, QStringLiteral("B7")), 6);
+    QCOMPARE(bookstest::accessionState(database, QStringLiteral("202603150001")), 1);
   }
 
   // A barcode already in the archive: the question, titled "提示信息"; Yes adds the copies,

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "circulation/pickers/TChooseBookForm.h"
+#include "circulation/pickers/TChooseCBSForm.h"
 #include "circulation/pickers/TChooseQKForm.h"
 #include "circulation/pickers/TChooseReaderForm.h"
 #include "common/lookup/TLookupForm.h"
@@ -243,6 +244,54 @@ class TestPickerForm : public QObject {
     QCOMPARE(picker.Chosen, 1);
     QVERIFY(picker.hasChosenRow());
     QCOMPARE(picker.chosenValue(QStringLiteral("Code")).toString(), QStringLiteral("C2"));
+  }
+
+  // Enter chooses the row the operator moved to, as 确认 does, in every picker.
+  void enterChooses_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const char* kind : {"reader", "book", "periodical", "publisher"})
+        QTest::addRow("%s:%s", engine, kind) << kind;
+  }
+  void enterChooses() {
+    QFETCH(QString, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    for (const QString& code : {QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}) {
+      if (kind == QLatin1String("reader"))
+        addReader(database, code, 0);
+      else if (kind == QLatin1String("book"))
+        addBook(database, code, QStringLiteral("甲"), 1);
+      else if (kind == QLatin1String("periodical"))
+        db::Query(database,
+                  QStringLiteral("INSERT INTO QKDA (Code, BarCode, Name) VALUES (:code, :code, '刊')"))
+            .bind(QStringLiteral(":code"), code)
+            .exec();
+      else
+        db::Query(database, QStringLiteral("INSERT INTO CBSLB (ISBN, Name) VALUES (:code, :code)"))
+            .bind(QStringLiteral(":code"), code)
+            .exec();
+    }
+    CallingWindow caller;
+    PickerForm& picker = kind == QLatin1String("publisher")
+                             ? circulation::TChooseCBSForm::instance(database, caller.widget())
+                             : pickerOf(kind, database, caller.widget());
+    const QString field =
+        kind == QLatin1String("publisher") ? QStringLiteral("Name") : QStringLiteral("Code");
+    bool reachedByKeys = false;
+    usePicker(picker, [&] {
+      picker.activateWindow();
+      if (!QTest::qWaitForWindowActive(&picker)) return;
+      QWidget* focused = QApplication::focusWidget();
+      if (!focused || !picker.grid()->isAncestorOf(focused)) return;
+      reachedByKeys = true;
+      QTest::keyClick(focused, Qt::Key_Down);
+      QTest::keyClick(focused, Qt::Key_Return);
+    });
+    QVERIFY(reachedByKeys);
+    QVERIFY(!picker.isVisible());
+    QCOMPARE(picker.Chosen, 1);
+    QCOMPARE(picker.chosenValue(field).toString(), QStringLiteral("C2"));
   }
 
   // A picker larger than the screen opens whole on it, centred, its toolbar in reach.

@@ -11,6 +11,7 @@
 #include "documents/DocumentPanel.h"
 #include "documents/DocumentWindow.h"
 #include "platform/Clock.h"
+#include "platform/batch/BatchTable.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
@@ -31,18 +32,24 @@ const QStringList panelFields = {"DJBH", "RKRQ", "JSRM", "BarCode", "RKSL",  "GY
                                  "ISBN", "ZZMC", "YZMC", "YWMC",    "CBSMC", "CBRQ", "TSKB", "TSBC", "TSYZ",
                                  "TSZD", "TSFJ", "TSDJ", "TSJG",    "TSCB",  "CFWZ", "TSYS", "TSZY"};
 
-// A panel of two boxes, as tall as a book voucher's, the summary last; YWMC only shown.
+// A panel of two boxes, as tall as a book voucher's, the summary last; YWMC only shown; every
+// kind of editor a window has: dates, drop-downs to type into, a picker box.
 documents::DocumentPanel* voucherPanel(platform::CurrentRowEditors& editors, QWidget* parent) {
   QList<documents::PanelBox> boxes{{.title = QStringLiteral("入库单信息"), .perRow = 3},
                                    {.title = QStringLiteral("图书信息")}};
+  const QStringList choices = {"TSKB", "TSYZ", "CFWZ"};
   for (const QString& field : panelFields) {
     const PanelField::Kind kind = field == "RKRQ" || field == "CBRQ" ? PanelField::Kind::Date
                                   : field == "TSZY"                  ? PanelField::Kind::Memo
                                   : field == "YWMC"                  ? PanelField::Kind::Shown
+                                  : field == "CBSMC"                 ? PanelField::Kind::Picker
+                                  : choices.contains(field)          ? PanelField::Kind::Choice
                                                                      : PanelField::Kind::Text;
     boxes[panelFields.indexOf(field) < 7 ? 0 : 1].fields.append({field, field, kind});
   }
-  return new documents::DocumentPanel(editors, boxes, {}, parent);
+  return new documents::DocumentPanel(
+      editors, boxes,
+      {{"TSKB", {"16开", "32开"}}, {"TSYZ", {"中文", "英文"}}, {"CFWZ", {"一楼书库", "二楼期刊室"}}}, parent);
 }
 
 // A voucher window as a later one is made: its description, its editors and its posting.
@@ -281,6 +288,58 @@ class DocumentWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), user.window->Panel->editorOf(QStringLiteral("DJBH")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), user.window->Panel->editorOf(QStringLiteral("RKRQ")));
+  }
+
+  // A value typed and left by Enter goes into its own field, and the next value typed into the
+  // next editor: from a drop-down, a date box and a picker box as from a text box.
+  void enterMovesOnFromEveryKindOfEditor_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("typedNext");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      const QByteArray tag = QByteArray(engine) + ":";
+      QTest::newRow(tag + "drop-down") << "CFWZ"
+                                       << "二楼期刊室X"
+                                       << "TSYS"
+                                       << "128";
+      QTest::newRow(tag + "drop-down, then another") << "TSKB"
+                                                     << "X"
+                                                     << "TSBC"
+                                                     << "Y";
+      QTest::newRow(tag + "date box") << "RKRQ"
+                                      << "2026-03-01"
+                                      << "JSRM"
+                                      << "李四";
+      QTest::newRow(tag + "picker box") << "CBSMC"
+                                        << "人民出版社"
+                                        << "CBRQ"
+                                        << "2025-01-01";
+    }
+  }
+  void enterMovesOnFromEveryKindOfEditor() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, next);
+    QFETCH(QString, typedNext);
+    LIBRARY_TEST_DATABASE(fixture);
+    documentstest::addVoucher(fixture.database(), QStringLiteral("1"), QStringLiteral("B1"), 5, 0, today);
+    VoucherWindowUser<> user(fixture.database());
+    user.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(user.window.data()));
+    user.choose(0);
+    QWidget* editor = user.window->Panel->editorOf(field);
+    editor->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    testsupport::typeText(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), user.window->Panel->editorOf(next));
+    testsupport::typeText(QApplication::focusWidget(), typedNext);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const platform::BatchTable& rows = user.window->documents().rows();
+    QCOMPARE(rows.displayText(0, rows.columnOf(field)), typed);
+    QCOMPARE(rows.displayText(0, rows.columnOf(next)), typedNext);
+    QVERIFY(Prompt::takeShown().isEmpty());
   }
 
   // At 1024x768 (and lower) the editors scroll where they do not fit: Enter and Tab go through

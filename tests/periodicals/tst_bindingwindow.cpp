@@ -17,6 +17,9 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
+#include "shell/BackgroundMdiArea.h"
+#include "shell/TBookMainForm.h"
+#include "shell/WindowRegistry.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 #include "support/WhileShown.h"
@@ -202,6 +205,59 @@ class BindingWindowTest : public QObject {
     QCOMPARE(promptsShown(), QStringList());
     QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM GKHDMX")).scalar().toInt(), 0);
     QCOMPARE(Query(database, QStringLiteral("SELECT count(*) FROM GKHD")).scalar().toInt(), 0);
+  }
+
+  // In the main window, 登帐 hides its own button (by the mouse from an editor, or by Space on
+  // the button reached by Tab): the focus stays in the window, on no action button, and Ctrl+Q
+  // still closes it.
+  void keysWorkAfterPosting_data() {
+    QTest::addColumn<bool>("byKeys");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::newRow(QByteArray(engine) + ":mouse") << false;
+      QTest::newRow(QByteArray(engine) + ":keys") << true;
+    }
+  }
+  void keysWorkAfterPosting() {
+    QFETCH(bool, byKeys);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const int issue = addIssue(database, QStringLiteral("Q1"), 5);
+    bindingtest::Vouchers(database).addVoucher(QStringLiteral("V1"), 1, {issue});
+    platform::setWorkstationTodayForTesting(bindingtest::today);
+    shell::ProgramValues values;
+    shell::TBookMainForm main(values, database, shell::Edition::Standalone, QString());
+    TGKHDGLForm::registerWith(main);
+    values.OperatorName = QStringLiteral("张三");
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.runEntry(QStringLiteral("M_GKHTGL"));
+    QPointer<TGKHDGLForm> window =
+        qobject_cast<TGKHDGLForm*>(main.windows().openChild(QStringLiteral("M_GKHTGL")));
+    QVERIFY(window);
+    QLineEdit* name = qobject_cast<QLineEdit*>(window->Panel->editorOf(QStringLiteral("Name")));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+
+    QWidget* tally = window->ActionBar->widgetForAction(window->TallyBtn);
+    if (byKeys) {
+      for (int step = 0; step < 80 && QApplication::focusWidget() != tally; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), tally);
+      QTest::keyClick(tally, Qt::Key_Space);
+    } else {
+      QTest::mouseClick(tally, Qt::LeftButton);
+    }
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("登帐成功！")});
+    QCOMPARE(copiesOf(database, issue), 4);
+    QVERIFY(!window->TallyBtn->isVisible());
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && window->isAncestorOf(focused) && focused->isEnabled());
+    QVERIFY(!window->ActionBar->isAncestorOf(focused));
+
+    QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(promptsShown(), QStringList());
+    QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+    platform::setWorkstationTodayForTesting(QDate());
   }
 };
 

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/ButtonLineEdit.h"
+#include "platform/widgets/NullableDateEdit.h"
 #include "support/GridUser.h"
 #include "support/TestDatabase.h"
 #include "support/WhileShown.h"
@@ -203,6 +205,42 @@ class CheckinWindowTest : public QObject {
     QVERIFY(barcode->isReadOnly());
     QTest::keyClick(barcode, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(checkins.window->Grid->model()->rowCount(), 1);
+  }
+
+  // The twin's date box shows its date only: neither its ▼ nor F4 nor Alt+Down opens a
+  // calendar, and leaving it says nothing.
+  void twinDateIsNotPicked_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* engine : {"sqlite", "postgres"})
+      for (const char* how : {"click", "F4", "Alt+Down"})
+        QTest::newRow(qPrintable(QStringLiteral("%1:%2").arg(QLatin1String(engine), QLatin1String(how))))
+            << QString::fromLatin1(how);
+  }
+  void twinDateIsNotPicked() {
+    QFETCH(QString, how);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    periodicalstest::addSubscription(database, QStringLiteral("S1"), 12, 0, monthAgo);
+    periodicalstest::addCheckin(database, QStringLiteral("1"), today);
+    OpenWindow<TQKRKCXForm> checkins(database, today);
+    checkins.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(checkins.window.data()));
+    auto* date = qobject_cast<platform::NullableDateEdit*>(checkins.editor(QStringLiteral("RKRQ")));
+    QVERIFY(date);
+    const QString shown = date->text();
+    QVERIFY(!shown.isEmpty());
+    QTest::mouseClick(date, Qt::LeftButton);
+    if (how == "click")
+      QTest::mouseClick(date->findChild<QToolButton*>(), Qt::LeftButton);
+    else if (how == "F4")
+      QTest::keyClick(date, Qt::Key_F4);
+    else
+      QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(!date->calendar() || !date->calendar()->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    QTest::keyClick(date, Qt::Key_Tab);
+    QCOMPARE(date->text(), shown);
+    QCOMPARE(promptsShown(), QStringList());
   }
 };
 

@@ -429,6 +429,50 @@ class TestMainWindow : public QObject {
     QVERIFY(Prompt::takeShown().isEmpty());
   }
 
+  // F10, or Alt alone, opens the menu at its first heading, also while a child window has the
+  // focus; the arrows go on to the next heading. Alt held with another key opens nothing.
+  void menuOpensFromTheKeyboard_data() {
+    QTest::addColumn<bool>("alt");
+    QTest::newRow("F10") << false;
+    QTest::newRow("Alt") << true;
+  }
+  void menuOpensFromTheKeyboard() {
+    QFETCH(bool, alt);
+    TBookMainForm form(ProgramValues::current(), db::Database(), shell::Edition::Standalone, QString());
+    QLineEdit* box = nullptr;
+    form.windows().registerChild(QStringLiteral("M_TSJYGL"), [&box](const ProgramValues&) {
+      auto* window = new StandInWindow;
+      box = new QLineEdit(window);
+      return window;
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.runEntry(QStringLiteral("M_TSJYGL"));
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyRelease(box, Qt::Key_Alt);
+    QVERIFY(!QApplication::activePopupWidget());
+
+    if (alt) {
+      QTest::keyPress(box, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyRelease(box, Qt::Key_Alt);
+    } else {
+      QTest::keyClick(box, Qt::Key_F10);
+    }
+    const QList<QAction*> headings = form.menuBar()->actions();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget(), headings.at(0)->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), headings.at(1)->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(headings.at(0)->text(), QStringLiteral("系统管理"));
+  }
+
   // Typed passwords show as one "*" a character, whatever the style would draw.
   void passwordFieldsShowStars() {
     shell::TLoginForm login(ProgramValues::current());

@@ -22,14 +22,15 @@ QWidget* separator(QWidget* parent) {
 
 ArchiveToolBar::ArchiveToolBar(const QString& title, QWidget* parent) : QWidget(parent) {
   auto* titleBox = new QLabel(QStringLiteral("  %1  ").arg(title), this);
+  titleBox->setObjectName(QStringLiteral("CaptionLabel"));
   QFont big = titleBox->font();
   big.setBold(true);
   big.setPointSize(big.pointSize() + 4);
   titleBox->setFont(big);
   titleBox->setFrameShape(QFrame::Panel);
   titleBox->setFrameShadow(QFrame::Sunken);
-  // On a narrow screen the title gives way, the buttons keep their room.
-  titleBox->setMinimumWidth(titleBox->fontMetrics().averageCharWidth() * 4);
+  // The title is always shown whole (a label never goes below its text); on a narrow screen
+  // (1024 wide) the buttons give up their spare room instead.
 
   SerchBtn = button(QStringLiteral("SerchBtn"), QStringLiteral("高级查询"));
   AppendBtn = button(QStringLiteral("AppendBtn"), QStringLiteral("添加"), QStringLiteral("Ctrl+A"));
@@ -66,6 +67,10 @@ ArchiveToolBar::ArchiveToolBar(const QString& title, QWidget* parent) : QWidget(
 QPushButton* ArchiveToolBar::button(const QString& name, const QString& caption, const QString& key) {
   auto* pushButton = new QPushButton(caption, this);
   pushButton->setObjectName(name);
+  // The style's least button width leaves the eleven buttons and the title no room at 1024
+  // wide; the caption and its margins are all a button needs.
+  pushButton->setMinimumWidth(pushButton->fontMetrics().horizontalAdvance(caption) +
+                              2 * pushButton->fontMetrics().averageCharWidth() + 8);
   // The window handles the key, also while an editor has the focus: a shortcut of the button
   // would lose Ctrl+A to the editor and fire in whatever other window of the frame has it.
   if (!key.isEmpty()) pushButton->setToolTip(QStringLiteral("%1(%2)").arg(caption, key));

@@ -139,15 +139,28 @@ QWidget* LendingDeskForm::buildReaderSide() {
 
   auto* info = new QGroupBox(QStringLiteral("读者信息"));
   auto* infoForm = new QGridLayout(info);
-  int index = 0;
+  int row = 0;
+  int pair = 0;
   for (const auto& [caption, column] : readerFields()) {
     QString shown = caption;
     if (column == QLatin1String("TSCS")) shown = look_.bookRenewalsLabel;
     if (column == QLatin1String("QKCS")) shown = look_.periodicalRenewalsLabel;
-    QLineEdit* box =
-        addBox(infoForm, index / 2, index % 2, shown, readOnlyBox(), column + QStringLiteral("DBTextEdit"));
+    // An identity card number or an e-mail address does not fit half the panel: a row of its own.
+    const bool wide = column == QLatin1String("IdCard") || column == QLatin1String("Email");
+    if (wide && pair != 0) {
+      ++row;
+      pair = 0;
+    }
+    QLineEdit* box = addBox(infoForm, row, pair, shown, readOnlyBox(), column + QStringLiteral("DBTextEdit"));
     readerBoxes_.append({column, box});
-    ++index;
+    if (wide) {
+      infoForm->removeWidget(box);
+      infoForm->addWidget(box, row, 1, 1, 3);
+      ++row;
+    } else if (++pair == 2) {
+      ++row;
+      pair = 0;
+    }
   }
   infoForm->setColumnStretch(1, 1);
   infoForm->setColumnStretch(3, 1);

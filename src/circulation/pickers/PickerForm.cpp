@@ -1,6 +1,7 @@
 #include "circulation/pickers/PickerForm.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -106,6 +107,18 @@ void PickerForm::showEvent(QShowEvent* event) {
     if (QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
   }
   QDialog::showEvent(event);
+  // The keys work the list at once, also when a key in the caller's box opened the picker.
+  grid_->view()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void PickerForm::keyPressEvent(QKeyEvent* event) {
+  // The list passes Enter on to the dialog, which has no default button to press.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    OkBtnClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void PickerForm::OkBtnClick() {

@@ -34,7 +34,8 @@ struct PickerLook {
 // A modal list from which the operator chooses one row. It is made once and kept (see
 // PickerKeeper.h): the list is read when it is made, and the current row and sort stay from
 // one use to the next. The caller sets Chosen to 0, shows it with exec() and, when
-// hasChosenRow(), reads what it needs with chosenValue().
+// hasChosenRow(), reads what it needs with chosenValue(). Enter takes the current row, as
+// "确认" does.
 class PickerForm : public QDialog {
   Q_OBJECT
 
@@ -63,6 +64,7 @@ class PickerForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormCreate();

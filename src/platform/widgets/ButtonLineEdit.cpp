@@ -1,6 +1,7 @@
 #include "platform/widgets/ButtonLineEdit.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -27,6 +28,17 @@ ButtonLineEdit::ButtonLineEdit(const QString& buttonText, QWidget* parent) : QLi
                       QLineEdit::TrailingPosition);
   button_->setText(buttonText);
   connect(button_, &QAction::triggered, this, &ButtonLineEdit::buttonClicked);
+}
+
+void ButtonLineEdit::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+  const bool opens = (event->key() == Qt::Key_F4 && held == Qt::NoModifier) ||
+                     (event->key() == Qt::Key_Down && held == Qt::AltModifier);
+  if (opens && button_->isEnabled() && button_->isVisible()) {
+    button_->trigger();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@ namespace platform {
 
 // A text box with a button at its right end ("…" opens a picker). The button never takes the
 // focus, so pressing it does not count as leaving the box: the box's own look-up on leaving
-// does not run before the picker opens.
+// does not run before the picker opens. F4 or Alt+Down in the box press it, as they open a
+// drop-down.
 class ButtonLineEdit : public QLineEdit {
   Q_OBJECT
 
@@ -20,6 +21,9 @@ class ButtonLineEdit : public QLineEdit {
 
  signals:
   void buttonClicked();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QAction* button_;

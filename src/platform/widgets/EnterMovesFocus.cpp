@@ -38,6 +38,9 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
   if (!focused || (watched != focused && watched != dialog_)) return false;
   for (QWidget* next = focused->nextInFocusChain(); next && next != focused;
        next = next->nextInFocusChain()) {
+    // A part that hands its focus on (the text part of a drop-down one may type into) would give
+    // it straight back to the control being left, as Tab never does.
+    if (next->focusProxy()) continue;
     if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(dialog_) &&
         dialog_->isAncestorOf(next)) {
       next->setFocus(Qt::TabFocusReason);

@@ -31,6 +31,8 @@ void NullableDateEdit::setDate(const QDate& date) {
 }
 
 void NullableDateEdit::showCalendar() {
+  // A date only shown is not picked either.
+  if (isReadOnly()) return;
   if (!calendar_) {
     calendar_ = new QCalendarWidget(this);
     calendar_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);

@@ -10,7 +10,7 @@ namespace platform {
 
 // A date box that may also be empty or hold text that is no date (the operation then takes
 // its own default date). Its button opens a calendar where it fits on the screen, below the box
-// if it can; choosing a day writes it.
+// if it can; choosing a day writes it. A read-only box opens none.
 class NullableDateEdit : public ButtonLineEdit {
   Q_OBJECT
 
