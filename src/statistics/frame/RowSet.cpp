@@ -17,6 +17,8 @@ namespace {
 
 constexpr size_t kProgressEvery = 1000;
 
+std::chrono::milliseconds timeLimitForTesting{0};
+
 // As the batch tables read a field, except that a time of day is kept: no statistics list
 // declares its columns.
 platform::FieldKind kindOf(const QSqlField& field) {
@@ -25,6 +27,14 @@ platform::FieldKind kindOf(const QSqlField& field) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds statementTimeLimit() {
+  return timeLimitForTesting.count() > 0 ? timeLimitForTesting : kStatementTimeLimit;
+}
+
+void setStatementTimeLimitForTesting(std::chrono::milliseconds limit) {
+  timeLimitForTesting = limit;
+}
 
 RowSet::RowSet(const QList<Field>& fields) {
   for (const Field& field : fields) columns_.addStored(field.name, field.kind, false);
