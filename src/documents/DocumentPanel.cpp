@@ -52,8 +52,11 @@ QWidget* DocumentPanel::box(const PanelBox& box, const QHash<QString, QStringLis
     }
     const int row = position / box.perRow;
     const int column = (position % box.perRow) * 2;
-    grid->addWidget(new QLabel(field.label, group), row, column);
-    grid->addWidget(editor(field, choices), row, column + 1);
+    auto* label = new QLabel(field.label, group);
+    QWidget* typedIn = editor(field, choices);
+    label->setBuddy(typedIn);
+    grid->addWidget(label, row, column);
+    grid->addWidget(typedIn, row, column + 1);
     ++position;
   }
   return group;
@@ -66,7 +69,9 @@ void DocumentPanel::addMemo(QGridLayout* grid, const PanelField& field, int colu
   bound_.addMemo(memo, field.field);
   remember(field.field, memo);
   const int row = grid->rowCount();
-  grid->addWidget(new QLabel(field.label, this), row, 0, Qt::AlignTop);
+  auto* label = new QLabel(field.label, this);
+  label->setBuddy(memo);
+  grid->addWidget(label, row, 0, Qt::AlignTop);
   grid->addWidget(memo, row, 1, 1, columns - 1);
   grid->setRowStretch(row, 1);
 }

@@ -130,6 +130,17 @@ class CheckinWindowTest : public QObject {
     QVERIFY(checkins.editor(QStringLiteral("Name"))->isEnabled());
   }
 
+  // A quantity that is no number is refused under the title the panel shows it by.
+  void refusedQuantityNamesItsTitle_data() { testsupport::addEngineRows(); }
+  void refusedQuantityNamesItsTitle() {
+    LIBRARY_TEST_DATABASE(fixture);
+    OpenWindow<TQKRKGLForm> checkins(fixture.database(), today);
+    checkins.click(checkins.window->AppendBtn);
+    typeInto(checkins, QStringLiteral("RKSL"), QStringLiteral("abc"));
+    QTest::keyClick(checkins.editor(QStringLiteral("RKSL")), Qt::Key_Tab);
+    QCOMPARE(promptsShown(), QStringList{QStringLiteral("入库数量：“abc”不是有效的整数")});
+  }
+
   // A barcode already in the archive: the question, titled "提示信息"; No leaves everything as
   // it was and says nothing.
   void existingBarcodeAsksByMouse_data() {

@@ -330,6 +330,25 @@ class TestCardAndLabelTemplates : public QObject {
     }
     QVERIFY(!inkedOutside(sheet, cells));
   }
+
+  // A book whose class number matched no class on import has no class to look up: its label
+  // says nothing after "分类：" rather than the field's name.
+  void labelOfABookWithoutAClassLeavesTheClassEmpty() {
+    ReportTestModel* model = new ReportTestModel(
+        {QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("BarCode"), QStringLiteral("Name"),
+         QStringLiteral("TypeBM"), QStringLiteral("TypeName"), QStringLiteral("CFWZ")},
+        {{1, QStringLiteral("TS00001"), QStringLiteral("9787000001"), QStringLiteral("红楼梦"), QVariant(),
+          QVariant(), QVariant()}},
+        this);
+    ReportRenderer renderer(shippedTemplate(QStringLiteral("TSTM.rmf")), model, libraryName());
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("图书条码.pdf"));
+    renderer.writePdf(pdf);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("分类：")) && text.contains(QStringLiteral("红楼梦")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('[')) && !text.contains(QStringLiteral("TypeBM")), qPrintable(text));
+  }
 };
 
 QTEST_MAIN(TestCardAndLabelTemplates)

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -184,10 +186,35 @@ class TestGridOutput : public QObject {
     QVERIFY(Prompt::takeShown().isEmpty());
     SheetXlsxReader sheet;
     QVERIFY(sheet.read(path));
-    QCOMPARE(sheet.rows().size(), 3);
-    QCOMPARE(rowTexts(sheet.rows()[0]), (QStringList{"编号", "价格", "书名"}));
-    QCOMPARE(rowTexts(sheet.rows()[1]), (QStringList{"002", "2.345", "甲丙"}));
-    QCOMPARE(rowTexts(sheet.rows()[2]), (QStringList{"005", "2", "甲丁"}));
+    // The report's title above the columns, its footer under them.
+    QCOMPARE(sheet.rows().size(), 5);
+    QCOMPARE(rowTexts(sheet.rows()[0]), QStringList{"图书列表"});
+    QCOMPARE(rowTexts(sheet.rows()[1]), (QStringList{"编号", "价格", "书名"}));
+    QCOMPARE(rowTexts(sheet.rows()[2]), (QStringList{"002", "2.345", "甲丙"}));
+    QCOMPARE(rowTexts(sheet.rows()[3]), (QStringList{"005", "2", "甲丁"}));
+    QCOMPARE(rowTexts(sheet.rows()[4]).mid(0, 2), (QStringList{"合计", "6.85"}));
+  }
+
+  // Where the desktop has nothing to open the file with, the operator still learns it was
+  // written.
+  void previewExportSaysSoWhenNothingOpensTheFile() {
+    // A handler that cannot be called fails the opening, as a desktop without a program for it.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "noSuchHandler");
+    const auto restore = qScopeGuard([this] {
+      QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+      QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    });
+    report::ReportRenderer renderer(
+        report::GridPrinter::buildTemplate(*model_, report::gridPrintSetup(*grid_, QString())), model_.get(),
+        {});
+    report::ReportPreview preview(renderer, QStringLiteral("图书列表"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("预览.xlsx"));
+    chooseFileLater(this, path);
+    preview.findChild<QAction*>(QStringLiteral("ExportSheetAction"))->trigger();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("导出成功！"));
   }
 
   void previewExportCancelledWritesNothing() {

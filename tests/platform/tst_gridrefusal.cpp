@@ -110,6 +110,42 @@ class TestGridRefusal : public QObject {
     QVERIFY(Prompt::takeShown().isEmpty());
   }
 
+  // The message names the column by the title the grid shows it under, not by its field code.
+  void refusalNamesTheColumnByItsGridTitle_data() {
+    QTest::addColumn<int>("engine");
+    QTest::newRow("sqlite") << int(db::Dialect::Sqlite);
+    QTest::newRow("postgres") << int(db::Dialect::Postgres);
+  }
+  void refusalNamesTheColumnByItsGridTitle() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    db::Query(database, QStringLiteral("INSERT INTO Readers (Code, TSCS) VALUES ('R1', 3)")).exec();
+    platform::BatchTable table(database);
+    table.setTable(QStringLiteral("Readers"), QStringLiteral("ID"));
+    table.open(QStringLiteral("SELECT ID, TSCS, Code FROM Readers ORDER BY Code"));
+    platform::DataGrid grid;
+    grid.setModel(&table);
+    grid.setColumns({{.field = QStringLiteral("Code"), .title = QStringLiteral("读者编号")},
+                     {.field = QStringLiteral("TSCS"), .title = QStringLiteral("可借册数")}});
+    grid.setReadOnly(false);
+    grid.resize(500, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+
+    platform::GridTableView* view = grid.view();
+    const QModelIndex cell = view->model()->index(0, table.columnOf(QStringLiteral("TSCS")));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QList<platform::ShownPrompt> shown;
+    QTRY_VERIFY((shown += Prompt::takeShown(), !shown.isEmpty()));
+    QCOMPARE(shown.first().text, QStringLiteral("可借册数：“abc”不是有效的整数"));
+  }
+
   // Tab from the last cell of the last row does not start over in the first row, where the next
   // letter typed would replace what that row holds.
   void tabPastTheLastCellEditsNoOtherRow_data() {

@@ -1,5 +1,6 @@
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "platform/report/ReportRenderer.h"
@@ -49,16 +50,21 @@ class TestStatisticTemplates : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("printsPeriod");
     QTest::addColumn<QString>("summed");
-    QTest::newRow("book composite") << "TSZHTJB.rls" << true << "qmkcsl";
-    QTest::newRow("periodical composite") << "QKZHTJB.rls" << true << "qmjysl";
-    QTest::newRow("new books") << "TSXZTJB.rls" << true << "je";
-    QTest::newRow("new periodicals") << "QKXZTJB.rls" << true << "sl";
-    QTest::newRow("fewer books") << "TSJSTJB.rls" << true << "zxje";
-    QTest::newRow("fewer periodicals") << "QKJSTJB.rls" << true << "dssl";
-    QTest::newRow("overdue books") << "TSCQJYTJ.rls" << true << "JCSL";
-    QTest::newRow("overdue periodicals") << "QKCQJYTJ.rls" << true << "JCSL";
-    QTest::newRow("book holdings") << "TSGCSLTJB.rls" << false << "gcsl";
-    QTest::newRow("periodical holdings") << "QKGCSLTJB.rls" << false << "gczl";
+    // What the window's footers sum, and nothing else (a sum of unit prices means nothing).
+    QTest::addColumn<QStringList>("footerSums");
+    const QStringList composite{"qckcsl", "qcjysl", "rksl",   "dssl",  "zxsl",
+                                "jcsl",   "ghsl",   "qmkcsl", "qmjysl"};
+    const QStringList decrease{"dssl", "dsje", "zxsl", "zxje"};
+    QTest::newRow("book composite") << "TSZHTJB.rls" << true << "qmkcsl" << composite;
+    QTest::newRow("periodical composite") << "QKZHTJB.rls" << true << "qmjysl" << composite;
+    QTest::newRow("new books") << "TSXZTJB.rls" << true << "je" << QStringList{"sl", "je"};
+    QTest::newRow("new periodicals") << "QKXZTJB.rls" << true << "sl" << QStringList{"sl", "je"};
+    QTest::newRow("fewer books") << "TSJSTJB.rls" << true << "zxje" << decrease;
+    QTest::newRow("fewer periodicals") << "QKJSTJB.rls" << true << "dssl" << decrease;
+    QTest::newRow("overdue books") << "TSCQJYTJ.rls" << true << "JCSL" << QStringList{"JCSL"};
+    QTest::newRow("overdue periodicals") << "QKCQJYTJ.rls" << true << "JCSL" << QStringList{"JCSL"};
+    QTest::newRow("book holdings") << "TSGCSLTJB.rls" << false << "gcsl" << QStringList{"gczl", "gcsl"};
+    QTest::newRow("periodical holdings") << "QKGCSLTJB.rls" << false << "gczl" << QStringList{"gczl", "gcsl"};
   }
   void shippedTemplate() {
     QFETCH(QString, file);
@@ -75,6 +81,12 @@ class TestStatisticTemplates : public QObject {
       summaryTexts.append(object.text);
     QVERIFY(summaryTexts.contains(QStringLiteral("合        计")));
     QVERIFY(summaryTexts.join(QString()).contains(QStringLiteral("[SUM(%1)").arg(summed)));
+    QFETCH(QStringList, footerSums);
+    QStringList sums;
+    static const QRegularExpression sum(QStringLiteral("\\[SUM\\(([^)]+)\\)"));
+    for (auto match = sum.globalMatch(summaryTexts.join(QString())); match.hasNext();)
+      sums.append(match.next().captured(1));
+    QCOMPARE(sums, footerSums);
   }
 };
 

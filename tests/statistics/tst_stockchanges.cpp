@@ -1,9 +1,13 @@
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <map>
+#include <optional>
 #include <tuple>
 
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "statistics/stockchanges/DecreaseStatement.h"
 #include "statistics/stockchanges/IncreaseStatement.h"
 #include "statistics/workload/WorkloadStatement.h"
@@ -453,6 +457,39 @@ class TestStockChanges : public QObject {
     QCOMPARE(rows.rowCount(), 2);
     QCOMPARE(valueOf(rows, 1, "name").toString(), QStringLiteral("Ann"));
     QCOMPARE(valueOf(rows, 1, "tszxsl").toInt(), 6);
+  }
+
+  // A statement waiting on a table another workstation holds locked gives up by itself once
+  // the time limit has passed, with the engine's words, and leaves no rows. SQLite's reads
+  // never wait on a lock.
+  void statementGivesUpAtTheTimeLimit_data() {
+    QTest::addColumn<bool>("periodical");
+    QTest::newRow("postgres:books") << false;
+    QTest::newRow("postgres:periodicals") << true;
+  }
+  void statementGivesUpAtTheTimeLimit() {
+    QFETCH(bool, periodical);
+    LIBRARY_TEST_DATABASE(fixture);
+    const ItemKind& kind = itemKind(periodical);
+    const db::Database other = fixture.openAnother();
+    std::optional<db::Transaction> holding(std::in_place, other);
+    other.execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(kind.accessions));
+    statistics::setStatementTimeLimitForTesting(std::chrono::milliseconds(300));
+    const auto restore = qScopeGuard([] { statistics::setStatementTimeLimitForTesting({}); });
+    QCOMPARE(statistics::kStatementTimeLimit, std::chrono::seconds(300));
+    RowSet rows;
+    QString error;
+    try {
+      statistics::IncreaseStatement(fixture.database(), kind.statement).run(kMay, LocationChoice(), rows);
+    } catch (const db::DbError& failure) {
+      error = failure.text();
+    }
+    QVERIFY2(error.contains(QStringLiteral("statement timeout")), qPrintable(error));
+    QCOMPARE(rows.rowCount(), 0);
+    holding.reset();  // rolled back, the lock let go
+    // Once the lock is gone the same statement reads again.
+    QVERIFY(
+        statistics::IncreaseStatement(fixture.database(), kind.statement).run(kMay, LocationChoice(), rows));
   }
 };
 

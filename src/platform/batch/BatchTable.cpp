@@ -279,6 +279,15 @@ QString BatchTable::displayFormat(int column) const {
   return isColumn(column) ? columns_.format(column) : QString();
 }
 
+void BatchTable::setColumnTitle(int column, const QString& title) {
+  if (isColumn(column)) columnTitles_.insert(fieldName(column).toLower(), title);
+}
+
+QString BatchTable::columnTitle(int column) const {
+  const QString title = columnTitles_.value(fieldName(column).toLower());
+  return title.isEmpty() ? displayLabel(column) : title;
+}
+
 // --- values ----------------------------------------------------------------------------------
 
 QVariant BatchTable::value(int row, int column) const {
@@ -304,29 +313,26 @@ RowState BatchTable::rowState(int row) const {
   }
 }
 
-bool BatchTable::convert(int column, const QVariant& input, QVariant* output) {
-  const std::optional<QVariant> converted =
-      valueForColumn(columns_.kind(column), displayLabel(column), input, &lastError_);
-  if (!converted || !withinLimits(column, *converted)) return false;
+bool BatchTable::convert(int column, const QVariant& input, QVariant* output, const QString& title) {
+  const QString name = title.isEmpty() ? columnTitle(column) : title;
+  const std::optional<QVariant> converted = valueForColumn(columns_.kind(column), name, input, &lastError_);
+  if (!converted || !withinLimits(column, *converted, name)) return false;
   *output = *converted;
   return true;
 }
 
-bool BatchTable::withinLimits(int column, const QVariant& value) {
+bool BatchTable::withinLimits(int column, const QVariant& value, const QString& title) {
   if (value.isNull()) return true;
   const QString field = fieldName(column).toLower();
   if (const auto limit = maxTextLengths_.constFind(field);
       limit != maxTextLengths_.cend() && value.toString().size() > *limit) {
-    lastError_ = QStringLiteral("%1不能超过%2个字符！").arg(displayLabel(column)).arg(*limit);
+    lastError_ = QStringLiteral("%1不能超过%2个字符！").arg(title).arg(*limit);
     return false;
   }
   if (const auto range = integerRanges_.constFind(field); range != integerRanges_.cend()) {
     const qlonglong number = value.toLongLong();
     if (number < range->first || number > range->second) {
-      lastError_ = QStringLiteral("%1必须在%2到%3之间！")
-                       .arg(displayLabel(column))
-                       .arg(range->first)
-                       .arg(range->second);
+      lastError_ = QStringLiteral("%1必须在%2到%3之间！").arg(title).arg(range->first).arg(range->second);
       return false;
     }
   }
@@ -341,7 +347,7 @@ bool BatchTable::requireWritable() {
   return true;
 }
 
-bool BatchTable::setValue(int row, int column, const QVariant& value) {
+bool BatchTable::setValue(int row, int column, const QVariant& value, const QString& title) {
   readRemainingRows();
   if (!requireWritable()) return false;
   const int slot = arrangement_.slotAt(row);
@@ -350,7 +356,7 @@ bool BatchTable::setValue(int row, int column, const QVariant& value) {
     return false;
   }
   QVariant converted;
-  if (!convert(column, value, &converted)) return false;
+  if (!convert(column, value, &converted, title)) return false;
   if (changes_.edit(columns_, slot, column, converted)) {
     rowChanged(row);
     emit valueSet(row, column);

@@ -132,6 +132,10 @@ class BatchTable : public DataSetModel {
     setDisplayFormat(columnOf(field), format);
   }
   QString displayFormat(int column) const override;
+  void setColumnTitle(int column, const QString& title) override;
+  // What a refusal calls the column: its title where it is typed, its display label until one
+  // is given.
+  QString columnTitle(int column) const;
 
   // --- shown rows (after filter and sort) ---
   using DataSetModel::value;
@@ -141,7 +145,8 @@ class BatchTable : public DataSetModel {
   // Sets a value, converted to the column's kind (a date or number may come as text; an empty
   // text is null). Returns false, sets lastError() and changes nothing when the value does
   // not fit the column or the row cannot be edited.
-  bool setValue(int row, int column, const QVariant& value);
+  // `title`, when given, names the column in the refusal (the label of the box it was typed in).
+  bool setValue(int row, int column, const QVariant& value, const QString& title = {});
   bool setValue(int row, const QString& field, const QVariant& value) {
     return setValue(row, columnOf(field), value);
   }
@@ -248,8 +253,8 @@ class BatchTable : public DataSetModel {
  private:
   bool isColumn(int column) const { return columns_.isColumn(column); }
   int keyIndex() const { return columns_.indexOf(keyColumn_); }
-  bool withinLimits(int column, const QVariant& value);
-  bool convert(int column, const QVariant& input, QVariant* output);
+  bool withinLimits(int column, const QVariant& value, const QString& title);
+  bool convert(int column, const QVariant& input, QVariant* output, const QString& title = {});
   bool requireWritable();
   // How the table hears of the rows read after the first ones.
   BatchTableReader::Listener readListener();
@@ -281,6 +286,7 @@ class BatchTable : public DataSetModel {
   QString table_;
   QString keyColumn_;
   bool readOnly_ = false;
+  QHash<QString, QString> columnTitles_;               // by lower-case field name
   QHash<QString, int> maxTextLengths_;                 // by lower-case field name
   QHash<QString, std::pair<int, int>> integerRanges_;  // by lower-case field name
   QString statement_;

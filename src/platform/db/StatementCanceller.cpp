@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 
 #include "platform/db/DriverHandle.h"
+#include "platform/db/StatementTimeLimit.h"
 
 namespace db {
 
@@ -53,7 +54,8 @@ void StatementCanceller::cancel() {
 }
 
 int StatementCanceller::sqliteStepping(void* self) {
-  return static_cast<StatementCanceller*>(self)->cancelled() ? 1 : 0;
+  return static_cast<StatementCanceller*>(self)->cancelled() || StatementTimeLimit::passedOnThisThread() ? 1
+                                                                                                         : 0;
 }
 
 }  // namespace db

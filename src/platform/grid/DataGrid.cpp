@@ -172,8 +172,12 @@ void DataGrid::resolveColumns() {
         columns_.append(Column{GridColumn{.field = model_->fieldName(modelColumn)}, modelColumn, {}});
     return;
   }
-  for (Column& column : columns_)
+  for (Column& column : columns_) {
     column.modelColumn = model_ ? model_->columnOf(column.definition.field) : -1;
+    // A value typed under this title and refused is told under it.
+    if (column.modelColumn >= 0 && !column.definition.title.isEmpty())
+      model_->setColumnTitle(column.modelColumn, column.definition.title);
+  }
 }
 
 void DataGrid::applyColumns() {

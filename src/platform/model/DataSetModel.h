@@ -31,6 +31,13 @@ class DataSetModel : public QAbstractTableModel {
     Q_UNUSED(column);
     return {};
   }
+  // The title the operator knows the column by where it is typed in (a grid's column title),
+  // which names it in the message about a value it refuses; a data set that takes no typing
+  // has no use for it.
+  virtual void setColumnTitle(int column, const QString& title) {
+    Q_UNUSED(column);
+    Q_UNUSED(title);
+  }
   // False for a column the window computes from others rather than reads: the find dialog
   // offers only read columns.
   virtual bool isDataField(int column) const {

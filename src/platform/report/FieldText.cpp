@@ -45,7 +45,9 @@ QVariant FieldText::fieldValue(const QString& field, int row) const {
   const int column = model_->columnOf(field);
   if (column < 0) return {};
   if (row < 0) return QVariant(QString());
-  return model_->value(row, column);
+  // A looked-up value that finds nothing (a book without a class) prints empty, as null does.
+  const QVariant value = model_->value(row, column);
+  return value.isValid() ? value : QVariant(QString());
 }
 
 double FieldText::sum(const QString& field) const {

@@ -32,7 +32,8 @@ class FieldText {
   QString expand(const QString& text, const PrintPosition& at) const;
   // The value of one name as it is printed; std::nullopt when the name is unknown.
   std::optional<QString> valueText(const QString& name, const QString& format, const PrintPosition& at) const;
-  // A field's stored value at a row; invalid when there is no such field.
+  // A field's stored value at a row (empty text when it has none); invalid when there is no
+  // such field.
   QVariant fieldValue(const QString& field, int row) const;
 
   static QString formatValue(const QVariant& value, const QString& format);

@@ -22,8 +22,10 @@ namespace {
 void exportToSheetFile(const SheetExportRequest& request, QWidget* parent) {
   if (!request.model) return;
   QList<platform::ExportColumn> columns;
-  for (const GridPrintColumn& column : request.columns) columns.append({column.column, column.title});
-  platform::ExportRowsToXls(*request.model, request.rows, columns, request.title, parent);
+  for (int index = 0; index < request.columns.size(); ++index)
+    columns.append(
+        {request.columns[index].column, request.columns[index].title, request.footers.value(index)});
+  platform::ExportRowsToXls(*request.model, request.rows, columns, request.headings, request.title, parent);
 }
 
 SheetExportHook& exportHook() {
@@ -39,13 +41,77 @@ QString soleField(const QString& text) {
   return inside.section(QLatin1Char(':'), 0, 0).trimmed();
 }
 
-QString columnTitle(const Band* header, const ReportObject& cell) {
+double overlap(const ReportObject& a, const ReportObject& b) {
+  return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+}
+
+// The text object of a band that lies over a detail cell: the one sharing most of its width
+// (neighbouring boxes drawn edge to edge touch it too); nullptr when none overlaps it.
+const ReportObject* objectOver(const Band* band, const ReportObject& cell) {
+  if (!band) return nullptr;
+  const ReportObject* best = nullptr;
+  double bestOverlap = 0;
+  for (const ReportObject& candidate : band->objects)
+    if (candidate.kind == ObjectKind::Text && overlap(candidate, cell) > bestOverlap) {
+      best = &candidate;
+      bestOverlap = overlap(candidate, cell);
+    }
+  return best;
+}
+
+// A column title as the spreadsheet holds it: a title broken over two lines is one.
+QString columnTitle(const ReportRenderer& renderer, const ReportObject* header) {
   if (!header) return {};
-  for (const ReportObject& candidate : header->objects)
-    if (candidate.kind == ObjectKind::Text && candidate.x < cell.x + cell.width &&
-        cell.x < candidate.x + candidate.width)
-      return candidate.text;
-  return {};
+  return renderer.expand(header->text).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed();
+}
+
+// The texts above the columns that say what the report is: its title band and page header,
+// top to bottom, without page numbers, which mean nothing in one sheet.
+QStringList headingsOf(const ReportRenderer& renderer) {
+  QList<ReportObject> texts;
+  for (const BandKind kind : {BandKind::Title, BandKind::PageHeader})
+    if (const Band* band = renderer.reportTemplate().band(kind))
+      for (const ReportObject& object : band->objects)
+        if (object.kind == ObjectKind::Text && !object.text.contains(QLatin1String("[PAGE")))
+          texts.append(object);
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const ReportObject& a, const ReportObject& b) { return a.y < b.y; });
+  QStringList headings;
+  for (const ReportObject& object : texts) {
+    const QString text = renderer.expand(object.text).trimmed();
+    if (!text.isEmpty()) headings.append(text);
+  }
+  return headings;
+}
+
+// What the summary prints under each exported cell: a text spanning several columns goes
+// under the first whose middle it covers. A lone sum or count is kept as a number.
+QList<QVariant> footersOf(const ReportRenderer& renderer, const QList<ReportObject>& cells) {
+  QList<QVariant> footers(cells.size());
+  const Band* summary = renderer.reportTemplate().band(BandKind::Summary);
+  if (!summary) return footers;
+  for (const ReportObject& object : summary->objects) {
+    if (object.kind != ObjectKind::Text || object.text.trimmed().isEmpty()) continue;
+    int under = -1;
+    for (int index = 0; index < cells.size() && under < 0; ++index) {
+      const double middle = cells[index].x + cells[index].width / 2;
+      if (object.x <= middle && middle < object.x + object.width) under = index;
+    }
+    if (under < 0) continue;
+    const QString name = soleField(object.text);
+    QVariant value;
+    if (name.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) || name == QLatin1String("COUNT")) {
+      bool number = false;
+      const double figure = renderer.expand(QLatin1Char('[') + name + QLatin1Char(']')).toDouble(&number);
+      if (number) value = figure;
+    }
+    if (!value.isValid()) value = renderer.expand(object.text);
+    if (footers[under].isNull())
+      footers[under] = value;
+    else
+      footers[under] = footers[under].toString() + QLatin1Char(' ') + value.toString();
+  }
+  return footers;
 }
 
 }  // namespace
@@ -114,10 +180,12 @@ SheetExportRequest ReportPreview::sheetExportRequest(const ReportRenderer& rende
       cells.append(object);
   std::stable_sort(cells.begin(), cells.end(),
                    [](const ReportObject& a, const ReportObject& b) { return a.x < b.x; });
+  request.headings = headingsOf(renderer);
+  request.footers = footersOf(renderer, cells);
   for (const ReportObject& cellObject : cells) {
     GridPrintColumn column;
     column.column = request.model->columnOf(soleField(cellObject.text));
-    column.title = columnTitle(report.band(BandKind::ColumnHeader), cellObject);
+    column.title = columnTitle(renderer, objectOver(report.band(BandKind::ColumnHeader), cellObject));
     if (column.title.isEmpty()) column.title = request.model->displayLabel(column.column);
     column.width = qRound(cellObject.width * 96 / 25.4);
     column.alignment = cellObject.alignment & Qt::AlignHorizontal_Mask;

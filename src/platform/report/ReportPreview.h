@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 #include <QPrinter>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
 
 #include "platform/report/GridPrinter.h"
@@ -19,12 +21,16 @@ namespace report {
 
 class ReportRenderer;
 
-// What the preview hands to the spreadsheet export: the rows printed and the columns of the
-// report's detail band, titled as its column header shows them.
+// What the preview hands to the spreadsheet export: the report's headings (its title and
+// period, as printed above the rows), the rows printed and the columns of the report's detail
+// band, each titled as the column header over it shows it, with what the report prints under
+// it after the last row (its footer: text, or the sum or count as a number).
 struct SheetExportRequest {
   const platform::DataSetModel* model = nullptr;
+  QStringList headings;
   QList<int> rows;
   QList<GridPrintColumn> columns;
+  QList<QVariant> footers;  // one per column
   QString title;
 };
 using SheetExportHook = std::function<void(const SheetExportRequest& request, QWidget* parent)>;

@@ -41,6 +41,9 @@ class ReportRenderer {
   void setPageLayout(const QPageLayout& layout);
   QPageLayout pageLayout() const { return report_.pageLayout(); }
 
+  // A template text as it prints at a place (outside the rows: the first page's).
+  QString expand(const QString& text, const PrintPosition& at = {}) const { return text_.expand(text, at); }
+
   int pageCount() const { return static_cast<int>(pages_.size()); }
   const QList<PlacedBand>& page(int index) const { return pages_.at(index); }
 

@@ -58,7 +58,7 @@ bool ExportGridToXls(DataGrid& grid, QWidget* parent, const QString& defaultName
 }
 
 bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QList<ExportColumn>& columns,
-                     const QString& defaultName, QWidget* parent) {
+                     const QStringList& headings, const QString& defaultName, QWidget* parent) {
   const QString chosen = askFileName(defaultName, parent);
   if (chosen.isEmpty()) return false;
   const QString path = spreadsheetFileName(chosen);
@@ -66,14 +66,16 @@ bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QL
   bool written = false;
   {
     const WaitCursor busy;
-    written = XlsxGridWriter::write(model, rows, columns, path, &reason);
+    written = XlsxGridWriter::write(model, rows, columns, path, &reason, headings);
   }
   if (!written) {
     qWarning("report export failed: %s", qPrintable(reason));
     Prompt::message(QStringLiteral("导出失败！"), parent);
     return false;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // Without a program for the file the operator still learns it was written.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    Prompt::message(QStringLiteral("导出成功！"), parent);
   return true;
 }
 

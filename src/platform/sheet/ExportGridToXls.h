@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/sheet/XlsxGridWriter.h"
 
@@ -31,9 +32,10 @@ bool ExportGridToXls(DataGrid& grid, QWidget* parent, const QString& defaultName
 // The grid's visible columns as an export writes them.
 QList<ExportColumn> exportColumnsOf(const DataGrid& grid);
 
-// A report preview's export: asks for the file name, writes the given model rows and opens
-// the written file; "导出失败！" when it cannot be written. Returns true when a file was written.
+// A report preview's export: asks for the file name, writes the given model rows under the
+// report's headings and opens the written file ("导出成功！" when nothing on the desktop opens
+// it); "导出失败！" when it cannot be written. Returns true when a file was written.
 bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QList<ExportColumn>& columns,
-                     const QString& defaultName, QWidget* parent);
+                     const QStringList& headings, const QString& defaultName, QWidget* parent);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -98,6 +99,17 @@ void CurrentRowEditors::show(const Binding& binding, int row) {
   }
 }
 
+QString CurrentRowEditors::labelOf(const QWidget* editor) const {
+  if (!owner_) return {};
+  for (const QLabel* label : owner_->findChildren<QLabel*>())
+    if (label->buddy() == editor) {
+      QString text = label->text().remove(QLatin1Char('&')).trimmed();
+      while (text.endsWith(QChar(0xFF1A)) || text.endsWith(QLatin1Char(':'))) text.chop(1);
+      return text.trimmed();
+    }
+  return {};
+}
+
 bool CurrentRowEditors::write(const Binding& binding, const QVariant& value) {
   // The message about a refused value takes the focus from the box, which then finishes its
   // edit a second time.
@@ -109,7 +121,7 @@ bool CurrentRowEditors::write(const Binding& binding, const QVariant& value) {
   const auto* choice = qobject_cast<const QComboBox*>(binding.editor);
   if ((!choice || choice->isEditable()) && textOf(binding.editor) == table_.displayText(row, column))
     return true;
-  if (table_.setValue(row, column, value)) return true;
+  if (table_.setValue(row, column, value, labelOf(binding.editor))) return true;
   writing_ = true;
   platform::Prompt::message(table_.lastError(), owner_);
   writing_ = false;

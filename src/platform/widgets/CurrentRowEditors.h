@@ -53,6 +53,8 @@ class CurrentRowEditors : public QObject {
   };
   void show(const Binding& binding, int row);
   static QString textOf(const QWidget* editor);
+  // The text of the label beside the editor (its buddy), without the colon; empty for none.
+  QString labelOf(const QWidget* editor) const;
   bool write(const Binding& binding, const QVariant& value);
 
   platform::BatchTable& table_;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
+#include "statistics/frame/RowSet.h"
 
 namespace statistics {
 
@@ -19,6 +21,7 @@ struct ClassTextCount {
 
 std::vector<ClassTextCount> countsByClassText(const db::Database& database, const QString& itemTable,
                                               const QString& classColumn, const LocationChoice& location) {
+  const db::StatementTimeLimit limit(database, statementTimeLimit());
   const QString condition = location.condition(QStringLiteral("CFWZ"));
   db::Query query(database,
                   QStringLiteral("SELECT %2, COUNT(*), SUM(COALESCE(KCZL, 0)) FROM %1%3 GROUP BY %2")

@@ -9,6 +9,7 @@
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 #include "platform/db/Transaction.h"
 
 namespace statistics {
@@ -179,6 +180,7 @@ QStringList CompositeStatement::statementTexts(const LocationChoice& location,
 bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoice& location,
                              const QString& classKey, CompositeTable& table, const Progress& progress) const {
   table.clear();
+  const db::StatementTimeLimit limit(database_, statementTimeLimit());
   ReadSnapshot snapshot(database_);
   try {
     const bool complete = read(period, location, classKey, table, progress);

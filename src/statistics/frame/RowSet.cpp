@@ -17,7 +17,17 @@ namespace {
 
 constexpr size_t kProgressEvery = 1000;
 
+std::chrono::milliseconds timeLimitForTesting{0};
+
 }  // namespace
+
+std::chrono::milliseconds statementTimeLimit() {
+  return timeLimitForTesting.count() > 0 ? timeLimitForTesting : kStatementTimeLimit;
+}
+
+void setStatementTimeLimitForTesting(std::chrono::milliseconds limit) {
+  timeLimitForTesting = limit;
+}
 
 RowSet::RowSet(const QList<Field>& fields) {
   for (const Field& field : fields) columns_.addStored(field.name, field.kind, false);

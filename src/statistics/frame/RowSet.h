@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 
 #include "platform/batch/ColumnStore.h"
@@ -13,6 +14,13 @@ class Query;
 }
 
 namespace statistics {
+
+// How long a statistics statement may run before it gives up with the engine's error.
+inline constexpr std::chrono::seconds kStatementTimeLimit{300};
+// The limit in force (kStatementTimeLimit unless a test set a short one; zero restores it),
+// set by a db::StatementTimeLimit of every statistics read before its statements are prepared.
+std::chrono::milliseconds statementTimeLimit();
+void setStatementTimeLimitForTesting(std::chrono::milliseconds limit);
 
 // The rows one statement of a statistics window read, every row of its result, held column by
 // column as the batch tables hold theirs: a rankings list of a million books must fit.

@@ -1,6 +1,7 @@
 #include "statistics/items/HoldingsByLocation.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 
 namespace statistics {
 
@@ -17,6 +18,7 @@ QString holdingsByLocationStatement(const ItemStatisticsKind& kind) {
 
 bool readHoldingsByLocation(const db::Database& database, const ItemStatisticsKind& kind, RowSet& rows,
                             const RowSet::Progress& progress) {
+  const db::StatementTimeLimit limit(database, statementTimeLimit());
   db::Query query(database, holdingsByLocationStatement(kind));
   return RowSet::run(query, rows, progress);
 }

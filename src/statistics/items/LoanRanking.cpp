@@ -1,6 +1,7 @@
 #include "statistics/items/LoanRanking.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 #include "platform/db/Transaction.h"
 
 namespace statistics {
@@ -58,6 +59,7 @@ QStringList loanRankingStatements(const ItemStatisticsKind& kind, db::Dialect di
 
 bool readLoanRanking(const db::Database& database, const ItemStatisticsKind& kind, RowSet& rows,
                      const RowSet::Progress& progress) {
+  const db::StatementTimeLimit limit(database, statementTimeLimit());
   const QStringList statements = loanRankingStatements(kind, database.dialect());
   if (database.isPostgres()) return readOnPostgres(database, statements, rows, progress);
   db::Query query(database, statements[0]);

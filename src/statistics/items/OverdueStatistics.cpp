@@ -1,6 +1,7 @@
 #include "statistics/items/OverdueStatistics.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 #include "statistics/frame/CaseFreeOrder.h"
 
 namespace statistics {
@@ -32,6 +33,7 @@ QString overdueLoansStatement(const ItemStatisticsKind& kind) {
 
 bool readOverdueItems(const db::Database& database, const ItemStatisticsKind& kind, const QDate& day,
                       RowSet& rows, const RowSet::Progress& progress) {
+  const db::StatementTimeLimit limit(database, statementTimeLimit());
   db::Query query(database, overdueItemsStatement(kind, database.dialect()));
   query.bind(QStringLiteral(":dayAfter"), day.addDays(1));
   return RowSet::run(query, rows, progress);
@@ -39,6 +41,7 @@ bool readOverdueItems(const db::Database& database, const ItemStatisticsKind& ki
 
 void readOverdueLoans(const db::Database& database, const ItemStatisticsKind& kind, const QDate& day,
                       const QVariant& itemId, RowSet& rows) {
+  const db::StatementTimeLimit limit(database, statementTimeLimit());
   db::Query query(database, overdueLoansStatement(kind));
   query.bind(QStringLiteral(":item"), itemId).bind(QStringLiteral(":dayAfter"), day.addDays(1));
   RowSet::read(query.exec(), rows);

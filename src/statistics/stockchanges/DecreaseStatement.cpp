@@ -1,6 +1,7 @@
 #include "statistics/stockchanges/DecreaseStatement.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 
 namespace statistics {
 
@@ -29,6 +30,7 @@ QString DecreaseStatement::statementText() const {
 
 bool DecreaseStatement::run(const StatisticsPeriod& period, RowSet& rows,
                             const RowSet::Progress& progress) const {
+  const db::StatementTimeLimit limit(database_, statementTimeLimit());
   db::Query query(database_, statementText());
   query.bind(QStringLiteral(":start"), period.start).bind(QStringLiteral(":end"), period.end);
   return RowSet::run(query, rows, progress);

@@ -1,6 +1,7 @@
 #include "statistics/stockchanges/IncreaseStatement.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 
 namespace statistics {
 
@@ -21,6 +22,7 @@ QString IncreaseStatement::statementText(const LocationChoice& location) const {
 
 bool IncreaseStatement::run(const StatisticsPeriod& period, const LocationChoice& location, RowSet& rows,
                             const RowSet::Progress& progress) const {
+  const db::StatementTimeLimit limit(database_, statementTimeLimit());
   db::Query query(database_, statementText(location));
   query.bind(QStringLiteral(":start"), period.start).bind(QStringLiteral(":end"), period.end);
   if (location.kind != LocationChoice::Kind::Every)

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementTimeLimit.h"
 
 namespace statistics {
 
@@ -69,6 +70,7 @@ QString WorkloadStatement::statementText() const {
 
 bool WorkloadStatement::run(const StatisticsPeriod& period, RowSet& rows,
                             const RowSet::Progress& progress) const {
+  const db::StatementTimeLimit limit(database_, statementTimeLimit());
   db::Query query(database_, statementText());
   query.bind(QStringLiteral(":start"), period.start).bind(QStringLiteral(":end"), period.end);
   RowSet read;
