@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -481,6 +482,47 @@ class TestDeskWindow : public QObject {
     QCOMPARE(counter(database, kindOf(kind), first, QStringLiteral("JYSL")), 1);
     QCOMPARE(counter(database, kindOf(kind), next, QStringLiteral("JYSL")), 1);
     QVERIFY(desk.window->desk().hasReader());
+  }
+
+  // The message shown as a real box and closed by Enter: the focus comes back to the item's
+  // barcode box, not to the button, and the next Enter lends nothing.
+  void messageClosedByEnterLeavesTheFocusForTheNextScan_data() { testsupport::addEngineRows(); }
+  void messageClosedByEnterLeavesTheFocusForTheNextScan() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 5, 1));
+    const int item = addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 3);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+
+    Prompt::stopScripting();
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      closer.stop();
+      shown = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    closer.start(20);
+    pressByKeys(window->JYQRBtn);
+    Prompt::scriptAnswers({});
+    QCOMPARE(shown, QStringLiteral("完成借阅处理！"));
+    desk.activate();  // as the window manager does when the box has gone
+    QCOMPARE(QApplication::focusWidget(), window->TSBarCodeTextEdit);
+    QCOMPARE(window->TSBarCodeTextEdit->selectedText(), QStringLiteral("TB1"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(countRows(database,
+                       QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v").arg(kindOf(0).loanTable),
+                       reader),
+             1);
+    QCOMPARE(counter(database, kindOf(0), item, QStringLiteral("JYSL")), 1);
   }
 
   // A return pressed by keys takes back the current loan only: the focus goes to the item's
