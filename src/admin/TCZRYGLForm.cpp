@@ -134,7 +134,9 @@ void TCZRYGLForm::AppendBtnClick() {
     operators_.append();
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
+    return;
   }
+  CZRYDBGridEh->typeInCurrentRow(QStringLiteral("Code"));
 }
 
 void TCZRYGLForm::DelBtnClick() {

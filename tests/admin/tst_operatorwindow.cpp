@@ -116,6 +116,10 @@ class TestOperatorWindow : public QObject {
     QTest::mouseClick(window->AppendBtn, Qt::LeftButton);
     QCOMPARE(operators->model()->rowCount(), 3);
     QCOMPARE(operators->currentRow(), 2);
+    // What is typed next goes into the new operator's 登录编号.
+    QCOMPARE(window->focusWidget(), operators->view());
+    QCOMPARE(operators->view()->currentIndex().column(),
+             operators->modelColumnOf(operators->positionOf(QStringLiteral("Code"))));
     QCOMPARE(rights->model()->rowCount(), 50);
     QCOMPARE(rights->cellText(44, 0), QStringLiteral("图书借阅管理"));
 

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
+#include "admin/codes/TJCDMWHForm.h"
 #include "admin/reflists/TCBSWHForm.h"
 #include "admin/reflists/TDZLBWHForm.h"
 #include "admin/reflists/TGCSJSZForm.h"
@@ -364,6 +367,56 @@ class TestReferenceListWindows : public QObject {
     QCOMPARE(codes, QStringList({QStringLiteral("01"), QStringLiteral("02")}));
     QVERIFY(shown.isNull());
     QCOMPARE(shownMessages(), QStringList());
+  }
+
+  // 增加 by keys, a name typed and Enter: the name goes into the name column and the code the
+  // dialog proposed stays. Enter again, outside any cell, adds nothing.
+  void appendedRowIsTypedFromItsName_data() {
+    QTest::addColumn<bool>("classes");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:periodical classes", engine) << true;
+      QTest::addRow("%s:basic codes", engine) << false;
+    }
+  }
+  void appendedRowIsTypedFromItsName() {
+    QFETCH(bool, classes);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    std::unique_ptr<QDialog> dialog;
+    DataGrid* grid = nullptr;
+    if (classes) {
+      auto* shown = new admin::TQKFLWHForm(database);
+      grid = shown->dmdzbDBGridEh;
+      dialog.reset(shown);
+    } else {
+      auto* shown = new admin::TJCDMWHForm(database);
+      grid = shown->dmdzbDBGridEh;
+      dialog.reset(shown);
+    }
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    const int before = grid->model()->rowCount();
+    const auto focused = [&]() -> QWidget* {
+      return QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
+    };
+
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(grid->model()->rowCount(), before + 1);
+    const int added = grid->currentRow();
+    const QString code = grid->cellText(added, 0);
+    QVERIFY(!code.isEmpty());
+    testsupport::typeText(focused(), QStringLiteral("文学"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTRY_COMPARE(grid->cellText(added, grid->positionOf(QStringLiteral("Name"))), QStringLiteral("文学"));
+    QCOMPARE(grid->cellText(added, 0), code);
+
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTest::keyClick(focused(), Qt::Key_Enter);
+    QCOMPARE(grid->model()->rowCount(), before + 1);
+    QCOMPARE(shownMessages(), QStringList());
+    Prompt::scriptAnswers({PromptAnswer::No});
+    dialog->close();
   }
 
   // 增加 three times gives 01, 02, 03; after deleting 02, 增加 proposes 03 again and 保存 fails

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -305,6 +306,83 @@ class TestAdministrationDialogs : public QObject {
                  .toInt(),
              stored);
     QCOMPARE(dialog.dmdzbDBGridEh->model()->rowCount(), shownBefore + stored);
+  }
+
+  // Each cleanup's question, answered by Enter as it shows, is answered No: nothing is deleted.
+  void cleanupQuestionAnsweredByEnterDeletesNothing_data() {
+    QTest::addColumn<bool>("demonstration");
+    QTest::addColumn<QString>("question");
+    for (const char* engine : {"sqlite", "postgres"}) {
+      QTest::addRow("%s:demonstration", engine) << true << QStringLiteral("要清理演示数据吗？");
+      QTest::addRow("%s:history", engine) << false << QStringLiteral("要清理历史数据吗？");
+    }
+  }
+  void cleanupQuestionAnsweredByEnterDeletesNothing() {
+    QFETCH(bool, demonstration);
+    QFETCH(QString, question);
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    using namespace deskfixture;
+    addLoan(database, kindOf(0), 1, 1, QDate(2020, 2, 1));
+    addClosedLoan(database, QDate(2024, 2, 1));
+    platform::setWorkstationTodayForTesting(QDate(2026, 3, 15));
+    MainWindow main(database);
+
+    QString asked;
+    QString enterPresses;
+    main.whileShown<admin::TSJQLWHForm>(QStringLiteral("m_csqlwh"), [&](admin::TSJQLWHForm& dialog) {
+      Prompt::stopScripting();
+      QTimer::singleShot(0, &dialog, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked = box->text();
+        enterPresses = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      click(demonstration ? dialog.QLYSSJBtn : dialog.OKBtn);
+      Prompt::scriptAnswers({});
+    });
+    QCOMPARE(asked, question);
+    QCOMPARE(enterPresses, QStringLiteral("否(&N)"));
+    QCOMPARE(loanIds(database).size(), 2);
+  }
+
+  // 系统参数维护 opens in its first box; Enter there saves, as Enter on 确认 does, and the
+  // dialog stays open.
+  void parametersSavedByEnter_data() { testsupport::addEngineRows(); }
+  void parametersSavedByEnter() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    shell::ProgramValues values;
+    values.database = database;
+    admin::TXTCSWHForm dialog(values);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const auto stored = [&](int number) {
+      return db::Query(database, QStringLiteral("SELECT CSSZ FROM XTCS WHERE CSBH = %1").arg(number))
+          .scalar()
+          .toString();
+    };
+    QCOMPARE(QApplication::focusWidget(), dialog.bzfyTextEdit);
+
+    QTest::keyClick(dialog.bzfyTextEdit, Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeText(dialog.bzfyTextEdit, QStringLiteral("12.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(stored(0), QStringLiteral("12.5"));
+    QCOMPARE(values.parameters.CardFee, 12.5);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.yxqxTextEdit);
+    QTest::keyClick(dialog.yxqxTextEdit, Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeText(dialog.yxqxTextEdit, QStringLiteral("4"));
+    for (int step = 0; step < 3; ++step) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.OkButton);
+    QTest::keyClick(dialog.OkButton, Qt::Key_Return);
+    QCOMPARE(stored(1), QStringLiteral("4"));
+    QCOMPARE(values.parameters.CardValidityYears, 4);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(shownTexts(), QStringList());
   }
 
   // Opened in March 2026 the cut-off proposed is 1 March 2024. The returned loan before it goes,

@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -127,6 +128,24 @@ QStringList gridTitles(const platform::DataGrid* grid) {
 
 QString itemBarCodeField(int kind) {
   return kind == 0 ? QStringLiteral("TsBarCode") : QStringLiteral("QKBarCode");
+}
+
+// Goes to `button` by Tab from the focused control and presses it by Enter, as an operator
+// without a mouse does.
+void pressByKeys(QPushButton* button) {
+  for (int step = 0; step < 10 && QApplication::focusWidget() != button; ++step)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), button);
+  QTest::keyClick(button, Qt::Key_Return);
+}
+
+// The focus in the item's barcode box, shown, with all its text selected for the next scan.
+void expectAwaitingScan(LendingDeskForm* window, const QString& barCode) {
+  QLineEdit* box = window->TSBarCodeTextEdit;
+  QCOMPARE(QApplication::focusWidget(), box);
+  QVERIFY(box->isVisible());
+  QCOMPARE(box->text(), barCode);
+  QCOMPARE(box->selectedText(), barCode);
 }
 
 }  // namespace
@@ -414,6 +433,129 @@ class TestDeskWindow : public QObject {
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
     QCOMPARE(window->desk().item().selectedId, typed);
     QCOMPARE(counter(database, kindOf(0), typed, QStringLiteral("JYSL")), 1);
+  }
+
+  // A lend or a refusal pressed by keys leaves the focus in the item's barcode box, its text
+  // selected: a second Enter looks the item up again and lends nothing, the next scan
+  // replaces the barcode and identifies the next item.
+  void lendByKeysAwaitsTheNextScan_data() { addKindRows(); }
+  void lendByKeysAwaitsTheNextScan() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 5, 1));
+    const int first = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 3);
+    const int next = addItem(database, kindOf(kind), QStringLiteral("T2"), QStringLiteral("TB2"), 3);
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    window->InnerPageControl->setCurrentIndex(0);
+    const QString loans =
+        QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v").arg(kindOf(kind).loanTable);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    pressByKeys(window->JYQRBtn);
+    QCOMPARE(shownTexts(),
+             QStringList{kind == 0 ? QStringLiteral("请选定图书") : QStringLiteral("请选定期刊")});
+    expectAwaitingScan(window, QString());
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TB1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(window->desk().item().selectedId, first);
+    pressByKeys(window->JYQRBtn);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    expectAwaitingScan(window, QStringLiteral("TB1"));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TB2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(window->desk().item().selectedId, next);
+    QCOMPARE(window->TSCodeTextEdit->text(), QStringLiteral("T2"));
+    pressByKeys(window->JYQRBtn);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成借阅处理！")});
+    expectAwaitingScan(window, QStringLiteral("TB2"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(window->desk().item().selectedId, next);
+    QCOMPARE(countRows(database, loans, reader), 2);
+    QCOMPARE(window->currentLoans()->rowCount(), 2);
+    QCOMPARE(counter(database, kindOf(kind), first, QStringLiteral("JYSL")), 1);
+    QCOMPARE(counter(database, kindOf(kind), next, QStringLiteral("JYSL")), 1);
+    QVERIFY(desk.window->desk().hasReader());
+  }
+
+  // The message shown as a real box and closed by Enter: the focus comes back to the item's
+  // barcode box, not to the button, and the next Enter lends nothing.
+  void messageClosedByEnterLeavesTheFocusForTheNextScan_data() { testsupport::addEngineRows(); }
+  void messageClosedByEnterLeavesTheFocusForTheNextScan() {
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 5, 1));
+    const int item = addItem(database, kindOf(0), QStringLiteral("T1"), QStringLiteral("TB1"), 3);
+    DeskWindow desk(database, 0);
+    LendingDeskForm* window = desk.window;
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("TB1"));
+
+    Prompt::stopScripting();
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      closer.stop();
+      shown = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    closer.start(20);
+    pressByKeys(window->JYQRBtn);
+    Prompt::scriptAnswers({});
+    QCOMPARE(shown, QStringLiteral("完成借阅处理！"));
+    desk.activate();  // as the window manager does when the box has gone
+    QCOMPARE(QApplication::focusWidget(), window->TSBarCodeTextEdit);
+    QCOMPARE(window->TSBarCodeTextEdit->selectedText(), QStringLiteral("TB1"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(countRows(database,
+                       QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v").arg(kindOf(0).loanTable),
+                       reader),
+             1);
+    QCOMPARE(counter(database, kindOf(0), item, QStringLiteral("JYSL")), 1);
+  }
+
+  // A return pressed by keys takes back the current loan only: the focus goes to the item's
+  // barcode box, so a second Enter does not return the reader's next loan.
+  void returnByKeysAwaitsTheNextScan_data() { addKindRows(); }
+  void returnByKeysAwaitsTheNextScan() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 30, 3, 1));
+    const int item = addItem(database, kindOf(kind), QStringLiteral("T1"), QStringLiteral("TB1"), 3, 2);
+    addLoan(database, kindOf(kind), item, reader, kToday.addDays(3));
+    addLoan(database, kindOf(kind), item, reader, kToday.addDays(4));
+    DeskWindow desk(database, kind);
+    LendingDeskForm* window = desk.window;
+    const QString open = QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v AND STATE = 0")
+                             .arg(kindOf(kind).loanTable);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    window->InnerPageControl->setCurrentIndex(2);
+    QTest::mouseClick(window->SHPCTextEdit, Qt::LeftButton);
+    pressByKeys(window->TSGHBtn);
+    QCOMPARE(shownTexts(),
+             QStringList{kind == 0 ? QStringLiteral("完成图书归还！") : QStringLiteral("完成期刊归还！")});
+    expectAwaitingScan(window, QString());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(countRows(database, open, reader), 1);
+    QCOMPARE(window->currentLoans()->rowCount(), 1);
+    QCOMPARE(counter(database, kindOf(kind), item, QStringLiteral("JYSL")), 1);
+    QVERIFY(window->desk().hasReader());
   }
 
   // "借阅确认" lends the scanned item to the scanned reader; the loan shows in the grid.

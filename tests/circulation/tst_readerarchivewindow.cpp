@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 
 #include "archivetools/register/ArchiveToolBar.h"
 #include "circulation/readers/TDZDAGLForm.h"
+#include "common/image/TMemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DataGrid.h"
@@ -154,6 +156,8 @@ class ReaderArchiveWindowTest : public QObject {
   void photoLoadedFromFileIsSavedWithItsKind();
   void unreadablePhotoSaysSo_data();
   void unreadablePhotoSaysSo();
+  void photoDialogOffersWhatTheHolderReads_data() { testsupport::addEngineRows(); }
+  void photoDialogOffersWhatTheHolderReads();
   void everyControlWithinReachAt1024x768_data() { testsupport::addEngineRows(); }
   void everyControlWithinReachAt1024x768();
   void tabAndEnterGoDownTheForm_data();
@@ -378,6 +382,38 @@ void ReaderArchiveWindowTest::unreadablePhotoSaysSo() {
   user.choose(QStringLiteral("R1"));
   user.photoMenu(QStringLiteral("从文件载入图片"));
   QCOMPARE(Prompt::lastText(), QStringLiteral("图片文件无法读取！"));
+  QVERIFY(user.window->PhotoImage->pixmap().isNull());
+  QVERIFY(!user.window->hasUnsavedRows());
+}
+
+// The dialog that loads a photo offers the files of the kinds a photo is stored as, and no
+// other: a PNG or GIF chosen there could only be refused.
+void ReaderArchiveWindowTest::photoDialogOffersWhatTheHolderReads() {
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  RegisterWindow user(fixture.database());
+  user.choose(QStringLiteral("R1"));
+  QStringList offered;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    watch.stop();
+    offered = dialog->nameFilters();
+    dialog->reject();
+  });
+  watch.start(20);
+  user.photoMenu(QStringLiteral("从文件载入图片"));
+  QCOMPARE(offered.size(), 1);
+  QStringList extensions;
+  const QString patterns = offered.first().section(QLatin1Char('('), 1).chopped(1);
+  for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    extensions << pattern.section(QLatin1Char('.'), 1);
+  extensions.sort();
+  QCOMPARE(extensions, QStringList({"bmp", "emf", "ico", "jpe", "jpeg", "jpg", "wmf"}));
+  for (const QString& extension : std::as_const(extensions))
+    QVERIFY2(common::TMemoryImage().PrepareForExtension(extension) != common::TMemoryImage::None,
+             qPrintable(extension));
   QVERIFY(user.window->PhotoImage->pixmap().isNull());
   QVERIFY(!user.window->hasUnsavedRows());
 }

@@ -120,6 +120,24 @@ int rowOf(const platform::BatchTable* list, int reservationId) {
   return -1;
 }
 
+// Goes to `button` by Tab from the focused control and presses it by Enter, as an operator
+// without a mouse does.
+void pressByKeys(QPushButton* button) {
+  for (int step = 0; step < 10 && QApplication::focusWidget() != button; ++step)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), button);
+  QTest::keyClick(button, Qt::Key_Return);
+}
+
+// The focus in the item's barcode box, shown, with all its text selected for the next scan.
+void expectAwaitingScan(ReservationDeskForm* window, const QString& barCode) {
+  QLineEdit* box = window->TSBarCodeTextEdit;
+  QCOMPARE(QApplication::focusWidget(), box);
+  QVERIFY(box->isVisible());
+  QCOMPARE(box->text(), barCode);
+  QCOMPARE(box->selectedText(), barCode);
+}
+
 }  // namespace
 
 class TestReservationWindow : public QObject {
@@ -207,6 +225,49 @@ class TestReservationWindow : public QObject {
     QCOMPARE(window->TSBarCodeTextEdit->text(), QStringLiteral("X1"));
     QCOMPARE(window->TSYYSLTextEdit->text(), QStringLiteral("2"));
     QCOMPARE(window->TSSYSLTextEdit->text(), QStringLiteral("3"));
+  }
+
+  void reserveAndTurnByKeysAwaitTheNextScan_data() { addKindRows(); }
+  // A reservation and a turn into a loan, each pressed by keys, leave the focus in the item's
+  // barcode box with its text selected: a second Enter there repeats neither.
+  void reserveAndTurnByKeysAwaitTheNextScan() {
+    QFETCH(int, kind);
+    LIBRARY_TEST_DATABASE(fixture);
+    db::Database& database = fixture.database();
+    const auto& k = kindOf(kind);
+    const int reader =
+        addReader(database, QStringLiteral("R1"), QStringLiteral("B1"), addCategory(database, 14, 3, 1));
+    const int item = addItem(database, k, QStringLiteral("T1"), QStringLiteral("X1"), 3);
+    ReservationWindow desk(database, kind);
+    ReservationDeskForm* window = desk.window;
+    const QString reservations =
+        QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v").arg(k.reservationTable);
+    const QString loans = QStringLiteral("SELECT count(*) FROM %1 WHERE ReaderId = :v").arg(k.loanTable);
+
+    scan(window->BarCodeTextEdit, QStringLiteral("B1"));
+    scan(window->TSBarCodeTextEdit, QStringLiteral("X1"));
+    pressByKeys(window->YYQRBtn);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成预约处理！")});
+    expectAwaitingScan(window, QStringLiteral("X1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(countRows(database, reservations, reader), 1);
+    QCOMPARE(counter(database, k, item, QStringLiteral("YYSL")), 1);
+
+    clickTab(window->PageControl, 1);
+    typeInto(window->JYYJTextEdit, QStringLiteral("5"));
+    pressByKeys(window->YYZJYBtn);
+    QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成预约转借出处理！")});
+    QCOMPARE(window->PageControl->currentIndex(), 0);
+    expectAwaitingScan(window, QStringLiteral("X1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(countRows(database, loans, reader), 1);
+    QCOMPARE(counter(database, k, item, QStringLiteral("YYSL")), 0);
+    QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), 1);
+    // The reader stays identified for the next reservation.
+    QCOMPARE(window->BarCodeTextEdit->text(), QStringLiteral("B1"));
+    QCOMPARE(window->dzNameTextEdit->text(), QStringLiteral("读者"));
   }
 
   void refusedReader_data() { testsupport::addEngineRows(); }
@@ -309,6 +370,8 @@ class TestReservationWindow : public QObject {
             .arg(k.loanTable);
     QCOMPARE(countRows(database, loan, reader), 1);
 
+    // The turn left the focus on the first tab, in the item's barcode box.
+    clickTab(window->PageControl, 1);
     grid.clickCell(0, QStringLiteral("DzName"));
     QTest::mouseClick(window->YYQXBtn, Qt::LeftButton);
     QCOMPARE(shownTexts(), QStringList{QStringLiteral("完成取消预约处理！")});
@@ -316,7 +379,9 @@ class TestReservationWindow : public QObject {
     QCOMPARE(counter(database, k, item, QStringLiteral("YYSL")), 0);
     QCOMPARE(counter(database, k, item, QStringLiteral("JYSL")), 1);
     // With the list empty the buttons do nothing.
+    clickTab(window->PageControl, 1);
     QTest::mouseClick(window->YYQXBtn, Qt::LeftButton);
+    clickTab(window->PageControl, 1);
     QTest::mouseClick(window->YYZJYBtn, Qt::LeftButton);
     QVERIFY(shownTexts().isEmpty());
   }

@@ -114,7 +114,9 @@ void TSJQLWHForm::QLYSSJBtnClick() {
 }
 
 void TSJQLWHForm::runCleanup(const Texts& texts, int steps, const Cleanup& work) {
-  if (Prompt::ask(texts.question, kTitle, platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
+  // Both empty tables for good: Enter, pressed by habit, must not be the yes.
+  if (Prompt::ask(texts.question, kTitle, platform::PromptButtons::YesNo, platform::PromptIcon::Question,
+                  nullptr, platform::PromptAnswer::No) != platform::PromptAnswer::Yes)
     return;
   running_ = true;
   setEnabled(false);

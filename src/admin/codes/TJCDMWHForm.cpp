@@ -7,7 +7,6 @@
 
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/CtrlLetterKeys.h"
 #include "platform/widgets/TypedText.h"
@@ -102,7 +101,8 @@ void TJCDMWHForm::takeInputWhileValuesShow() {
 void TJCDMWHForm::AppendBtnClick() {
   if (!dmdzbDBGridEh->postOpenEditor() || lists_.append() < 0) return;
   takeInputWhileValuesShow();
-  dmdzbDBGridEh->view()->setFocus();
+  // The position is proposed: typing begins with the name.
+  dmdzbDBGridEh->typeInCurrentRow(QStringLiteral("Name"));
 }
 
 void TJCDMWHForm::DelBtnClick() {

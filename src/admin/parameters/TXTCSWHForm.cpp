@@ -51,12 +51,12 @@ TXTCSWHForm::TXTCSWHForm(shell::ProgramValues& values, QWidget* parent)
   qkcqfkTextEdit = field(grid, 3, QStringLiteral("qkcqfkTextEdit"), QStringLiteral("期刊超期罚款金额"),
                          QStringLiteral("/天"));
 
+  // Enter in a box, or on 确认, saves; on 返回 it closes.
   OkButton = new QPushButton(QStringLiteral("确认"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
-  OkButton->setAutoDefault(false);
+  OkButton->setDefault(true);
   closecxButton = new QPushButton(QStringLiteral("返回"), this);
   closecxButton->setObjectName(QStringLiteral("closecxButton"));
-  closecxButton->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OkButton);
@@ -67,6 +67,11 @@ TXTCSWHForm::TXTCSWHForm(shell::ProgramValues& values, QWidget* parent)
   layout->addLayout(buttons);
   connect(OkButton, &QPushButton::clicked, this, &TXTCSWHForm::OkButtonClick);
   connect(closecxButton, &QPushButton::clicked, this, &QDialog::reject);
+  // The boxes first, so the dialog opens in the first of them.
+  const QList<QWidget*> order{bzfyTextEdit,   yxqxTextEdit, tscqfkTextEdit,
+                              qkcqfkTextEdit, OkButton,     closecxButton};
+  for (qsizetype index = 1; index < order.size(); ++index) setTabOrder(order[index - 1], order[index]);
+  bzfyTextEdit->setFocus();
 
   showParameters();
 }

@@ -12,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/CtrlLetterKeys.h"
 #include "shell/SaveFailure.h"
 
 namespace admin {
@@ -46,6 +47,11 @@ ReferenceListEditor::ReferenceListEditor(ReferenceList& list, const ReferenceLis
   connect(DelBtn, &QPushButton::clicked, this, &ReferenceListEditor::DelBtnClick);
   connect(SaveBtn, &QPushButton::clicked, this, &ReferenceListEditor::save);
   connect(CloseBtn, &QPushButton::clicked, this, &ReferenceListEditor::CloseBtnClick);
+  // The toolbar's keys act wherever the focus is: the grid would take Ctrl+A as "select all".
+  platform::CtrlLetterKeys::install(this, {{Qt::Key_A, [this] { AppendBtnClick(); }},
+                                           {Qt::Key_D, [this] { DelBtnClick(); }},
+                                           {Qt::Key_S, [this] { save(); }},
+                                           {Qt::Key_Q, [this] { CloseBtnClick(); }}});
   if (look.sortsAndFinds) {
     auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &ReferenceListEditor::LookupBtnClick);
@@ -58,6 +64,8 @@ QPushButton* ReferenceListEditor::button(const QString& name, const QString& cap
   auto* b = new QPushButton(caption, this);
   b->setObjectName(name);
   b->setShortcut(key);
+  // In a dialog Enter would press the button last pressed: Enter after a cell adds nothing.
+  b->setAutoDefault(false);
   return b;
 }
 
@@ -87,7 +95,7 @@ void ReferenceListEditor::takeInputWhileRowsExist() {
 void ReferenceListEditor::AppendBtnClick() {
   if (!grid_->postOpenEditor() || list_.append() < 0) return;
   takeInputWhileRowsExist();
-  grid_->view()->setFocus();
+  grid_->typeInCurrentRow(list_.kind().firstTyped);
 }
 
 void ReferenceListEditor::DelBtnClick() {

@@ -61,7 +61,9 @@ ReferenceListKind ReferenceListKind::periodicalClasses() {
           .newRow = [](int rowCount) -> QVariantHash {
             return {{QStringLiteral("Code"), common::ZeroPadInt(rowCount + 1, 2)},
                     {QStringLiteral("Name"), QStringLiteral("NoName")}};
-          }};
+          },
+          // The name replaces "NoName"; the proposed code is kept unless changed on purpose.
+          .firstTyped = QStringLiteral("Name")};
 }
 
 }  // namespace admin

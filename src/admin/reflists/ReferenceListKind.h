@@ -27,6 +27,9 @@ struct ReferenceListKind {
   QString statement;
   QList<ReferenceListColumn> columns;  // in the order shown
   NewRow newRow;                       // none: an empty row
+  // Where typing a new row begins: past the columns whose values the list proposes (none:
+  // the first column).
+  QString firstTyped;
 
   // CBSLB: the publishers' ISBN prefixes and names, which book and periodical windows copy.
   static ReferenceListKind publishers();

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 #include "circulation/desk/DeskIdentification.h"
 #include "circulation/deskwindow/DeskLookups.h"
@@ -70,6 +71,17 @@ void DeskItemBoxes::showItemCounts() {
   TSJYSLTextEdit->setText(count(item.copiesLent));
   TSYYSLTextEdit->setText(count(item.copiesReserved));
   if (TSSYSLTextEdit) TSSYSLTextEdit->setText(count(item.copiesHeld - item.copiesLent));
+}
+
+void DeskItemBoxes::awaitNextScan() {
+  for (QWidget* up = TSBarCodeTextEdit->parentWidget(); up && up != source_.window; up = up->parentWidget()) {
+    auto* tabs = qobject_cast<QTabWidget*>(up);
+    if (!tabs) continue;
+    for (int index = 0; index < tabs->count(); ++index)
+      if (tabs->widget(index)->isAncestorOf(TSBarCodeTextEdit)) tabs->setCurrentIndex(index);
+  }
+  TSBarCodeTextEdit->setFocus(Qt::OtherFocusReason);
+  TSBarCodeTextEdit->selectAll();
 }
 
 void DeskItemBoxes::lookUpItem(void (DeskIdentification::*find)(const QString&), const QLineEdit* box) {

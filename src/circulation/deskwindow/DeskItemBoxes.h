@@ -49,6 +49,10 @@ class DeskItemBoxes {
   int addItemBoxes(QGridLayout* form, const QString& itemWord, bool issues, const ItemSource& source);
   void showItem();
   void showItemCounts();
+  // After an operation, done or refused: the focus in the item's barcode box, its panel shown
+  // and its text selected, so the next scan replaces it and neither a second Enter nor that
+  // scan can reach the operation's button again.
+  void awaitNextScan();
 
  private:
   void lookUpItem(void (DeskIdentification::*find)(const QString&), const QLineEdit* box);

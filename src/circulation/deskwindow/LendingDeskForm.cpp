@@ -436,6 +436,7 @@ void LendingDeskForm::JYQRBtnClick() {
   refreshContext();
   run([this] { desk_.lend(JYYJTextEdit->text(), YHRQDateEdit->date()); });
   showItemCounts();
+  awaitNextScan();
 }
 
 void LendingDeskForm::TSXJBtnClick() {
@@ -443,6 +444,7 @@ void LendingDeskForm::TSXJBtnClick() {
   refreshContext();
   run([this] { desk_.renew(currentRowId(ZJTSDBGridEh, currentLoans_), XJYHRQDateEdit->date()); });
   showItemCounts();
+  awaitNextScan();
 }
 
 void LendingDeskForm::TSGHBtnClick() {
@@ -452,6 +454,7 @@ void LendingDeskForm::TSGHBtnClick() {
     desk_.returnLoan(currentRowId(ZJTSDBGridEh, currentLoans_), CQFKTextEdit->text(), SHPCTextEdit->text());
   });
   showItemCounts();
+  awaitNextScan();
 }
 
 void LendingDeskForm::DSPCBtnClick() {
@@ -459,6 +462,7 @@ void LendingDeskForm::DSPCBtnClick() {
   refreshContext();
   run([this] { desk_.reportLost(currentRowId(ZJTSDBGridEh, currentLoans_), dspcTextEdit->text()); });
   showItemCounts();
+  awaitNextScan();
 }
 
 void LendingDeskForm::ZHQRBtnClick() {
@@ -468,6 +472,7 @@ void LendingDeskForm::ZHQRBtnClick() {
     desk_.recordFound(currentRowId(TSDSDBGridEh, lostItems_), ZHCQFKTextEdit->text(), ZHSHPCTextEdit->text());
   });
   showItemCounts();
+  awaitNextScan();
 }
 
 }  // namespace circulation

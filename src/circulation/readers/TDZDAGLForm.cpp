@@ -41,13 +41,9 @@ QGroupBox* titled(const QString& title, QWidget* content) {
   return box;
 }
 
+// Only the kinds a photo is stored as: a file of another kind could not be stored.
 QString photoOpenFilter() {
-  QStringList patterns;
-  for (const QByteArray& format : QImageReader::supportedImageFormats())
-    patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-  patterns.append({QStringLiteral("*.emf"), QStringLiteral("*.wmf")});
-  patterns.removeDuplicates();
-  return QStringLiteral("图片文件 (%1)").arg(patterns.join(QLatin1Char(' ')));
+  return QStringLiteral("图片文件 (*.bmp *.jpg *.jpe *.jpeg *.ico *.emf *.wmf)");
 }
 
 // The file types of a picture's own kind.

@@ -304,18 +304,21 @@ void ReservationDeskForm::YYQRBtnClick() {
   refreshContext();
   run([this] { desk_.reserve(YJJYRQDateEdit->date()); });
   showItemCounts();
+  awaitNextScan();
 }
 
 void ReservationDeskForm::YYQXBtnClick() {
   refreshContext();
   run([this] { desk_.cancel(currentRow()); });
   showItemCounts();
+  awaitNextScan();
 }
 
 void ReservationDeskForm::YYZJYBtnClick() {
   refreshContext();
   run([this] { desk_.turnIntoLoan(currentRow(), JYYJTextEdit->text(), YHRQDateEdit->date()); });
   showItemCounts();
+  awaitNextScan();
 }
 
 }  // namespace circulation

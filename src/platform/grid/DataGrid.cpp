@@ -454,17 +454,30 @@ void DataGrid::setCurrentRow(int row) {
     return;
   }
   int column = selection->currentIndex().column();
-  if (column < 0 || view_->isColumnHidden(column)) {
-    column = -1;
-    for (const Column& candidate : columns_)
-      if (candidate.modelColumn >= 0 && candidate.definition.visible) {
-        column = candidate.modelColumn;
-        break;
-      }
-  }
+  if (column < 0 || view_->isColumnHidden(column)) column = firstShownColumn();
   const QModelIndex index = presentation_->index(row, qMax(column, 0));
   selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   view_->scrollTo(index);
+}
+
+int DataGrid::firstShownColumn() const {
+  for (const Column& candidate : columns_)
+    if (candidate.modelColumn >= 0 && candidate.definition.visible) return candidate.modelColumn;
+  return -1;
+}
+
+void DataGrid::typeInCurrentRow(const QString& field) {
+  const int row = currentRow();
+  int column = modelColumnOf(positionOf(field));
+  if (column < 0 || view_->isColumnHidden(column)) column = firstShownColumn();
+  QAbstractItemView* typedIn = view_->frozenColumns().contains(column) ? view_->frozenView() : view_;
+  if (row >= 0 && column >= 0) {
+    const QModelIndex index = presentation_->index(row, column);
+    view_->selectionModel()->setCurrentIndex(index,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(index);
+  }
+  typedIn->setFocus();
 }
 
 void DataGrid::keepACurrentRow() {

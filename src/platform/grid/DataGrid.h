@@ -98,6 +98,9 @@ class DataGrid : public QWidget {
 
   int currentRow() const;
   void setCurrentRow(int row);
+  // The operator goes on typing in the current row at the column of `field` (the first shown
+  // column when that one is not shown): its cell becomes current and the grid takes the focus.
+  void typeInCurrentRow(const QString& field);
 
   // A grid starts read-only. An editable grid opens the cell's editor as a person expects:
   // double click, F2 or typing into the cell; check boxes turn over by click and space bar.
@@ -135,6 +138,8 @@ class DataGrid : public QWidget {
   void modelReset();
   void rowsChanged();
   void keepACurrentRow();
+  // The model column of the first column shown; -1: none.
+  int firstShownColumn() const;
   void syncScrollBar();
   int positionOfModelColumn(int modelColumn) const;
   bool validPosition(int position) const { return position >= 0 && position < columns_.size(); }

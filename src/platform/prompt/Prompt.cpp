@@ -11,6 +11,11 @@ namespace platform {
 
 namespace {
 
+// What Enter answers: `enterAnswer` when offered, else the first button.
+PromptAnswer answerOfEnter(const QList<PromptAnswer>& answers, std::optional<PromptAnswer> enterAnswer) {
+  return enterAnswer && answers.contains(*enterAnswer) ? *enterAnswer : answers.first();
+}
+
 struct Script {
   bool active = false;
   QList<PromptAnswer> answers;
@@ -97,26 +102,28 @@ void makeRoomForTitle(QMessageBox& box, const QString& title) {
                   0, 1, layout->columnCount());
 }
 
-PromptAnswer showBox(const ShownPrompt& prompt, QWidget* parent) {
+PromptAnswer showBox(const ShownPrompt& prompt, QWidget* parent, std::optional<PromptAnswer> enterAnswer) {
   QMessageBox box(boxIcon(prompt.icon), prompt.title, prompt.text, QMessageBox::NoButton, parent);
   makeRoomForTitle(box, prompt.title);
   const QList<PromptAnswer> answers = offered(prompt.buttons);
   QList<QAbstractButton*> buttons;
   for (PromptAnswer answer : answers) buttons.append(box.addButton(buttonText(answer), buttonRole(answer)));
-  box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+  box.setDefaultButton(
+      qobject_cast<QPushButton*>(buttons[answers.indexOf(answerOfEnter(answers, enterAnswer))]));
   box.setEscapeButton(buttons.last());
   box.exec();
   const auto index = buttons.indexOf(box.clickedButton());
   return index >= 0 ? answers[index] : answers.last();
 }
 
-PromptAnswer present(const ShownPrompt& prompt, QWidget* parent) {
+PromptAnswer present(const ShownPrompt& prompt, QWidget* parent,
+                     std::optional<PromptAnswer> enterAnswer = std::nullopt) {
   Script& scripted = script();
-  if (!scripted.active) return showBox(prompt, parent);
+  if (!scripted.active) return showBox(prompt, parent, enterAnswer);
   scripted.shown.append(prompt);
   const QList<PromptAnswer> answers = offered(prompt.buttons);
   if (answers.size() == 1) return answers.first();
-  if (scripted.answers.isEmpty()) return answers.first();
+  if (scripted.answers.isEmpty()) return answerOfEnter(answers, enterAnswer);
   const PromptAnswer answer = scripted.answers.takeFirst();
   return answers.contains(answer) ? answer : answers.last();
 }
@@ -137,8 +144,8 @@ void Prompt::inform(const QString& text, const QString& title, PromptIcon icon, 
 }
 
 PromptAnswer Prompt::ask(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
-                         QWidget* parent) {
-  return present({text, title, buttons, icon}, parent);
+                         QWidget* parent, std::optional<PromptAnswer> enterAnswer) {
+  return present({text, title, buttons, icon}, parent, enterAnswer);
 }
 
 void Prompt::scriptAnswers(const QList<PromptAnswer>& answers) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -33,15 +34,17 @@ class Prompt {
   // A message box with a title, an icon and an OK button.
   static void inform(const QString& text, const QString& title, PromptIcon icon = PromptIcon::Information,
                      QWidget* parent = nullptr);
-  // A question; the answer is one of the buttons offered.
+  // A question; the answer is one of the buttons offered. Enter presses `enterAnswer` when it
+  // is offered, else the first button.
   static PromptAnswer ask(const QString& text, const QString& title, PromptButtons buttons,
-                          PromptIcon icon = PromptIcon::Question, QWidget* parent = nullptr);
+                          PromptIcon icon = PromptIcon::Question, QWidget* parent = nullptr,
+                          std::optional<PromptAnswer> enterAnswer = std::nullopt);
   static bool askYesNo(const QString& text, const QString& title, QWidget* parent = nullptr) {
     return ask(text, title, PromptButtons::YesNo, PromptIcon::Question, parent) == PromptAnswer::Yes;
   }
 
   // Tests: from now on no window opens and every prompt is recorded; each question takes the
-  // next scripted answer, or its first button when none is left.
+  // next scripted answer or, when none is left, the one Enter gives.
   static void scriptAnswers(const QList<PromptAnswer>& answers);
   static void addScriptedAnswer(PromptAnswer answer);
   // Tests: everything shown since scripting began or since the last call.
