@@ -148,10 +148,16 @@ void HostileWorkbooksTest::refusesOneLongSharedTextInEveryRow() {
   XlsxPackage package = XlsxPackage::workbookParts();
   package.add(QStringLiteral("xl/sharedStrings.xml"),
               "<sst><si><t>" + QByteArray(32767, 'x') + "</t></si></sst>");
-  package.addRepeated(XlsxPackage::sheetPart(),
-                      XlsxPackage::sheetXml({}).replace("</sheetData></worksheet>", ""),
-                      "<row><c t=\"s\"><v>0</v></c></row>", 1000001, "</sheetData></worksheet>");
-  const QString path = write(QStringLiteral("shared.xlsx"), package.bytes());
+  QByteArray rows;
+  for (int row = 1; row <= 1000001; ++row) {
+    const QByteArray number = QByteArray::number(row);
+    rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>0</v></c></row>";
+  }
+  package.addDeflated(XlsxPackage::sheetPart(), XlsxPackage::sheetXml(rows));
+  rows = QByteArray();
+  const QByteArray file = package.bytes();
+  QVERIFY2(file.size() < 8 << 20, qPrintable(QString::number(file.size())));
+  const QString path = write(QStringLiteral("shared.xlsx"), file);
   QVERIFY(!path.isEmpty());
   const qint64 peakBefore = peakBytes();
   Workbook workbook;
