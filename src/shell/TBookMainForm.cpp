@@ -17,8 +17,10 @@
 #include <QUrl>
 
 #include "platform/db/DbError.h"
+#include "platform/files/ChosenFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/FileDialogGuard.h"
 #include "shell/BackgroundMdiArea.h"
 #include "shell/BookShelfPicture.h"
 #include "shell/ChildWindow.h"
@@ -35,9 +37,20 @@
 
 namespace shell {
 
+using platform::ChosenFile;
 using platform::Prompt;
 
 namespace {
+
+// A picture file as the background shows it; null unless it is a regular file of a picture,
+// not too large, and no file of the open database.
+QPixmap backgroundPicture(const QString& path) {
+  QByteArray bytes;
+  QPixmap pixmap;
+  if (ChosenFile::read(path, ChosenFile::kMaximumPictureBytes, &bytes) == ChosenFile::Outcome::Read)
+    pixmap.loadFromData(bytes);
+  return pixmap;
+}
 
 const QString kBackImage = QStringLiteral("BackImage");
 
@@ -258,9 +271,8 @@ void TBookMainForm::showEvent(QShowEvent* event) {
 void TBookMainForm::loadStartValues() {
   const ConfigIniFile config;
   if (config.exists()) {
-    const QString picture = config.read(kBackImage);
-    QPixmap pixmap;
-    if (!picture.isEmpty() && QFile::exists(picture) && pixmap.load(picture)) area_->setPicture(pixmap);
+    const QPixmap pixmap = backgroundPicture(config.read(kBackImage));
+    if (!pixmap.isNull()) area_->setPicture(pixmap);
   }
   const SystemParameterLoader::Result loaded = SystemParameterLoader::load(values_.database);
   values_.parameters = loaded.parameters;
@@ -269,9 +281,10 @@ void TBookMainForm::loadStartValues() {
 }
 
 bool TBookMainForm::changeBackgroundPicture(const QString& path) {
-  QPixmap pixmap;
-  if (!pixmap.load(path)) {
-    Prompt::message(QStringLiteral("无法读取图片文件：") + QDir::toNativeSeparators(path), this);
+  if (platform::FileDialogGuard::refuses(path, this)) return false;
+  const QPixmap pixmap = backgroundPicture(path);
+  if (pixmap.isNull()) {
+    Prompt::message(QStringLiteral("图片文件无法读取！"), this);
     return false;
   }
   area_->setPicture(pixmap);
@@ -280,13 +293,19 @@ bool TBookMainForm::changeBackgroundPicture(const QString& path) {
   return true;
 }
 
+void TBookMainForm::setPictureChooser(std::function<QString()> choose) {
+  choosePicture_ = std::move(choose);
+}
+
 void TBookMainForm::MPOP_GHBJTPClick() {
   QStringList patterns;
   for (const QByteArray& format : QImageReader::supportedImageFormats())
     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-  const QString path =
-      QFileDialog::getOpenFileName(this, QStringLiteral("更换背景图片"), QString(),
-                                   QStringLiteral("图片文件 (%1)").arg(patterns.join(QLatin1Char(' '))));
+  const QString path = choosePicture_
+                           ? choosePicture_()
+                           : QFileDialog::getOpenFileName(
+                                 this, QStringLiteral("更换背景图片"), QString(),
+                                 QStringLiteral("图片文件 (%1)").arg(patterns.join(QLatin1Char(' '))));
   if (!path.isEmpty()) changeBackgroundPicture(path);
 }
 

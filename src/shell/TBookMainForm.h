@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QSet>
+#include <functional>
 
 #include "platform/db/Database.h"
 #include "shell/ProgramValues.h"
@@ -46,8 +47,11 @@ class TBookMainForm : public QMainWindow {
   // system parameters.
   void loadStartValues();
   // Shows a picture file as the background and remembers it in "Config.ini" when that exists;
-  // false (with a message, nothing remembered) when the file is not a readable picture.
+  // false (with a message, nothing remembered) when the file is not a readable picture or is
+  // a file of the open database.
   bool changeBackgroundPicture(const QString& path);
+  // What "更换背景图片" asks instead of its file dialog (tests).
+  void setPictureChooser(std::function<QString()> choose);
 
   static constexpr const char* kHelpFile = "LumbrelHelp.html";
 
@@ -77,6 +81,7 @@ class TBookMainForm : public QMainWindow {
   QSet<QString> buttonNames_;
   QList<QLabel*> statusPanels_;
   bool shown_ = false;
+  std::function<QString()> choosePicture_;
 };
 
 }  // namespace shell

@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <QTest>
+#include <memory>
 
 #include "RecordedProgress.h"
 #include "archivetools/import/SheetCheck.h"
@@ -21,6 +24,13 @@ QList<QStringList> rowsOf(const QStringList& keys, int keyColumn, int dateColumn
     rows.append(cells);
   }
   return rows;
+}
+
+// The most memory this process has taken so far.
+qint64 peakBytes() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
 }
 
 }  // namespace
@@ -95,6 +105,25 @@ class TestSheetCheck : public QObject {
     QCOMPARE(result.dataRowCount, dataRowCount);
     QCOMPARE(progress.captions(), QStringList{QStringLiteral("数据效验")});
     QVERIFY(!progress.isShown());
+  }
+
+  // Rows that all show one shared text of a cell's full length, within the reader's bound:
+  // the check holds that key once, not once per row (12,000 rows: 750 MB of copies).
+  void aKeyRepeatedInEveryRowIsHeldOnce() {
+    auto texts = std::make_shared<platform::SharedTexts>();
+    texts->add(QString(32767, QLatin1Char('k')));
+    platform::WorkbookSheet sheet;
+    sheet.setSharedTexts(texts);
+    const int rows = 12000;
+    for (int row = 1; row <= rows; ++row) QVERIFY(sheet.readSharedCell(0, row, 0));
+    sheet.finishReading();
+    QVERIFY(sheet.storedBytes() < platform::Workbook::kMaximumStoredBytes);
+    const qint64 peakBefore = peakBytes();
+    RecordedProgress progress;
+    const archivetools::SheetCheckResult result =
+        SheetCheck(*ImportKind::forTable(QStringLiteral("Readers")), ColumnMap()).run(sheet, &progress);
+    QVERIFY2(peakBytes() - peakBefore < qint64(128) << 20, qPrintable(QString::number(peakBytes() >> 20)));
+    QCOMPARE(result.message, QStringLiteral("第%1行，第1列效验失败！编号重复！").arg(rows + 1));
   }
 
   void kindsAreNamedExactly() {

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -358,9 +361,19 @@ void ReaderArchiveWindowTest::photoLoadedFromFileIsSavedWithItsKind() {
 void ReaderArchiveWindowTest::unreadablePhotoSaysSo_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
+  // Made in place of the file: "fifo", a link to "/dev/zero", or "large" (one byte beyond
+  // the bound, a JPEG's first bytes and then nothing).
+  QTest::addColumn<QString>("special");
   QTest::newRow("sqlite:text named as a picture")
-      << QStringLiteral("face.jpg") << QByteArray("not a picture");
-  QTest::newRow("sqlite:cut-off picture") << QStringLiteral("face.bmp") << QByteArray("BM\x36\x00\x00", 5);
+      << QStringLiteral("face.jpg") << QByteArray("not a picture") << QString();
+  QTest::newRow("sqlite:cut-off picture")
+      << QStringLiteral("face.bmp") << QByteArray("BM\x36\x00\x00", 5) << QString();
+  QTest::newRow("sqlite:FIFO named as a picture")
+      << QStringLiteral("face.jpg") << QByteArray() << QStringLiteral("fifo");
+  QTest::newRow("sqlite:link to /dev/zero")
+      << QStringLiteral("face.jpg") << QByteArray() << QStringLiteral("/dev/zero");
+  QTest::newRow("sqlite:picture beyond 20 MB")
+      << QStringLiteral("face.jpg") << QByteArray("\xFF\xD8\xFF\xE0", 4) << QStringLiteral("large");
 }
 
 // A file chosen in the dialog that holds no picture of its kind: the operator is told, and the
@@ -368,16 +381,26 @@ void ReaderArchiveWindowTest::unreadablePhotoSaysSo_data() {
 void ReaderArchiveWindowTest::unreadablePhotoSaysSo() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, special);
   LIBRARY_TEST_DATABASE(fixture);
   addReader(fixture.database(), QStringLiteral("R1"), 0);
   QTemporaryDir folder;
-  QFile file(folder.filePath(name));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  file.close();
+  const QString path = folder.filePath(name);
+  const QByteArray local = QFile::encodeName(path);
+  if (special == QLatin1String("fifo")) {
+    QVERIFY(::mkfifo(local.constData(), 0600) == 0);
+  } else if (special.startsWith(QLatin1Char('/'))) {
+    QVERIFY(::symlink(QFile::encodeName(special).constData(), local.constData()) == 0);
+  } else {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (special == QLatin1String("large"))
+      QVERIFY(::truncate(local.constData(), (qint64(20) << 20) + 1) == 0);
+  }
 
   RegisterWindow user(fixture.database());
-  const QString path = file.fileName();
   user.window->setPhotoPathChoosers([path] { return path; }, [] { return QString(); });
   user.choose(QStringLiteral("R1"));
   user.photoMenu(QStringLiteral("从文件载入图片"));

@@ -40,6 +40,16 @@ void XlsxPackage::add(const QString& name, const QByteArray& content) {
                  quint64(content.size()), false});
 }
 
+void XlsxPackage::addDeflated(const QString& name, const QByteArray& content) {
+  z_stream stream{};
+  deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  const QByteArray data = deflateFlushed(&stream, content, Z_FINISH);
+  deflateEnd(&stream);
+  parts_.append({name, data,
+                 quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size()))),
+                 quint64(content.size()), true});
+}
+
 void XlsxPackage::addRepeated(const QString& name, const QByteArray& head, const QByteArray& unit,
                               qint64 repeat, const QByteArray& tail) {
   // Units are packed a megabyte at a time; that packed megabyte is then repeated.

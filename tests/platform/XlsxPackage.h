@@ -11,6 +11,8 @@ namespace testsupport {
 class XlsxPackage {
  public:
   void add(const QString& name, const QByteArray& content);
+  // A part packed as a spreadsheet program packs it.
+  void addDeflated(const QString& name, const QByteArray& content);
   // `head`, then `unit` `repeat` times, then `tail`, packed so that each further megabyte of
   // units takes about a kilobyte.
   void addRepeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 repeat,

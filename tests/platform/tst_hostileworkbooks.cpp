@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@ class HostileWorkbooksTest : public QObject {
   void refusesHostileXlsx_data();
   void refusesHostileXlsx();
   void keepsACellAtTheSheetsLastPlaceSparsely();
+  void refusesOneLongSharedTextInEveryRow();
   void refusesDamagedXls_data();
   void refusesDamagedXls();
   void survivesTheReadingProcess_data();
@@ -50,6 +53,13 @@ QByteArray rowOf(const QByteArray& number, const QByteArray& cells) {
 
 QByteArray sheetWith(const QByteArray& rows) {
   return XlsxPackage::workbook(XlsxPackage::sheetXml(rows)).bytes();
+}
+
+// The most memory this process has taken so far.
+qint64 peakBytes() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
 }
 
 }  // namespace
@@ -129,6 +139,32 @@ void HostileWorkbooksTest::keepsACellAtTheSheetsLastPlaceSparsely() {
   QCOMPARE(sheet.usedRowCount(), 1048576);
   QCOMPARE(sheet.columnCount(), 16384);
   QVERIFY(sheet.storedBytes() < 4 << 20);
+}
+
+// A million rows whose cells all show one shared text of a cell's full length: a small file,
+// and 32 GB of text to whoever reads its cells. The reader counts each cell at that size and
+// refuses the file long before its memory grows.
+void HostileWorkbooksTest::refusesOneLongSharedTextInEveryRow() {
+  XlsxPackage package = XlsxPackage::workbookParts();
+  package.add(QStringLiteral("xl/sharedStrings.xml"),
+              "<sst><si><t>" + QByteArray(32767, 'x') + "</t></si></sst>");
+  QByteArray rows;
+  for (int row = 1; row <= 1000001; ++row) {
+    const QByteArray number = QByteArray::number(row);
+    rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>0</v></c></row>";
+  }
+  package.addDeflated(XlsxPackage::sheetPart(), XlsxPackage::sheetXml(rows));
+  rows = QByteArray();
+  const QByteArray file = package.bytes();
+  QVERIFY2(file.size() < 8 << 20, qPrintable(QString::number(file.size())));
+  const QString path = write(QStringLiteral("shared.xlsx"), file);
+  QVERIFY(!path.isEmpty());
+  const qint64 peakBefore = peakBytes();
+  Workbook workbook;
+  QString error;
+  QVERIFY(!WorkbookReader::read(path, &workbook, &error));
+  QCOMPARE(error, WorkbookReader::damagedMessage());
+  QVERIFY2(peakBytes() - peakBefore < qint64(256) << 20, qPrintable(QString::number(peakBytes() >> 20)));
 }
 
 void HostileWorkbooksTest::refusesDamagedXls_data() {

@@ -2,14 +2,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "SheetTableModel.h"
 #include "SheetXlsxReader.h"
+#include "platform/db/Database.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sheet/ExportGridToXls.h"
+#include "platform/sheet/WorkbookReader.h"
 
 using platform::ExportColumn;
 using platform::Prompt;
@@ -165,6 +170,60 @@ class TestSheetExport : public QObject {
     QCOMPARE(Prompt::lastText(), QStringLiteral("导出失败！"));
     QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("plain")});
     QVERIFY(!QFile::exists(folder.filePath(relativeTarget + QStringLiteral(".xlsx"))));
+  }
+
+  // Every export that says "导出成功！" opens: what XML cannot carry is left out of the cells.
+  void charactersXmlCannotCarryAreLeftOut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("read");
+    const QString zhang = QStringLiteral("张");
+    const QString san = QStringLiteral("三");
+    QTest::newRow("U+FFFE") << zhang + QChar(0xFFFE) + san << zhang + san;
+    QTest::newRow("U+FFFF") << zhang + QChar(0xFFFF) + san << zhang + san;
+    QTest::newRow("controls") << zhang + QChar(0x01) + QChar(0x1F) + QChar(0x0B) + san << zhang + san;
+    QTest::newRow("half a pair, first") << zhang + QChar(0xD83D) + san << zhang + san;
+    QTest::newRow("half a pair, last") << zhang + QChar(0xDE00) << zhang;
+    QTest::newRow("tab, line feed and a whole pair stay")
+        << zhang + QStringLiteral("\t\n") + QString::fromUcs4(U"\U0001F600") + san
+        << zhang + QStringLiteral("\t\n") + QString::fromUcs4(U"\U0001F600") + san;
+  }
+  void charactersXmlCannotCarryAreLeftOut() {
+    QFETCH(QString, name);
+    QFETCH(QString, read);
+    QTemporaryDir folder;
+    SheetTableModel model({QStringLiteral("Name")}, {QStringLiteral("姓名")}, {{name}});
+    QVERIFY(platform::exportGridToFile(model, {{0, QStringLiteral("姓名")}},
+                                       folder.filePath(QStringLiteral("读者"))));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("导出成功！"));
+    platform::Workbook workbook;
+    QString error;
+    QVERIFY2(platform::WorkbookReader::read(folder.filePath(QStringLiteral("读者.xlsx")), &workbook, &error),
+             qPrintable(error));
+    QCOMPARE(workbook.sheets.at(0).cell(0, 1), read);
+  }
+
+  // A name that leads to the open database is refused before anything is written.
+  void exportNeverWritesTheDatabase() {
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("Book.db"));
+    QFile empty(database);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    db::Database::openSqlite(database).execute(QStringLiteral("CREATE TABLE Saves (n INTEGER)"));
+    const db::Database open = db::Database::openSqlite(database);
+    const QString link = folder.filePath(QStringLiteral("读者列表.xlsx"));
+    QVERIFY(::symlink(QFile::encodeName(database).constData(), QFile::encodeName(link).constData()) == 0);
+    // Looked at, never opened: opening the file would drop the connection's locks.
+    const QFileInfo before(database);
+    SheetTableModel model = readers(3);
+    QVERIFY(!platform::exportGridToFile(model, shownColumns, link));
+    QCOMPARE(Prompt::lastText(), QStringLiteral("不能选择数据库文件！"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), database);
+    const QFileInfo after(database);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    for (const QString& name : filesIn(folder.path()))
+      QVERIFY2(!name.endsWith(QStringLiteral(".part")), qPrintable(name));
   }
 
   void failedExportLeavesAnExistingFileIntact() {

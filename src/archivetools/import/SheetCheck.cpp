@@ -1,6 +1,7 @@
 #include "archivetools/import/SheetCheck.h"
 
 #include <QHash>
+#include <vector>
 
 #include "archivetools/import/ImportProgress.h"
 #include "platform/DateText.h"
@@ -9,22 +10,23 @@ namespace archivetools {
 
 namespace {
 
-// The key of every row, and the row each key first appears on, top down.
-struct SheetKeys {
-  QList<QString> ofRow;
-  QHash<QString, int> firstRow;
-};
-
-SheetKeys keysOf(const platform::WorkbookSheet& sheet, int keyColumn, int rowCount) {
-  SheetKeys keys;
-  keys.ofRow.resize(qMax(rowCount, 0));
-  keys.firstRow.reserve(rowCount);
+// The row each row's key first appears on, top down; 0 for a row without a key. Each key is
+// held once, however many rows repeat it: a sheet of a million rows showing one long text
+// must not become a million copies of it.
+std::vector<int> firstRowsOfKeys(const platform::WorkbookSheet& sheet, int keyColumn, int rowCount) {
+  std::vector<int> firstRows(size_t(qMax(rowCount, 0)), 0);
+  QHash<QString, int> seen;
   for (int row = 1; row < rowCount; ++row) {
     const QString key = keyOf(sheet.cell(keyColumn - 1, row));
-    if (!key.isEmpty() && !keys.firstRow.contains(key)) keys.firstRow.insert(key, row);
-    keys.ofRow[row] = key;
+    if (key.isEmpty()) continue;
+    if (const auto found = seen.constFind(key); found != seen.constEnd()) {
+      firstRows[size_t(row)] = *found;
+    } else {
+      seen.insert(key, row);
+      firstRows[size_t(row)] = row;
+    }
   }
-  return keys;
+  return firstRows;
 }
 
 }  // namespace
@@ -43,13 +45,13 @@ SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportPro
   QList<std::pair<StagingColumn, int>> dates;
   for (const StagingColumn& date : kind_.dateColumns()) dates.append({date, map_.sheetColumn(date)});
   const int count = sheet.usedRowCount();
-  const SheetKeys keys = keysOf(sheet, keyColumn, count);
+  const std::vector<int> firstRows = firstRowsOfKeys(sheet, keyColumn, count);
   SheetCheckResult result{true, count, {}};
   progress->started(QStringLiteral("数据效验"));
   int shownPercent = 0;
   for (int row = count - 1; row >= 1 && result.passed; --row) {
-    const QString& key = keys.ofRow.at(row);
-    if (key.isEmpty()) {
+    const int firstRow = firstRows[size_t(row)];
+    if (firstRow == 0) {
       if (row == result.dataRowCount - 1)
         --result.dataRowCount;
       else
@@ -57,7 +59,7 @@ SheetCheckResult SheetCheck::run(const platform::WorkbookSheet& sheet, ImportPro
                   cellMessage(row, keyColumn, QStringLiteral("列效验失败！层次编号不可为空！"))};
       continue;
     }
-    if (keys.firstRow.value(key) < row) {
+    if (firstRow < row) {
       result = {false, result.dataRowCount,
                 cellMessage(row, keyColumn, QStringLiteral("列效验失败！编号重复！"))};
       break;

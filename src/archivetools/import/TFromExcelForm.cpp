@@ -20,6 +20,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/sheet/BackgroundWorkbookRead.h"
 #include "platform/sheet/WorkbookWriter.h"
+#include "platform/widgets/FileDialogGuard.h"
 #include "platform/widgets/PostOpenEditor.h"
 
 namespace archivetools {
@@ -213,7 +214,7 @@ void TFromExcelForm::SaveFileBtnClick() {
   if (importer_.workbook().sheets.isEmpty()) return;
   QString path = importer_.fileName();
   if (path.isEmpty() || endsWithXls(path)) path = xlsxName(chooseSavePath_(xlsxName(path)));
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || platform::FileDialogGuard::refuses(path, this)) return;
   QString error;
   if (!platform::WorkbookWriter::write(importer_.workbook(), path, &error)) {
     platform::Prompt::message(QStringLiteral("保存文件失败！"), this);

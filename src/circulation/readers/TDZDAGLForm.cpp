@@ -20,6 +20,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/CurrentRowEditors.h"
+#include "platform/widgets/FileDialogGuard.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
@@ -366,7 +367,7 @@ void TDZDAGLForm::UpdateCardButtons() {
 void TDZDAGLForm::LoadFromFile() {
   if (archive().currentRow() < 0) return;
   const QString path = choosePhotoToOpen_ ? choosePhotoToOpen_() : QString();
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || platform::FileDialogGuard::refuses(path, this)) return;
   const int point = path.lastIndexOf(QLatin1Char('.'));
   common::TMemoryImage picture;
   if (point < 0 || picture.PrepareForExtension(path.mid(point + 1)) == common::TMemoryImage::None ||
@@ -397,7 +398,7 @@ void TDZDAGLForm::SaveToFile() {
                            ? choosePhotoToSave_()
                            : QFileDialog::getSaveFileName(this, QStringLiteral("存储图片到文件"), QString(),
                                                           photoSaveFilter(picture.tag()));
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || platform::FileDialogGuard::refuses(path, this)) return;
   // Exactly the name chosen: no extension is added.
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(picture.bytes()) != picture.bytes().size())

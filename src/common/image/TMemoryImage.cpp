@@ -1,10 +1,11 @@
 #include "common/image/TMemoryImage.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+
+#include "platform/files/ChosenFile.h"
 
 namespace common {
 
@@ -70,10 +71,12 @@ int TMemoryImage::PrepareForExtension(const QString& extension) {
 
 bool TMemoryImage::LoadFromFile(const QString& path) {
   bytes_.clear();
-  QFile file(path);
-  if (kind_ == None || !file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError || !holdsKind(content, kind_)) return false;
+  QByteArray content;
+  if (kind_ == None ||
+      platform::ChosenFile::read(path, platform::ChosenFile::kMaximumPictureBytes, &content) !=
+          platform::ChosenFile::Outcome::Read ||
+      !holdsKind(content, kind_))
+    return false;
   bytes_ = content;
   return true;
 }

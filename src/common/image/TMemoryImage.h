@@ -21,7 +21,8 @@ class TMemoryImage {
   // changes nothing.
   int PrepareForExtension(const QString& extension);
   // Loads the prepared kind from a file. False, with the picture left empty, when the file
-  // cannot be read or does not hold a picture of that kind.
+  // cannot be read or does not hold a picture of that kind; only a regular file up to
+  // platform::ChosenFile::kMaximumPictureBytes is read, and never a file of the open database.
   bool LoadFromFile(const QString& path);
 
   // Reads a blob: tags 1 to 4 take the bytes that follow; any other tag, or an empty blob,

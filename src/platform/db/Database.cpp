@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <utility>
 
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
 #include "platform/db/PostgresDriver.h"
@@ -66,10 +67,13 @@ struct Database::Connection {
   // The named connection's driver, kept at hand: every statement asks for it, and finding the
   // connection by name takes a lock shared by every thread.
   QSqlDriver* driver = nullptr;
+  // The SQLite file as the engine names it, while this connection has it open.
+  QString databaseFile;
 
   ~Connection() {
     removeConnection(name);
     statements.clear();
+    if (!databaseFile.isEmpty()) DatabaseFiles::closed(databaseFile);
   }
 };
 
@@ -164,6 +168,12 @@ void Database::prepareSession() const {
   }
   sqlite3* handle = sqliteConnection(connection_->driver);
   connection_->busyWait.install(handle);
+  if (handle && connection_->databaseFile.isEmpty()) {
+    if (const char* file = sqlite3_db_filename(handle, "main"); file && *file) {
+      connection_->databaseFile = QString::fromUtf8(file);
+      DatabaseFiles::opened(connection_->databaseFile);
+    }
+  }
   // Opening is lazy in SQLite: reading the catalogue proves the file is a database.
   QSqlQuery catalogue(connection());
   if (!catalogue.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !catalogue.next())

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include "platform/db/DatabaseFiles.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/report/BarcodePainter.h"
 #include "platform/report/PictureBlob.h"
@@ -205,6 +206,7 @@ QImage ReportRenderer::renderPage(int index, int dotsPerInch) const {
 }
 
 void ReportRenderer::writePdf(const QString& path) const {
+  if (db::DatabaseFiles::names(path)) throw ReportError(db::DatabaseFiles::refusal());
   const QString failure = QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path));
   // Written aside and put in place only when whole: a failure leaves a file there untouched.
   QSaveFile file(path);

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "platform/db/DatabaseFiles.h"
 #include "platform/report/ReportError.h"
 
 namespace report {
@@ -248,6 +249,7 @@ QByteArray TemplateFile::serialize(const ReportTemplate& report) {
 }
 
 ReportTemplate TemplateFile::load(const QString& path) {
+  if (db::DatabaseFiles::names(path)) throw ReportError(db::DatabaseFiles::refusal());
   const QString shown = QDir::toNativeSeparators(path);
   QFile file(path);
   if (!QFileInfo(path).isFile()) throw ReportError(QStringLiteral("找不到报表模板文件：%1").arg(shown));
@@ -261,6 +263,7 @@ ReportTemplate TemplateFile::load(const QString& path) {
 }
 
 void TemplateFile::save(const ReportTemplate& report, const QString& path) {
+  if (db::DatabaseFiles::names(path)) throw ReportError(db::DatabaseFiles::refusal());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(serialize(report)) < 0 || !file.commit())
     throw ReportError(QStringLiteral("无法保存报表模板文件：%1").arg(QDir::toNativeSeparators(path)));

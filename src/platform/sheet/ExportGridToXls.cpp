@@ -8,6 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/model/DataSetModel.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/widgets/FileDialogGuard.h"
 
 namespace platform {
 
@@ -18,11 +19,13 @@ QString spreadsheetFileName(const QString& chosenName) {
 
 bool exportGridToFile(DataSetModel& model, const QList<ExportColumn>& columns, const QString& chosenName,
                       QWidget* parent) {
+  const QString path = spreadsheetFileName(chosenName);
+  if (FileDialogGuard::refuses(path, parent)) return false;
   QString reason;
   bool written = false;
   {
     const WaitCursor busy;
-    written = XlsxGridWriter::write(model, columns, spreadsheetFileName(chosenName), &reason);
+    written = XlsxGridWriter::write(model, columns, path, &reason);
   }
   if (!written) qWarning("grid export failed: %s", qPrintable(reason));
   Prompt::message(written ? QStringLiteral("导出成功！") : QStringLiteral("导出失败！"), parent);
@@ -62,6 +65,7 @@ bool ExportRowsToXls(const DataSetModel& model, const QList<int>& rows, const QL
   const QString chosen = askFileName(defaultName, parent);
   if (chosen.isEmpty()) return false;
   const QString path = spreadsheetFileName(chosen);
+  if (FileDialogGuard::refuses(path, parent)) return false;
   QString reason;
   bool written = false;
   {

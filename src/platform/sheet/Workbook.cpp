@@ -38,6 +38,14 @@ QString PackedTexts::at(quint64 place) const {
   return QString::fromUtf8(blocks_[size_t(block)].get() + offset, qsizetype(length));
 }
 
+qsizetype PackedTexts::bytesAt(quint64 place) {
+  return qsizetype(place & ((quint64(1) << kLengthBits) - 1));
+}
+
+qsizetype SharedTexts::bytesAt(qsizetype index) const {
+  return index >= 0 && index < size() ? PackedTexts::bytesAt(places_[size_t(index)]) : 0;
+}
+
 QString SharedTexts::at(qsizetype index) const {
   return index >= 0 && index < size() ? texts_.at(places_[size_t(index)]) : QString();
 }
@@ -74,9 +82,11 @@ bool WorkbookSheet::readCell(int column, int row, QStringView text) {
 
 bool WorkbookSheet::readSharedCell(int column, int row, qsizetype sharedIndex) {
   if (column < 0 || column >= kMaximumColumns || row < 0 || row >= kMaximumRows) return false;
-  const Store& store = writable();
+  Store& store = writable();
   if (!store.shared || sharedIndex < 0 || sharedIndex >= store.shared->size()) return false;
-  if (store.shared->at(sharedIndex).isEmpty()) return true;
+  const qsizetype bytes = store.shared->bytesAt(sharedIndex);
+  if (bytes == 0) return true;
+  store.sharedTextBytes += bytes;
   return storeCell(column, row, true, quint64(sharedIndex));
 }
 
@@ -105,7 +115,7 @@ void WorkbookSheet::finishReading() {
 
 qint64 WorkbookSheet::storedBytes() const {
   if (!store_) return 0;
-  return qint64(store_->cells.capacity() * sizeof(Cell)) + store_->texts.bytes();
+  return qint64(store_->cells.capacity() * sizeof(Cell)) + store_->texts.bytes() + store_->sharedTextBytes;
 }
 
 const WorkbookSheet::Cell* WorkbookSheet::storedCell(int column, int row) const {

@@ -18,6 +18,8 @@ class PackedTexts {
  public:
   quint64 add(QStringView text);
   QString at(quint64 place) const;
+  // The UTF-8 bytes of the text at a place, without decoding it.
+  static qsizetype bytesAt(quint64 place);
   qint64 bytes() const { return qint64(blocks_.size()) << 20; }
 
  private:
@@ -30,6 +32,8 @@ class SharedTexts {
  public:
   void add(QStringView text) { places_.push_back(texts_.add(text)); }
   QString at(qsizetype index) const;
+  // The UTF-8 bytes of a text, 0 for an index that is not there.
+  qsizetype bytesAt(qsizetype index) const;
   qsizetype size() const { return qsizetype(places_.size()); }
   qint64 bytes() const { return texts_.bytes() + qint64(places_.capacity() * sizeof(quint64)); }
 
@@ -74,7 +78,9 @@ class WorkbookSheet {
   void setSharedTexts(std::shared_ptr<const SharedTexts> shared);
   // Once every cell was read.
   void finishReading();
-  // What the cells read take, for a reader keeping a workbook within its bounds.
+  // What the cells read take, for a reader keeping a workbook within its bounds: a cell
+  // showing a shared text counts that text's size, as it does wherever the cell is read
+  // (a million cells showing one long text are a million long texts to whoever reads them).
   qint64 storedBytes() const;
 
  private:
@@ -91,6 +97,7 @@ class WorkbookSheet {
     std::shared_ptr<const SharedTexts> shared;
     bool inOrder = true;
     int columns = 0;
+    qint64 sharedTextBytes = 0;
   };
   static quint64 keyOf(int column, int row) { return quint64(row) * kMaximumColumns + quint64(column); }
   bool storeCell(int column, int row, bool shared, quint64 text);

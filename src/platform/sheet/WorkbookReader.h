@@ -13,9 +13,9 @@ class WorkbookReadControl;
 class WorkbookReader {
  public:
   // False, with a message for the operator in `error`, when the file is not a workbook, is
-  // damaged or is protected by a password; `workbook` is then left as it was. A workbook read
-  // in a thread of its own reports through `control` and stops at its word (false, with an
-  // empty message).
+  // damaged, is protected by a password or is a file of the open database (never opened); `workbook` is then
+  // left as it was. A workbook read in a thread of its own reports through `control` and stops at its word
+  // (false, with an empty message).
   static bool read(const QString& path, Workbook* workbook, QString* error,
                    WorkbookReadControl* control = nullptr);
 

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
+#include "platform/db/DatabaseFiles.h"
+
 namespace platform {
 
 namespace {
@@ -31,6 +33,7 @@ bool fail(QString* error, const QString& message) {
 }  // namespace
 
 bool writeXlsxFile(const QString& path, const std::function<lxw_error(lxw_workbook*)>& fill, QString* error) {
+  if (db::DatabaseFiles::names(path)) return fail(error, db::DatabaseFiles::refusal());
   const QFileInfo target(path);
   const QString temporary = reserveTemporaryFile(target);
   if (temporary.isEmpty())

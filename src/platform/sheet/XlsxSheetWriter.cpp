@@ -12,10 +12,44 @@ namespace {
 // The longest text a cell can hold.
 constexpr qsizetype kMaximumCellText = 32767;
 
+bool xmlCarries(char16_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+}
+
+// Units from `at` that XML carries as they are: one, or two for a whole surrogate pair;
+// 0 for a control character, U+FFFE, U+FFFF or half a pair.
+qsizetype carriedAt(QStringView text, qsizetype at) {
+  const QChar c = text.at(at);
+  if (xmlCarries(c.unicode())) return 1;
+  if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) return 2;
+  return 0;
+}
+
+// The text without what XML cannot carry: a sheet holding one such character is a file no
+// spreadsheet program opens. The text itself when it holds none, else a copy in `scratch`.
+QStringView carriedText(QStringView text, QString* scratch) {
+  qsizetype at = 0;
+  while (at < text.size()) {
+    const qsizetype units = carriedAt(text, at);
+    if (units == 0) break;
+    at += units;
+  }
+  if (at == text.size()) return text;
+  scratch->clear();
+  scratch->reserve(text.size());
+  scratch->append(text.first(at));
+  while (at < text.size()) {
+    const qsizetype units = carriedAt(text, at);
+    scratch->append(text.mid(at, units));
+    at += qMax<qsizetype>(units, 1);
+  }
+  return *scratch;
+}
+
 }  // namespace
 
 XlsxSheetWriter::XlsxSheetWriter(lxw_workbook* workbook, const QString& name) {
-  const QByteArray utf8Name = name.toUtf8();
+  const QByteArray utf8Name = carriedText(name, &scratch_).toUtf8();
   if (!name.isEmpty() && workbook_validate_sheet_name(workbook, utf8Name.constData()) == LXW_NO_ERROR)
     sheet_ = workbook_add_worksheet(workbook, utf8Name.constData());
   else
@@ -27,7 +61,7 @@ XlsxSheetWriter::XlsxSheetWriter(lxw_workbook* workbook, const QString& name) {
 }
 
 lxw_error XlsxSheetWriter::text(int row, int column, QStringView text) {
-  text = text.first(qMin(text.size(), kMaximumCellText));
+  text = carriedText(text.first(qMin(text.size(), kMaximumCellText)), &scratch_);
   const qsizetype needed = utf8_.requiredSpace(text.size()) + 1;
   if (buffer_.size() < needed) buffer_.resize(needed);
   char* end = utf8_.appendToBuffer(buffer_.data(), text);

@@ -14,8 +14,9 @@ namespace platform {
 constexpr int kMaximumSheetRows = 1048576;
 
 // Writes the cells of one sheet: numbers stay numbers, dates are real dates (yyyy-mm-dd),
-// texts are cut to what a cell holds. Its formats and a text buffer are shared by every cell,
-// so a cell costs no allocation of its own.
+// texts are cut to what a cell holds and lose the characters XML cannot carry (controls but
+// tab and line ends, U+FFFE, U+FFFF, half a surrogate pair), sheet names too. Its formats and a text buffer
+// are shared by every cell, so a cell costs no allocation of its own.
 class XlsxSheetWriter {
  public:
   // Adds a sheet (named, or the default name when `name` is empty or refused) to `workbook`.
@@ -34,6 +35,7 @@ class XlsxSheetWriter {
   // Stateless: a surrogate half left by the cut must not leak into the next cell.
   QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   QByteArray buffer_;
+  QString scratch_;
 };
 
 }  // namespace platform

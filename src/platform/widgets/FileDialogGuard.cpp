@@ -5,6 +5,9 @@
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 
+#include "platform/db/DatabaseFiles.h"
+#include "platform/prompt/Prompt.h"
+
 namespace platform {
 
 namespace {
@@ -42,6 +45,12 @@ FileDialogGuard::~FileDialogGuard() = default;
 
 void FileDialogGuard::install(QObject& application) {
   application.installEventFilter(new FileDialogGuard(&application));
+}
+
+bool FileDialogGuard::refuses(const QString& path, QWidget* parent) {
+  if (!db::DatabaseFiles::names(path)) return false;
+  Prompt::message(db::DatabaseFiles::refusal(), parent);
+  return true;
 }
 
 bool FileDialogGuard::eventFilter(QObject* watched, QEvent* event) {
