@@ -149,9 +149,14 @@ QString CompositeStatement::itemsText(const LocationChoice& location, const QStr
 // What each loan that moved from the period's first day on did in the period and after it,
 // loan by loan: the program sums them per item, which SQLite does faster than its grouping.
 // A loss closes a loan as a return does, so it counts in the loan figures as well as in the
-// stock. A class or a location reads only its own items' loans.
+// stock. A class or a location reads only its own items' loans, still walking the period's
+// loans through the date indexes: SQLite would otherwise look the loans up through the item
+// index once per item of the class, many times slower for a large class (the unary plus keeps
+// it off that index).
 QString CompositeStatement::loanCountsText(const LocationChoice& location, const QString& classKey) const {
   const QString where = itemConditions(location, classKey);
+  const QString itemColumn =
+      database_.isPostgres() ? kind_.loanItemColumn : QLatin1Char('+') + kind_.loanItemColumn;
   return QStringLiteral(
              "SELECT CAST(%2 AS INTEGER), "
              "CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END, "
@@ -164,7 +169,7 @@ QString CompositeStatement::loanCountsText(const LocationChoice& location, const
       .arg(kind_.loanTable, kind_.loanItemColumn,
            where.isEmpty() ? QString()
                            : QStringLiteral(" AND %1 IN (SELECT a.Id FROM %2 a%3)")
-                                 .arg(kind_.loanItemColumn, kind_.itemTable, where));
+                                 .arg(itemColumn, kind_.itemTable, where));
 }
 
 QStringList CompositeStatement::statementTexts(const LocationChoice& location,
@@ -251,6 +256,7 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
   const bool classByLevelCode = !kind_.classTexts.isEmpty();
   const CompositeTable::ReadCells cells{kId, 1, 2, 3, 4, 5, 6, classByLevelCode ? -1 : int(kClass)};
   platform::RawResult rows(items.raw());
+  int rowsRead = 0;
   while (rows.next()) {
     QString classText;
     if (classByLevelCode) {
@@ -273,10 +279,11 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
                      {closingStock - added.in + withdrawn.in + loans.lostIn,
                       closingLoans - loans.lentIn + loans.returnedIn + loans.lostIn, added.in, loans.lostIn,
                       withdrawn.in, loans.lentIn, loans.returnedIn, closingStock, closingLoans});
-    if (progress && table.rowCount() % kProgressEvery == 0) {
+    // The window may take the rows read so far out of the table meanwhile.
+    if (progress && ++rowsRead % kProgressEvery == 0) {
       // The engine's lock is not held while the window hears of it.
       rows.pause();
-      const bool goOn = progress(table.rowCount());
+      const bool goOn = progress(rowsRead);
       rows.resume();
       if (!goOn) {
         table.clear();

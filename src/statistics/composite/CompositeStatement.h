@@ -27,7 +27,8 @@ namespace statistics {
 class CompositeStatement {
  public:
   // Hears how many rows have been read so far (0 right before the statement starts); returning
-  // false stops the reading.
+  // false stops the reading. It may take the rows read so far out of the table
+  // (CompositeTable::takeRowsSoFar) to show them while the rest is read.
   using Progress = std::function<bool(int rowsRead)>;
 
   CompositeStatement(const db::Database& database, const CompositeKind& kind);
