@@ -47,6 +47,7 @@ void say(const QString& line) {
 
 // Until the first rows show and until every row is in, in ms.
 struct Timing {
+  qint64 shown = 0;  // the window made and shown
   qint64 firstRows = -1;
   qint64 whole = 0;
   int rows = 0;
@@ -58,6 +59,7 @@ struct Runs {
   Timing best;
   void add(const Timing& timing, int run) {
     if (run == 0) first = best = timing;
+    best.shown = std::min(best.shown, timing.shown);
     best.firstRows = std::min(best.firstRows, timing.firstRows);
     best.whole = std::min(best.whole, timing.whole);
   }
@@ -106,6 +108,9 @@ void printPlans(const db::Database& database, const QStringList& statements, con
     database.execute(QStringLiteral("SET LOCAL work_mem = '128MB'"));
   }
   for (const QString& statement : statements) {
+    // The items are read in the class index's order, as the run asks for it.
+    if (postgres && statement == statements.last())
+      database.execute(QStringLiteral("SET LOCAL enable_sort = off"));
     say(QStringLiteral("    -- ") + statement.left(90));
     db::Query plan(database, (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
                                  withValues(statement, period, classKey));
@@ -119,9 +124,10 @@ void printPlans(const db::Database& database, const QStringList& statements, con
 // the sums grouped once (SQLite kept off the item index for the loans), joined to the items of
 // the class in their order.
 QString plainStatement(const db::Database& database) {
+  // The unary plus keeps SQLite from grouping the loans along the item index.
   const QString loanItem = database.isPostgres() ? QStringLiteral("TSID") : QStringLiteral("+TSID");
   return QStringLiteral(
-             "WITH l AS (SELECT %1 AS id, "
+             "WITH l AS (SELECT TSID AS id, "
              "SUM(CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END) AS lentIn, "
              "SUM(CASE WHEN JYRQ > :end THEN 1 ELSE 0 END) AS lentAfter, "
              "SUM(CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS lostIn, "
@@ -222,6 +228,9 @@ void report(const QString& what, const Runs& window, const Runs& plain) {
               static_cast<long long>(plain.best.whole));
   std::printf("  %-34s whole / plain SQL whole: %.2f (best runs)   peak %.0f MiB\n", "",
               ratio(window.best.whole, plain.best.whole), bench::ResidentSize::peakMiB());
+  if (window.first.shown > 0)
+    std::printf("  %-34s the window stood after %lld ms (best %lld)\n", "",
+                static_cast<long long>(window.first.shown), static_cast<long long>(window.best.shown));
   std::fflush(stdout);
 }
 
@@ -258,7 +267,10 @@ void run(const db::Database& database) {
     auto window = std::make_unique<CompositeForm>(values, statistics::bookCompositeForm());
     window->resize(1024, 768);
     window->show();
-    root.add(waitForDetail(*window, timer), run);
+    const qint64 shown = timer.elapsed();
+    Timing opening = waitForDetail(*window, timer);
+    opening.shown = shown;
+    root.add(opening, run);
     chooseClass(*window, kLeafClass);
     middle.add(chooseClass(*window, kMiddleClass), run);
     window.reset();

@@ -47,11 +47,10 @@ class CompositeStatement {
   struct Sums;
   bool read(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
             CompositeTable& table, const Progress& progress) const;
-  void readSums(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
-                Sums& sums) const;
+  void readSums(const StatisticsPeriod& period, Sums& sums) const;
   QString itemConditions(const LocationChoice& location, const QString& classKey) const;
   QString itemsText(const LocationChoice& location, const QString& classKey) const;
-  QString loanCountsText(const LocationChoice& location, const QString& classKey) const;
+  QString loanCountsText() const;
   void bindItemConditions(db::Query& query, const LocationChoice& location, const QString& classKey) const;
 
   db::Database database_;
