@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "BookClasses.h"
 #include "LargeLibrary.h"
 #include "ResidentSize.h"
 #include "admin/classes/ClassTreeView.h"
@@ -21,16 +22,12 @@
 #include "periodicals/archive/TQKDACSHForm.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "shell/ProgramValues.h"
 
 namespace {
-
-constexpr int kTopClasses = 10;
-constexpr int kLeavesEach = 10;
 
 // A window's opening: until its first rows show, until every row is in, and its peak size.
 struct Opening {
@@ -52,43 +49,8 @@ QString memory() {
       .arg(bench::ResidentSize::peakMiB(), 0, 'f', 0);
 }
 
-QString two(int number) {
-  return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
 qint64 scalar(const db::Database& database, const QString& statement) {
   return db::Query(database, statement).scalar().toLongLong();
-}
-
-void addClass(const db::Database& database, const QString& lvCode, const QVariant& parent) {
-  db::Query(database, QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) "
-                                     "VALUES (?, ?, ?, ?)"))
-      .add(lvCode)
-      .add(parent)
-      .add(QStringLiteral("C") + lvCode.mid(2))
-      .add(QStringLiteral("分类") + lvCode)
-      .exec();
-}
-
-// The leaves are added last, one after another, so that their Ids follow each other.
-void addClassesAndFileBooks(const db::Database& database) {
-  db::Transaction transaction(database);
-  addClass(database, QStringLiteral("00"), QVariant(QMetaType(QMetaType::QString)));
-  for (int top = 1; top <= kTopClasses; ++top)
-    addClass(database, QStringLiteral("00") + two(top), QStringLiteral("00"));
-  for (int top = 1; top <= kTopClasses; ++top)
-    for (int leaf = 1; leaf <= kLeavesEach; ++leaf)
-      addClass(database, QStringLiteral("00") + two(top) + two(leaf), QStringLiteral("00") + two(top));
-  const qint64 firstLeaf =
-      scalar(database, QStringLiteral("SELECT Id FROM BookTypeDetail WHERE LvCode = '000101'"));
-  db::Query(database, QStringLiteral("UPDATE TSDA SET TypeId = ? + (ID - 1) % ?"))
-      .add(firstLeaf)
-      .add(kTopClasses * kLeavesEach)
-      .exec();
-  database.execute(QStringLiteral(
-      "UPDATE TSDA SET TypeCode = (SELECT b.LvCode FROM BookTypeDetail b WHERE b.Id = TSDA.TypeId)"));
-  transaction.commit();
-  if (database.isPostgres()) database.execute(QStringLiteral("ANALYZE TSDA"));
 }
 
 // Chooses the class of `lvCode` as a click in the tree does, and waits until the list shows.
@@ -198,12 +160,9 @@ void summarize(const QList<Opening>& openings) {
 }
 
 void run(const db::Database& database) {
-  if (scalar(database, QStringLiteral("SELECT count(*) FROM BookTypeDetail")) == 0) {
-    QElapsedTimer timer;
-    timer.start();
-    addClassesAndFileBooks(database);
-    report("classes added, books filed (not timed)", timer.elapsed());
-  }
+  QElapsedTimer filing;
+  filing.start();
+  if (bench::fileBooksInClasses(database)) report("classes added, books filed (not timed)", filing.elapsed());
   const qint64 bookCount = scalar(database, QStringLiteral("SELECT count(*) FROM TSDA"));
   report("books", 0, QString::number(bookCount));
   shell::ProgramValues values;

@@ -1,78 +1,90 @@
-// The book composite statement on a large library: the class counts, a month's detail of one
-// class and of every class, with the engine's plan of each. The generated library has no
-// classes and no accession or withdrawal documents, so they are added first, inside a
-// transaction that is rolled back at the end: the library is left as it was. Give SQLite a
-// copy of the library all the same. Options: those of LargeLibrary.h.
+// The book composite statement window on a large library, February 2024: the class counts,
+// then the detail of the root class (every book) and of a class in the middle of the tree
+// (100,000 books under 10 leaves) as the window shows it: until its first rows show and until
+// every row is in, beside the same result by one plain statement in the engine (until its first
+// row and whole). A library without classes has them added and its books filed first; a month
+// of accessions and withdrawals is added once as well (this writes to the library: give SQLite
+// a copy). Options: those of LargeLibrary.h.
 //
 //   build/release/bench/bench_statistics --engine sqlite --file copy-of-large.db
 //   build/release/bench/bench_statistics --engine postgres --database library_bench
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
+#include "BookClasses.h"
 #include "LargeLibrary.h"
 #include "ResidentSize.h"
+#include "platform/Clock.h"
 #include "platform/batch/RawResult.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/prompt/Prompt.h"
+#include "shell/ProgramValues.h"
 #include "statistics/composite/ClassCounts.h"
 #include "statistics/composite/CompositeStatement.h"
+#include "statistics/windows/CompositeForm.h"
 
 namespace {
 
-using statistics::CompositeTable;
-using statistics::LocationChoice;
+using statistics::CompositeForm;
 using statistics::StatisticsPeriod;
+
+constexpr int kRuns = 3;
+const QString kMiddleClass = QStringLiteral("0005");
+const QString kLeafClass = QStringLiteral("000501");
 
 void say(const QString& line) {
   std::printf("%s\n", qPrintable(line));
   std::fflush(stdout);
 }
 
-// Best of three after a first run, with the peak of the program's memory.
-void measure(const QString& name, const std::function<int()>& action) {
-  bench::ResidentSize::resetPeak();
-  QElapsedTimer timer;
-  timer.start();
-  const int rows = action();
-  const qint64 first = timer.elapsed();
-  qint64 best = first;
-  for (int run = 0; run < 3; ++run) {
-    timer.restart();
-    action();
-    best = std::min(best, timer.elapsed());
+// Until the first rows show and until every row is in, in ms.
+struct Timing {
+  qint64 shown = 0;  // the window made and shown
+  qint64 firstRows = -1;
+  qint64 whole = 0;
+  int rows = 0;
+};
+
+// The first run, then the best of the others.
+struct Runs {
+  Timing first;
+  Timing best;
+  void add(const Timing& timing, int run) {
+    if (run == 0) first = best = timing;
+    best.shown = std::min(best.shown, timing.shown);
+    best.firstRows = std::min(best.firstRows, timing.firstRows);
+    best.whole = std::min(best.whole, timing.whole);
   }
-  std::printf("  %-40s %8d rows  first %6lld ms  then %6lld ms  peak %.0f MiB\n", qPrintable(name), rows,
-              static_cast<long long>(first), static_cast<long long>(best), bench::ResidentSize::peakMiB());
-  std::fflush(stdout);
-}
+};
 
-void execute(const db::Database& database, const QString& statement) {
-  db::Query(database, statement).exec();
-}
-
-// One top-level class per class text of the books; a month of accessions and withdrawals
-// (one book in fifty gets copies in February 2024, one in five hundred loses one), and as
-// many again up to the library's today.
-void addClassesAndDocuments(const db::Database& database) {
-  execute(database, QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) "
-                                   "SELECT DISTINCT TypeCode, '', TypeCode, '类' || TypeCode FROM TSDA "
-                                   "WHERE TypeCode IS NOT NULL"));
-  for (const auto& [day, step] : {std::pair{"2024-02-14", 50}, {"2024-03-02", 100}}) {
-    db::Query accessions(database,
-                         QStringLiteral("INSERT INTO TSRK (BarCode, RKSL, RKRQ, STATE) "
-                                        "SELECT BarCode, 2, :day, 1 FROM TSDA WHERE ID % :step = 0"));
-    accessions.bind(QStringLiteral(":day"), QDate::fromString(QLatin1String(day), Qt::ISODate))
-        .bind(QStringLiteral(":step"), step)
+// One month of accessions (one book in fifty gets copies in February 2024) and withdrawals
+// (one in five hundred loses one), and as many again up to the library's today; once.
+void addDocuments(const db::Database& database) {
+  const QDate firstDay(2024, 2, 14);
+  db::Query present(database, QStringLiteral("SELECT count(*) FROM TSRK WHERE RKRQ = ?"));
+  if (present.add(db::dateParameter(database.dialect(), firstDay)).scalar().toLongLong() > 0) return;
+  db::Transaction transaction(database);
+  for (const auto& [day, step] : {std::pair{firstDay, 50}, {QDate(2024, 3, 2), 100}}) {
+    db::Query(database, QStringLiteral("INSERT INTO TSRK (BarCode, RKSL, RKRQ, STATE) "
+                                       "SELECT BarCode, 2, ?, 1 FROM TSDA WHERE ID % ? = 0"))
+        .add(db::dateParameter(database.dialect(), day))
+        .add(step)
         .exec();
-    db::Query withdrawals(database, QStringLiteral("INSERT INTO TSZX (TSId, ZXSL, ZXRQ, STATE) "
-                                                   "SELECT ID, 1, :day, 1 FROM TSDA WHERE ID % :step = 7"));
-    withdrawals.bind(QStringLiteral(":day"), QDate::fromString(QLatin1String(day), Qt::ISODate))
-        .bind(QStringLiteral(":step"), step * 10)
+    db::Query(database, QStringLiteral("INSERT INTO TSZX (TSId, ZXSL, ZXRQ, STATE) "
+                                       "SELECT ID, 1, ?, 1 FROM TSDA WHERE ID % ? = 7"))
+        .add(db::dateParameter(database.dialect(), day))
+        .add(step * 10)
         .exec();
   }
+  transaction.commit();
   database.execute(QStringLiteral("ANALYZE"));
 }
 
@@ -90,11 +102,15 @@ QString withValues(QString text, const StatisticsPeriod& period, const QString& 
 void printPlans(const db::Database& database, const QStringList& statements, const StatisticsPeriod& period,
                 const QString& classKey) {
   const bool postgres = database.isPostgres();
+  db::Transaction transaction(database);
   if (postgres) {
     database.execute(QStringLiteral("SET LOCAL jit = off"));
     database.execute(QStringLiteral("SET LOCAL work_mem = '128MB'"));
   }
   for (const QString& statement : statements) {
+    // The items are read in the class index's order, as the run asks for it.
+    if (postgres && statement == statements.last())
+      database.execute(QStringLiteral("SET LOCAL enable_sort = off"));
     say(QStringLiteral("    -- ") + statement.left(90));
     db::Query plan(database, (postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) +
                                  withValues(statement, period, classKey));
@@ -104,74 +120,179 @@ void printPlans(const db::Database& database, const QStringList& statements, con
   }
 }
 
-// The engine alone: every row of each statement made and handed over, none of them looked at.
-void measureEngine(const db::Database& database, const QStringList& statements,
-                   const StatisticsPeriod& period, const QString& classKey) {
-  measure(QStringLiteral("  the engine alone, its statements"), [&] {
-    int rows = 0;
-    for (const QString& statement : statements) {
-      db::Query query(database, withValues(statement, period, classKey));
-      query.exec();
-      platform::RawResult result(query.raw());
-      while (result.next()) ++rows;
-    }
-    return rows;
-  });
+// The detail of one class in one statement, as a person fluent in the engine's SQL writes it:
+// the sums grouped once (SQLite kept off the item index for the loans), joined to the items of
+// the class in their order.
+QString plainStatement(const db::Database& database) {
+  // The unary plus keeps SQLite from grouping the loans along the item index.
+  const QString loanItem = database.isPostgres() ? QStringLiteral("TSID") : QStringLiteral("+TSID");
+  return QStringLiteral(
+             "WITH l AS (SELECT TSID AS id, "
+             "SUM(CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END) AS lentIn, "
+             "SUM(CASE WHEN JYRQ > :end THEN 1 ELSE 0 END) AS lentAfter, "
+             "SUM(CASE WHEN STATE = 3 AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) AS lostIn, "
+             "SUM(CASE WHEN STATE = 3 AND GHRQ > :end THEN 1 ELSE 0 END) AS lostAfter, "
+             "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END) "
+             "AS returnedIn, "
+             "SUM(CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END) AS returnedAfter "
+             "FROM TSJYJL WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay) GROUP BY %1), "
+             "r AS (SELECT BarCode, SUM(CASE WHEN RKRQ <= :end THEN RKSL ELSE 0 END) AS addedIn, "
+             "SUM(CASE WHEN RKRQ > :end THEN RKSL ELSE 0 END) AS addedAfter "
+             "FROM TSRK WHERE STATE = 1 AND RKRQ >= :firstDay GROUP BY BarCode), "
+             "z AS (SELECT TSId, SUM(CASE WHEN ZXRQ <= :end THEN ZXSL ELSE 0 END) AS outIn, "
+             "SUM(CASE WHEN ZXRQ > :end THEN ZXSL ELSE 0 END) AS outAfter "
+             "FROM TSZX WHERE STATE = 1 AND ZXRQ >= :firstDay GROUP BY TSId), "
+             "f AS (SELECT a.Id, a.Code, a.BarCode, a.Name, a.ISBN, a.TypeCode, "
+             "'[' || o.Code || ']' || o.Name AS typeName, COALESCE(r.addedIn, 0) AS addedIn, "
+             "COALESCE(z.outIn, 0) AS outIn, COALESCE(l.lentIn, 0) AS lentIn, "
+             "COALESCE(l.lostIn, 0) AS lostIn, COALESCE(l.returnedIn, 0) AS returnedIn, "
+             "COALESCE(a.KCZL, 0) - COALESCE(r.addedAfter, 0) + COALESCE(z.outAfter, 0) "
+             "+ COALESCE(l.lostAfter, 0) AS closingStock, "
+             "COALESCE(a.JYSL, 0) - COALESCE(l.lentAfter, 0) + COALESCE(l.returnedAfter, 0) "
+             "+ COALESCE(l.lostAfter, 0) AS closingLoans "
+             "FROM TSDA a JOIN BookTypeDetail o ON o.LvCode = a.TypeCode "
+             "LEFT JOIN l ON l.id = a.Id LEFT JOIN r ON r.BarCode = a.BarCode "
+             "LEFT JOIN z ON z.TSId = a.Id WHERE a.TypeCode >= :low AND a.TypeCode < :high) "
+             "SELECT Id, Code, BarCode, Name, ISBN, typeName, "
+             "closingStock - addedIn + outIn + lostIn, closingLoans - lentIn + returnedIn + lostIn, "
+             "addedIn, lostIn, outIn, lentIn, returnedIn, closingStock, closingLoans "
+             "FROM f ORDER BY TypeCode, BarCode, Id")
+      .arg(loanItem);
+}
+
+// The plain statement read to its end, every row handed over and none looked at.
+Timing runPlain(const db::Database& database, const StatisticsPeriod& period, const QString& classKey) {
+  QElapsedTimer timer;
+  timer.start();
+  db::Transaction transaction(database);
+  if (database.isPostgres()) {
+    database.execute(QStringLiteral("SET LOCAL jit = off"));
+    database.execute(QStringLiteral("SET LOCAL work_mem = '128MB'"));
+  }
+  db::Query query(database, plainStatement(database));
+  query.bind(QStringLiteral(":start"), period.start)
+      .bind(QStringLiteral(":end"), period.end)
+      .bind(QStringLiteral(":firstDay"), period.firstDayRead())
+      .bind(QStringLiteral(":low"), classKey)
+      .bind(QStringLiteral(":high"), classKey + QLatin1Char('~'));
+  query.exec();
+  platform::RawResult result(query.raw());
+  Timing timing;
+  while (result.next())
+    if (++timing.rows == 1) timing.firstRows = timer.elapsed();
+  transaction.commit();
+  timing.whole = timer.elapsed();
+  return timing;
+}
+
+// From the moment `timer` started until the window's detail shows rows and until its read has
+// ended.
+Timing waitForDetail(const CompositeForm& window, const QElapsedTimer& timer) {
+  Timing timing;
+  const statistics::StatisticsRows& detail = window.detail();
+  const auto seen = [&] {
+    if (timing.firstRows < 0 && detail.rowCount() > 0) timing.firstRows = timer.elapsed();
+  };
+  const QMetaObject::Connection inserted = QObject::connect(&detail, &QAbstractItemModel::rowsInserted, seen);
+  const QMetaObject::Connection reset = QObject::connect(&detail, &QAbstractItemModel::modelReset, seen);
+  while (window.isReading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QObject::disconnect(inserted);
+  QObject::disconnect(reset);
+  timing.whole = timer.elapsed();
+  timing.rows = detail.rowCount();
+  return timing;
+}
+
+// Chooses a class in the tree as a click does; the time until the detail shows and is whole.
+Timing chooseClass(CompositeForm& window, const QString& code) {
+  QTreeWidget* tree = window.classTree();
+  QTreeWidgetItem* chosen = nullptr;
+  for (QTreeWidgetItemIterator item(tree); *item && !chosen; ++item)
+    if ((*item)->text(0).startsWith(QStringLiteral("[C%1]").arg(code.mid(2)))) chosen = *item;
+  if (!chosen) throw db::DbError(QStringLiteral("no class %1").arg(code));
+  QElapsedTimer timer;
+  timer.start();
+  tree->setCurrentItem(chosen);
+  return waitForDetail(window, timer);
+}
+
+void report(const QString& what, const Runs& window, const Runs& plain) {
+  const auto ratio = [](qint64 a, qint64 b) { return b > 0 ? double(a) / double(b) : 0.0; };
+  std::printf("  %-34s %8d rows  first rows shown %6lld ms (best %6lld)  whole %6lld ms (best %6lld)\n",
+              qPrintable(what), window.first.rows, static_cast<long long>(window.first.firstRows),
+              static_cast<long long>(window.best.firstRows), static_cast<long long>(window.first.whole),
+              static_cast<long long>(window.best.whole));
+  std::printf("  %-34s %8d rows  first row         %6lld ms (best %6lld)  whole %6lld ms (best %6lld)\n",
+              "  plain SQL, the same result", plain.first.rows, static_cast<long long>(plain.first.firstRows),
+              static_cast<long long>(plain.best.firstRows), static_cast<long long>(plain.first.whole),
+              static_cast<long long>(plain.best.whole));
+  std::printf("  %-34s whole / plain SQL whole: %.2f (best runs)   peak %.0f MiB\n", "",
+              ratio(window.best.whole, plain.best.whole), bench::ResidentSize::peakMiB());
+  if (window.first.shown > 0)
+    std::printf("  %-34s the window stood after %lld ms (best %lld)\n", "",
+                static_cast<long long>(window.first.shown), static_cast<long long>(window.best.shown));
+  std::fflush(stdout);
 }
 
 void run(const db::Database& database) {
-  db::Transaction rolledBack(database);
-  say(QStringLiteral("adding classes and documents (rolled back at the end)"));
-  addClassesAndDocuments(database);
+  QElapsedTimer setUp;
+  setUp.start();
+  if (bench::fileBooksInClasses(database)) say(QStringLiteral("classes added, books filed (not timed)"));
+  addDocuments(database);
+  say(QStringLiteral("set up in %1 ms (not timed)").arg(setUp.elapsed()));
+  // The window opens on the month before: February 2024.
+  platform::setWorkstationTodayForTesting(bench::libraryToday());
   const StatisticsPeriod month{QDate(2024, 2, 1), QDate(2024, 2, 29)};
-  const statistics::CompositeStatement statement(database, statistics::bookComposite());
-  CompositeTable table;
 
-  QList<statistics::ClassCount> counts;
-  measure(QStringLiteral("class counts (all locations)"), [&] {
-    counts = statistics::bookClassCounts(database, {});
-    return static_cast<int>(counts.size());
-  });
-  const QString oneClass = counts.value(0).classKey;
-  printPlans(database, statement.statementTexts({}, oneClass), month, oneClass);
-  measure(QStringLiteral("a month, one class (%1)").arg(oneClass), [&] {
-    statement.run(month, {}, oneClass, table);
-    return table.rowCount();
-  });
-  say(QStringLiteral("    footers: opening %1, additions %2, withdrawals %3, loans %4, returns %5, losses "
-                     "%6, closing %7")
-          .arg(table.total(CompositeTable::OpeningStock))
-          .arg(table.total(CompositeTable::Additions))
-          .arg(table.total(CompositeTable::Withdrawals))
-          .arg(table.total(CompositeTable::Loans))
-          .arg(table.total(CompositeTable::Returns))
-          .arg(table.total(CompositeTable::Losses))
-          .arg(table.total(CompositeTable::ClosingStock)));
-  printPlans(database, statement.statementTexts({}, {}), month, {});
-  measureEngine(database, statement.statementTexts({}, {}), month, {});
-  // What the engine takes before the rows come: the window shows its dialog meanwhile.
-  qint64 firstRows = 0;
-  measure(QStringLiteral("a month, every class"), [&] {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    firstRows = 0;
-    statement.run(month, {}, {}, table, [&](int rowsRead) {
-      if (rowsRead > 0 && firstRows == 0) firstRows = sinceStart.elapsed();
-      return true;
-    });
-    return table.rowCount();
-  });
-  say(QStringLiteral("    the first 5000 rows after %1 ms (last run)").arg(firstRows));
+  QElapsedTimer timer;
+  timer.start();
+  const QList<statistics::ClassCount> counts = statistics::bookClassCounts(database, {});
+  say(QStringLiteral("  class counts (all locations): %1 classes in %2 ms")
+          .arg(counts.size())
+          .arg(timer.elapsed()));
+
+  const statistics::CompositeStatement statement(database, statistics::bookComposite());
+  for (const QString& classKey : {QStringLiteral("00"), kMiddleClass}) {
+    say(QStringLiteral("  the plans of class %1").arg(classKey));
+    printPlans(database, statement.statementTexts({}, classKey), month, classKey);
+  }
+
+  shell::ProgramValues values;
+  values.database = database;
+  Runs root, middle, plainRoot, plainMiddle;
+  for (int run = 0; run < kRuns; ++run) {
+    bench::ResidentSize::resetPeak();
+    timer.restart();
+    // The window opens on the root.
+    auto window = std::make_unique<CompositeForm>(values, statistics::bookCompositeForm());
+    window->resize(1024, 768);
+    window->show();
+    const qint64 shown = timer.elapsed();
+    Timing opening = waitForDetail(*window, timer);
+    opening.shown = shown;
+    root.add(opening, run);
+    chooseClass(*window, kLeafClass);
+    middle.add(chooseClass(*window, kMiddleClass), run);
+    window.reset();
+    plainRoot.add(runPlain(database, month, QStringLiteral("00")), run);
+    plainMiddle.add(runPlain(database, month, kMiddleClass), run);
+  }
+  report(QStringLiteral("the root (every book)"), root, plainRoot);
+  report(QStringLiteral("a middle class (%1)").arg(kMiddleClass), middle, plainMiddle);
+  for (const platform::ShownPrompt& prompt : platform::Prompt::takeShown())
+    say(QStringLiteral("  shown: ") + prompt.text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
   if (bench::answerHelp(
           application.arguments(),
           QStringLiteral("bench_statistics [library options]   (give SQLite a copy of the library)")))
     return 0;
+  platform::Prompt::scriptAnswers({});  // a failure is printed, not shown
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   try {
     const db::Database database = bench::connectLibrary(options);

@@ -4,29 +4,35 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
 #include <optional>
 
 #include "platform/Clock.h"
+#include "platform/db/BackgroundWork.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPresentationModel.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/report/ReportWindows.h"
+#include "shell/BackgroundMdiArea.h"
 #include "shell/ProgramValues.h"
 #include "shell/TBookMainForm.h"
 #include "shell/WindowRegistry.h"
 #include "statistics/windows/CompositeForm.h"
 #include "support/GridUser.h"
-#include "support/StopClicker.h"
 #include "support/TestDatabase.h"
 
 using platform::Prompt;
@@ -123,12 +129,44 @@ void addKindRows() {
 
 // Many books of the class "0001", enough for SQLite to count for a good while.
 void addManyBooks(const db::Database& database, int count) {
-  db::Query books(database,
-                  QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeCode, KCZL, JYSL) "
-                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                 "WHERE i < ?) SELECT 'M' || i, 'M' || i, '名', '0001', 1, 0 FROM n"));
+  db::Query books(
+      database, QStringLiteral("INSERT INTO TSDA (Code, BarCode, Name, TypeCode, CFWZ, KCZL, JYSL) "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < ?) SELECT 'M' || i, 'M' || i, '名', '0001', '一楼', 1, 0 FROM n"));
   books.add(count).exec();
 }
+
+// The window has counted what it set out to count.
+void waitForCount(const CompositeForm& window) {
+  QTRY_VERIFY_WITH_TIMEOUT(!window.isReading(), 30000);
+}
+
+QPushButton* stopButton(const QWidget* window) {
+  return window->findChild<QPushButton*>(QStringLiteral("StopBtn"));
+}
+
+// Holds the first background read that has rows to show right after it handed them over, until
+// released: a read as long as a test needs, whatever the machine.
+class HeldRead {
+ public:
+  HeldRead() {
+    db::BackgroundWork::setProgressHookForTesting([this](int rowsRead) {
+      if (rowsRead > 0 && !held_.exchange(true)) release_.tryAcquire(1, 60000);
+    });
+  }
+  ~HeldRead() {
+    release();
+    db::BackgroundWork::setProgressHookForTesting({});
+  }
+  HeldRead(const HeldRead&) = delete;
+  HeldRead& operator=(const HeldRead&) = delete;
+
+  void release() { release_.release(); }
+
+ private:
+  std::atomic<bool> held_{false};
+  QSemaphore release_;
+};
 
 void clickCommand(QWidget* window, QAction* command) {
   for (auto* button : window->findChildren<QToolButton*>())
@@ -174,6 +212,7 @@ class TestCompositeWindows : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     clickCommand(&window, window.refreshCommand());
+    waitForCount(window);
     QCOMPARE(Prompt::takeShown().size(), 0);
 
     const statistics::StatisticsRows& detail = window.detail();
@@ -217,12 +256,14 @@ class TestCompositeWindows : public QObject {
     CompositeForm window(values, kind.form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 2);
 
     QTreeWidget* tree = window.classTree();
     QTreeWidgetItem* poetry = tree->topLevelItem(0)->child(0);
     QCOMPARE(poetry->text(0), QStringLiteral("[0101]诗歌 [种类:1] [数量:3]"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(poetry).center());
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 1);
     QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("P1"));
     platform::DataGrid* classes = window.classList();
@@ -241,6 +282,7 @@ class TestCompositeWindows : public QObject {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(literature).center());
     QCOMPARE(picture(poetry), Picture::Collapsed);
     QCOMPARE(picture(literature), Picture::Selected);
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 2);
 
     // The class list sorts by a title click (first click: descending) and stays on its class;
@@ -270,11 +312,13 @@ class TestCompositeWindows : public QObject {
     CompositeForm window(values, kind.form);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 2);
 
     testsupport::GridUser list(window.classList());
     QCOMPARE(window.classList()->cellText(1, 1), QStringLiteral("文学"));
     list.clickCell(1, QStringLiteral("Name"));
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 1);
     QCOMPARE(window.detail().value(0, QStringLiteral("BarCode")).toString(), QStringLiteral("W1"));
     QCOMPARE(Prompt::takeShown().size(), 0);
@@ -363,6 +407,7 @@ class TestCompositeWindows : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     report::setReportWindowHandlerForTesting([](QDialog&) { QFAIL("nothing prints with a bad date"); });
+    waitForCount(window);
     Prompt::takeShown();
 
     auto* start = window.findChild<QLineEdit*>(QStringLiteral("minDateEdit"));
@@ -374,10 +419,10 @@ class TestCompositeWindows : public QObject {
     QCOMPARE(window.detail().rowCount(), 1);  // the rows stay as they were
   }
 
-  // 查询 on a statement that takes long shows that the window is counting; 停止 clicked stops
-  // the statement in the engine and leaves the list empty, without a message. On PostgreSQL
-  // the statement waits for a lock another workstation holds: only the engine giving it up ends
-  // the wait.
+  // 查询 on a statement that takes long shows in the window that it is counting; 停止 clicked
+  // stops the statement in the engine and leaves the list empty, without a message. On
+  // PostgreSQL the statement waits for a lock another workstation holds: only the engine
+  // giving it up ends the wait.
   void stopWhileCounting_data() { testsupport::addEngineRows(); }
   void stopWhileCounting() {
     LIBRARY_TEST_DATABASE(fixture);
@@ -387,7 +432,9 @@ class TestCompositeWindows : public QObject {
     CompositeForm window(values, statistics::bookCompositeForm());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 1);
+    QVERIFY(!stopButton(&window)->isVisible());
 
     const db::Database otherWorkstation = fixture.openAnother();
     std::optional<db::Transaction> lock;
@@ -397,11 +444,14 @@ class TestCompositeWindows : public QObject {
     } else {
       addManyBooks(fixture.database(), 300000);
     }
-    const StopClicker stop(&window);
     retype(window.findChild<QLineEdit*>(QStringLiteral("MaxDateEdit")), QStringLiteral("2024-05-20"));
     clickCommand(&window, window.refreshCommand());
-    QVERIFY(stop.clicked());
-    QVERIFY(stop.shownText().startsWith(QStringLiteral("正在统计")));
+    QPushButton* stop = stopButton(&window);
+    QVERIFY(stop->isVisible());
+    QCOMPARE(stop->text(), QStringLiteral("停止"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    waitForCount(window);
+    QVERIFY(!stop->isVisible());
     QCOMPARE(window.detail().rowCount(), 0);
     QCOMPARE(Prompt::takeShown().size(), 0);
     // 打印 would still name the period of the figures last counted in full.
@@ -410,7 +460,75 @@ class TestCompositeWindows : public QObject {
     if (!lock) return;
     lock.reset();
     clickCommand(&window, window.refreshCommand());
+    waitForCount(window);
     QCOMPARE(window.detail().rowCount(), 1);
+  }
+
+  // On a library whose root class holds every book the window stands at once and fills its
+  // detail while it is read, in the window: no dialog keeps the operator away, the class tree
+  // and the tabs answer, another window comes forward, and the window's own 停止 ends the read,
+  // leaving no part of the rows for the whole.
+  void detailReadInTheWindow_data() { testsupport::addEngineRows(); }
+  void detailReadInTheWindow() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    const QString detail =
+        QStringLiteral("INSERT INTO BookTypeDetail (LvCode, ParentLvCode, Code, Name) VALUES (?, ?, ?, ?)");
+    execute(database, detail,
+            {QStringLiteral("00"), QVariant(QMetaType(QMetaType::QString)), QStringLiteral("00"),
+             QStringLiteral("全部")});
+    execute(database, detail,
+            {QStringLiteral("0001"), QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("文学")});
+    // More books than the read hands over at first.
+    constexpr int kBooks = 12000;
+    addManyBooks(database, kBooks);
+    HeldRead held;
+
+    shell::ProgramValues values;
+    shell::TBookMainForm main(values, database, shell::Edition::Standalone, QString());
+    CompositeForm::registerWith(main);
+    main.loadStartValues();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.runEntry(QStringLiteral("M_QKZHTJ"));
+    auto* other = qobject_cast<CompositeForm*>(main.windows().openChild(QStringLiteral("M_QKZHTJ")));
+    QVERIFY(other);
+    waitForCount(*other);
+    main.runEntry(QStringLiteral("M_TSZHQKTJ"));
+    auto* window = qobject_cast<CompositeForm*>(main.windows().openChild(QStringLiteral("M_TSZHQKTJ")));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // The first rows show while the rest is still to be read.
+    QTRY_VERIFY_WITH_TIMEOUT(window->detail().rowCount() > 0, 30000);
+    QVERIFY(window->isReading());
+    QVERIFY(window->detail().rowCount() < kBooks);
+    QPushButton* stop = stopButton(window);
+    QVERIFY(stop->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QTreeWidget* tree = window->classTree();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QCOMPARE(tree->currentItem(), root);
+    QTest::keyClick(tree, Qt::Key_Left);
+    QVERIFY(!root->isExpanded());
+    QTest::keyClick(tree, Qt::Key_Right);
+    QVERIFY(root->isExpanded());
+    auto* tabs = window->findChild<QTabWidget*>();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    QCOMPARE(tabs->currentWidget(), window->classList());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    QCOMPARE(tabs->currentWidget(), window->detailGrid());
+    main.runEntry(QStringLiteral("M_QKZHTJ"));
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), other);
+    QVERIFY(window->isReading());
+
+    main.runEntry(QStringLiteral("M_TSZHQKTJ"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    held.release();
+    waitForCount(*window);
+    QVERIFY(!stop->isVisible());
+    QCOMPARE(window->detail().rowCount(), 0);
+    QCOMPARE(Prompt::takeShown().size(), 0);
   }
 
   // 设计 checks no date: the designer opens on the window's template whatever the boxes hold.

@@ -114,6 +114,44 @@ class TestStatisticsRows : public QObject {
     QCOMPARE(rows.currentRow(), -1);
   }
 
+  // Rows read later join those shown, each value as it was read (texts of one byte or of two a
+  // character, whole numbers, nulls): in order, or in the sort and filter in force. The list
+  // stands on the first row once there is one, then stays on its row.
+  void rowsAppendedWhileRead() {
+    using platform::FieldKind;
+    const QList<RowSet::Field> fields{{QStringLiteral("Name"), FieldKind::Text},
+                                      {QStringLiteral("Copies"), FieldKind::Integer}};
+    const auto batch = [&fields](const QList<QVariantList>& values) {
+      RowSet rows(fields);
+      for (const QVariantList& row : values) rows.append(row);
+      return rows;
+    };
+    StatisticsRows rows;
+    rows.show(RowSet(fields));
+    QCOMPARE(rows.currentRow(), -1);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    rows.append(batch({{QStringLiteral("café"), 1}, {QStringLiteral("B2"), QVariant()}}));
+    QCOMPARE(rows.currentRow(), 0);
+    rows.setCurrentRow(1);
+    rows.append(batch({{QStringLiteral("A1"), 3}, {QStringLiteral("王五"), 4}, {QVariant(), 5}}));
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(names(rows), (QStringList{"café", "B2", "A1", "王五", ""}));
+    QCOMPARE(rows.currentRow(), 1);
+    QVERIFY(rows.value(1, QStringLiteral("Copies")).isNull());
+    QCOMPARE(rows.value(3, QStringLiteral("Copies")).toInt(), 4);
+    QVERIFY(rows.value(4, QStringLiteral("Name")).isNull());
+
+    const int nameColumn = rows.columnOf(QStringLiteral("Name"));
+    rows.setSortKeys({{nameColumn, Qt::AscendingOrder}});
+    rows.setColumnFilters({{rows.columnOf(QStringLiteral("Copies")), QStringLiteral("")}});
+    rows.append(batch({{QStringLiteral("阿大"), 6}}));
+    QCOMPARE(names(rows), (QStringList{"", "阿大", "王五", "A1", "B2", "café"}));
+    QCOMPARE(rows.value(rows.currentRow(), nameColumn).toString(), QStringLiteral("B2"));
+    rows.setColumnFilters({{nameColumn, QStringLiteral("a")}});
+    rows.append(batch({{QStringLiteral("Ca"), 7}, {QStringLiteral("D"), 8}}));
+    QCOMPARE(names(rows), (QStringList{"A1", "Ca", "café"}));
+  }
+
   // Chinese text sorts in pinyin order before Latin letters, letter case aside, nulls first, as
   // every other list of the program sorts it (a batch table over the same rows), not by code
   // point.

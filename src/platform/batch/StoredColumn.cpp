@@ -1,7 +1,9 @@
 #include "platform/batch/StoredColumn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "platform/batch/FieldValue.h"
 #include "platform/batch/RawResult.h"
@@ -193,6 +195,32 @@ void StoredColumn::appendRead(const RawResult& result, int column) {
       break;
   }
   appendLoaded(result.value(column));
+}
+
+void StoredColumn::appendCopy(const StoredColumn& other, size_t slot) {
+  if (other.isNull(slot)) return appendNull();
+  if (other.kind_ == kind_) {
+    switch (kind_) {
+      case FieldKind::Integer:
+      case FieldKind::Date:
+      case FieldKind::DateTime:
+        return appendInteger(other.integer(slot));
+      case FieldKind::Real:
+        return appendReal(other.real(slot));
+      case FieldKind::Text:
+        return other.visitText(slot, [this](auto text) {
+          if constexpr (std::is_same_v<decltype(text), QStringView>)
+            appendText(text);
+          else if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+            appendUtf8(QByteArrayView(text.data(), text.size()));  // ASCII is UTF-8 as it stands
+          else
+            appendText(text.toString());
+        });
+      case FieldKind::Blob:
+        break;
+    }
+  }
+  appendLoaded(other.value(slot));
 }
 
 void StoredColumn::reserve(size_t rows) {

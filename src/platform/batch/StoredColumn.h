@@ -57,6 +57,8 @@ class StoredColumn {
   // A value worked out by the reader, of this column's kind: a whole number, a text.
   void appendInteger(qint64 number);
   void appendText(QStringView text);
+  // The value of `slot` in `other`, held as `other` holds it where the kinds agree.
+  void appendCopy(const StoredColumn& other, size_t slot);
 
   void reserve(size_t rows);
   // Gives back what growing reserved beyond the rows.

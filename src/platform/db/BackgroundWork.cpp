@@ -24,7 +24,16 @@ class Attachment {
   StatementCanceller& canceller_;
 };
 
+std::function<void(int)>& progressHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
 }  // namespace
+
+void BackgroundWork::setProgressHookForTesting(std::function<void(int done)> hook) {
+  progressHook() = std::move(hook);
+}
 
 BackgroundWork::BackgroundWork(const Database& database, Work work, QObject* parent)
     : QObject(parent), open_(database.opener()), work_(std::move(work)) {}
@@ -56,6 +65,7 @@ bool BackgroundWork::isFinished() const {
 bool BackgroundWork::keepGoing(int done) {
   progress_.store(done);
   emit progressed(done);
+  if (const std::function<void(int)>& hook = progressHook()) hook(done);
   return !canceller_.cancelled();
 }
 

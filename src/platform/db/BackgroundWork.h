@@ -51,6 +51,10 @@ class BackgroundWork : public QObject {
   // How far the work has come so far, for a progress display.
   int progress() const { return progress_.load(); }
 
+  // Called in the worker thread each time a work tells how far it has come, before it hears
+  // whether to go on: a test holds a work there. Set it while no work runs; empty: none.
+  static void setProgressHookForTesting(std::function<void(int done)> hook);
+
  signals:
   // From the worker thread, whenever the work tells how far it has come.
   void progressed(int done);

@@ -23,8 +23,9 @@ struct InAndAfter {
   qint64 after = 0;
 };
 
+// Of every item lent or given back since the period's first day: small numbers.
 struct LoanCounts {
-  qint64 lentIn = 0, lentAfter = 0, lostIn = 0, lostAfter = 0, returnedIn = 0, returnedAfter = 0;
+  qint32 lentIn = 0, lentAfter = 0, lostIn = 0, lostAfter = 0, returnedIn = 0, returnedAfter = 0;
 };
 
 // Sums a row source of (itemKey, day, quantity) per item, in the period and after it.
@@ -150,9 +151,11 @@ QString CompositeStatement::itemsText(const LocationChoice& location, const QStr
 // What each loan that moved from the period's first day on did in the period and after it,
 // loan by loan: the program sums them per item, which SQLite does faster than its grouping.
 // A loss closes a loan as a return does, so it counts in the loan figures as well as in the
-// stock. A class or a location reads only its own items' loans.
-QString CompositeStatement::loanCountsText(const LocationChoice& location, const QString& classKey) const {
-  const QString where = itemConditions(location, classKey);
+// stock. The loans of every item are read, walking the period's loans through the date
+// indexes; an item outside the class or location is never looked up. Narrowed to the items of
+// a class in SQL, SQLite looks the loans up through the item index once per item, or builds
+// the list of a large class first: many times slower than the period's loans are read.
+QString CompositeStatement::loanCountsText() const {
   return QStringLiteral(
              "SELECT CAST(%2 AS INTEGER), "
              "CASE WHEN JYRQ >= :start AND JYRQ <= :end THEN 1 ELSE 0 END, "
@@ -161,19 +164,16 @@ QString CompositeStatement::loanCountsText(const LocationChoice& location, const
              "CASE WHEN STATE = 3 AND GHRQ > :end THEN 1 ELSE 0 END, "
              "CASE WHEN STATE IN (2, 4) AND GHRQ >= :start AND GHRQ <= :end THEN 1 ELSE 0 END, "
              "CASE WHEN STATE IN (2, 4) AND GHRQ > :end THEN 1 ELSE 0 END "
-             "FROM %1 WHERE (JYRQ >= :firstDay OR GHRQ >= :firstDay)%3")
-      .arg(kind_.loanTable, kind_.loanItemColumn,
-           where.isEmpty() ? QString()
-                           : QStringLiteral(" AND %1 IN (SELECT a.Id FROM %2 a%3)")
-                                 .arg(kind_.loanItemColumn, kind_.itemTable, where));
+             "FROM %1 WHERE JYRQ >= :firstDay OR GHRQ >= :firstDay")
+      .arg(kind_.loanTable, kind_.loanItemColumn);
 }
 
 QStringList CompositeStatement::statementTexts(const LocationChoice& location,
                                                const QString& classKey) const {
   QStringList texts;
   if (!kind_.classTexts.isEmpty()) texts.append(kind_.classTexts);
-  texts << movementSums(kind_.additions) << movementSums(kind_.withdrawals)
-        << loanCountsText(location, classKey) << itemsText(location, classKey);
+  texts << movementSums(kind_.additions) << movementSums(kind_.withdrawals) << loanCountsText()
+        << itemsText(location, classKey);
   return texts;
 }
 
@@ -192,8 +192,7 @@ bool CompositeStatement::run(const StatisticsPeriod& period, const LocationChoic
   }
 }
 
-void CompositeStatement::readSums(const StatisticsPeriod& period, const LocationChoice& location,
-                                  const QString& classKey, Sums& sums) const {
+void CompositeStatement::readSums(const StatisticsPeriod& period, Sums& sums) const {
   const auto bindPeriod = [&period](db::Query& query) {
     query.bind(QStringLiteral(":end"), period.end).bind(QStringLiteral(":firstDay"), period.firstDayRead());
   };
@@ -211,10 +210,9 @@ void CompositeStatement::readSums(const StatisticsPeriod& period, const Location
         sums.additions.insert(barCode, moved);
     }
   }
-  db::Query loans(database_, loanCountsText(location, classKey));
+  db::Query loans(database_, loanCountsText());
   bindPeriod(loans);
   loans.bind(QStringLiteral(":start"), period.start);
-  bindItemConditions(loans, location, classKey);
   loans.exec();
   platform::RawResult rows(loans.raw());
   while (rows.next()) {
@@ -242,9 +240,12 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
       if (cellText(rows, 0, text, false)) classTexts.insert(text, rows.value(1).toString());
   }
   Sums sums;
-  readSums(period, location, classKey, sums);
+  readSums(period, sums);
 
-  // The items come as the engine finds them, not once it has them all.
+  // The items come as the engine finds them, not once it has them all. PostgreSQL would rather
+  // sort a large class whole than walk the class index, and then shows nothing before the last
+  // item is sorted; the setting ends with the snapshot's transaction.
+  if (database_.isPostgres()) database_.execute(QStringLiteral("SET LOCAL enable_sort = off"));
   db::Query items(database_, itemsText(location, classKey));
   bindItemConditions(items, location, classKey);
   items.exec();
@@ -253,6 +254,7 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
   const bool classByLevelCode = !kind_.classTexts.isEmpty();
   const CompositeTable::ReadCells cells{kId, 1, 2, 3, 4, 5, 6, classByLevelCode ? -1 : int(kClass)};
   platform::RawResult rows(items.raw());
+  int rowsRead = 0;
   while (rows.next()) {
     QString classText;
     if (classByLevelCode) {
@@ -275,10 +277,11 @@ bool CompositeStatement::read(const StatisticsPeriod& period, const LocationChoi
                      {closingStock - added.in + withdrawn.in + loans.lostIn,
                       closingLoans - loans.lentIn + loans.returnedIn + loans.lostIn, added.in, loans.lostIn,
                       withdrawn.in, loans.lentIn, loans.returnedIn, closingStock, closingLoans});
-    if (progress && table.rowCount() % kProgressEvery == 0) {
+    // The window may take the rows read so far out of the table meanwhile.
+    if (progress && ++rowsRead % kProgressEvery == 0) {
       // The engine's lock is not held while the window hears of it.
       rows.pause();
-      const bool goOn = progress(table.rowCount());
+      const bool goOn = progress(rowsRead);
       rows.resume();
       if (!goOn) {
         table.clear();

@@ -27,7 +27,8 @@ namespace statistics {
 class CompositeStatement {
  public:
   // Hears how many rows have been read so far (0 right before the statement starts); returning
-  // false stops the reading.
+  // false stops the reading. It may take the rows read so far out of the table
+  // (CompositeTable::takeRowsSoFar) to show them while the rest is read.
   using Progress = std::function<bool(int rowsRead)>;
 
   CompositeStatement(const db::Database& database, const CompositeKind& kind);
@@ -46,11 +47,10 @@ class CompositeStatement {
   struct Sums;
   bool read(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
             CompositeTable& table, const Progress& progress) const;
-  void readSums(const StatisticsPeriod& period, const LocationChoice& location, const QString& classKey,
-                Sums& sums) const;
+  void readSums(const StatisticsPeriod& period, Sums& sums) const;
   QString itemConditions(const LocationChoice& location, const QString& classKey) const;
   QString itemsText(const LocationChoice& location, const QString& classKey) const;
-  QString loanCountsText(const LocationChoice& location, const QString& classKey) const;
+  QString loanCountsText() const;
   void bindItemConditions(db::Query& query, const LocationChoice& location, const QString& classKey) const;
 
   db::Database database_;

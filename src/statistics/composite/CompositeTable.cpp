@@ -1,5 +1,7 @@
 #include "statistics/composite/CompositeTable.h"
 
+#include <utility>
+
 #include "platform/batch/RawResult.h"
 
 namespace statistics {
@@ -81,6 +83,12 @@ RowSet CompositeTable::takeRows() {
   RowSet taken = std::move(rows_);
   rows_ = RowSet();
   totals_ = {};
+  return taken;
+}
+
+RowSet CompositeTable::takeRowsSoFar() {
+  RowSet taken = rows_.firstRows(0);
+  std::swap(taken, rows_);
   return taken;
 }
 

@@ -67,6 +67,9 @@ class CompositeTable {
                   const std::array<qint64, FigureCount>& figures);
   // The rows, for a list to show; the table is left without any.
   RowSet takeRows();
+  // The rows appended since the last call, for a list filling while they are read; the table
+  // goes on with the same fields and its totals.
+  RowSet takeRowsSoFar();
 
  private:
   RowSet rows_;

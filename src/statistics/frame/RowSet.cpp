@@ -45,6 +45,13 @@ void RowSet::append(const QVariantList& values) {
     columns_.set(slot, column, values[column]);
 }
 
+void RowSet::appendRows(const RowSet& more) {
+  for (int row = 0; row < more.rowCount(); ++row)
+    columns_.appendSlot([&more, row](platform::StoredColumn& values, int column) {
+      values.appendCopy(more.columns_.values(column), size_t(row));
+    });
+}
+
 bool RowSet::read(db::Query& query, RowSet& into, const Progress& progress) {
   into = RowSet();
   const QSqlRecord record = query.raw().record();

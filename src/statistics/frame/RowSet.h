@@ -54,6 +54,8 @@ class RowSet {
   void append(const QVariantList& values);
   // A row put together while it is read: `fill` appends one value to each field in turn.
   void appendFilled(const platform::ColumnStore::SlotFill& fill) { columns_.appendSlot(fill); }
+  // The rows of `more`, a set of the same fields read later, after these.
+  void appendRows(const RowSet& more);
   // Every row goes; the fields stay.
   void clearRows() { columns_.clearValues(); }
 

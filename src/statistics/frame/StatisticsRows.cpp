@@ -35,6 +35,24 @@ void StatisticsRows::show(RowSet&& rows) {
       false);
 }
 
+void StatisticsRows::append(RowSet&& more) {
+  if (more.rowCount() == 0) return;
+  const auto take = [&] {
+    if (rows_.rowCount() == 0)
+      rows_ = std::move(more);
+    else
+      rows_.appendRows(more);
+  };
+  if (!arrangement_.sortKeys().isEmpty() || !arrangement_.columnFilters().isEmpty()) return reset(take, true);
+  const int firstSlot = rows_.rowCount();
+  beginInsertRows({}, rowCount(), rowCount() + more.rowCount() - 1);
+  take();
+  unchanged_.reset(size_t(rows_.rowCount()));
+  for (int slot = firstSlot; slot < rows_.rowCount(); ++slot) arrangement_.appendRow(slot);
+  endInsertRows();
+  if (current_ < 0) setCurrentRow(0);
+}
+
 void StatisticsRows::clear() {
   reset(
       [&] {

@@ -30,6 +30,9 @@ class StatisticsRows : public platform::DataSetModel {
   // Shows `rows`, which the model takes over, standing on the first; sort keys and filters
   // stay in force.
   void show(RowSet&& rows);
+  // Rows of the same fields read after those shown, shown after them in the sort and filters
+  // in force: a list filling while it is read. The list stays on its row.
+  void append(RowSet&& more);
   void clear();
   // The row the list stands on; -1 for none. Detail lists and field panels follow it.
   int currentRow() const override { return current_; }

@@ -1,5 +1,6 @@
 #include "statistics/windows/CompositeForm.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -8,6 +9,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "platform/WaitCursor.h"
 #include "platform/db/DbError.h"
@@ -20,6 +22,8 @@
 namespace statistics {
 
 namespace {
+
+constexpr qint64 kBatchMilliseconds = 1000;
 
 QList<CompositeColumn> detailColumns(const QList<CompositeColumn>& leading,
                                      const QString& openingStockTitle) {
@@ -290,19 +294,43 @@ QString CompositeForm::chosenClassKey() const {
 void CompositeForm::runDetail() {
   const std::optional<StatisticsPeriod> period = readPeriod(StatisticsPeriod::Purpose::Query);
   if (!period) return;
-  CompositeTable table(kind_.columns);
-  const bool complete = readInBackground(
-      [&table, &kind = kind_.statement, period = *period, place = location(), classKey = chosenClassKey()](
-          const db::Database& connection, const db::BackgroundWork::Progress& progress) {
-        return CompositeStatement(connection, kind).run(period, place, classKey, table, progress);
+  // The rows of another class or period go at once; the new ones show as they are read.
+  detail_.show(CompositeTable(kind_.columns).takeRows());
+  startReading(
+      [&kind = kind_, period = *period, place = location(), classKey = chosenClassKey(), this](
+          const db::Database& connection, const db::BackgroundWork::Progress& progress,
+          const HandOver& handOver) {
+        CompositeTable table(kind.columns);
+        const auto handOverRows = [this, &table, &handOver] {
+          handOver([this, rows = std::make_shared<RowSet>(table.takeRowsSoFar())] {
+            detail_.append(std::move(*rows));
+          });
+        };
+        int shown = 0;
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        const bool complete = CompositeStatement(connection, kind.statement)
+                                  .run(period, place, classKey, table, [&](int rowsRead) {
+                                    // Each batch as large as the rows shown, or a moment's: the
+                                    // list and its footers are worked over a few times only.
+                                    if (rowsRead > 0 && (table.rowCount() >= shown ||
+                                                         sinceShown.hasExpired(kBatchMilliseconds))) {
+                                      shown += table.rowCount();
+                                      handOverRows();
+                                      sinceShown.start();
+                                    }
+                                    return progress(rowsRead);
+                                  });
+        if (complete) handOverRows();
+        return complete;
+      },
+      [this, period = *period](db::BackgroundWork::Outcome outcome) {
+        if (outcome == db::BackgroundWork::Outcome::Complete)
+          rememberRun(period);
+        else
+          // Never part of the rows shown as the whole.
+          detail_.clear();
       });
-  if (!complete) {
-    // Never part of the rows shown as the whole.
-    detail_.clear();
-    return;
-  }
-  detail_.show(table.takeRows());
-  rememberRun(*period);
 }
 
 }  // namespace statistics

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -31,6 +33,8 @@ using Role = StatisticsCommand::Role;
 QString dayText(const QDate& day) {
   return day.toString(QStringLiteral("yyyy年MM月dd日"));
 }
+
+constexpr int kReadingRefreshMilliseconds = 200;
 
 }  // namespace
 
@@ -92,6 +96,12 @@ StatisticsWindow::StatisticsWindow(const shell::ProgramValues& values, Statistic
   if (QWidget* dates = buildDateRow()) layout->addWidget(dates);
   body_ = new QVBoxLayout;
   layout->addLayout(body_, 1);
+  layout->addWidget(buildReadingBar());
+}
+
+StatisticsWindow::~StatisticsWindow() {
+  // The read may still hand rows over; nothing of the window may be gone before it ends.
+  stopReading();
 }
 
 QColor StatisticsWindow::rowColour(int row) {
@@ -255,6 +265,89 @@ bool StatisticsWindow::readInBackground(const db::BackgroundWork::Work& read) {
   if (background.outcome() == db::BackgroundWork::Outcome::Failed)
     platform::Prompt::message(background.failure(), this);
   return background.outcome() == db::BackgroundWork::Outcome::Complete;
+}
+
+QWidget* StatisticsWindow::buildReadingBar() {
+  readingBar_ = new QWidget(this);
+  readingBar_->setObjectName(QStringLiteral("ReadingBar"));
+  auto* layout = new QHBoxLayout(readingBar_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  readingText_ = new QLabel(readingBar_);
+  stopButton_ = new QPushButton(QStringLiteral("停止"), readingBar_);
+  stopButton_->setObjectName(QStringLiteral("StopBtn"));
+  layout->addWidget(readingText_);
+  layout->addWidget(stopButton_);
+  layout->addStretch(1);
+  readingBar_->hide();
+  connect(stopButton_, &QPushButton::clicked, this, [this] {
+    if (!reading_) return;
+    stopButton_->setEnabled(false);
+    reading_->stop();
+  });
+  readingRefresh_ = new QTimer(this);
+  readingRefresh_->setInterval(kReadingRefreshMilliseconds);
+  connect(readingRefresh_, &QTimer::timeout, this, [this] {
+    if (const int rowsRead = reading_ ? reading_->progress() : 0; rowsRead > 0)
+      readingText_->setText(QStringLiteral("正在统计，已读 %1 行……").arg(rowsRead));
+  });
+  return readingBar_;
+}
+
+void StatisticsWindow::startReading(const WindowRead& read, ReadEnded ended) {
+  stopReading();
+  const int run = ++readingRun_;
+  HandOver handOver = [this, run](std::function<void()> show) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, show = std::move(show)] {
+          if (run == readingRun_) show();
+        },
+        Qt::QueuedConnection);
+  };
+  reading_ = std::make_unique<db::BackgroundWork>(
+      database_, [read, handOver = std::move(handOver)](const db::Database& connection,
+                                                        const db::BackgroundWork::Progress& progress) {
+        return read(connection, progress, handOver);
+      });
+  readingEnded_ = std::move(ended);
+  connect(reading_.get(), &db::BackgroundWork::finished, this, &StatisticsWindow::readingFinished);
+  readingText_->setText(QStringLiteral("正在统计……"));
+  stopButton_->setEnabled(true);
+  showReading(true);
+  reading_->start();
+}
+
+void StatisticsWindow::stopReading() {
+  if (reading_) {
+    disconnect(reading_.get(), nullptr, this, nullptr);
+    // Waits for the engine to give the statement up, which it does at once.
+    reading_.reset();
+  }
+  readingEnded_ = {};
+  showReading(false);
+}
+
+void StatisticsWindow::showReading(bool reading) {
+  readingBar_->setVisible(reading);
+  if (reading)
+    readingRefresh_->start();
+  else
+    readingRefresh_->stop();
+  // The rows shown while reading are not yet those of a run.
+  for (const Role role : {Role::Print, Role::Export})
+    if (QAction* action = command(role)) action->setEnabled(!reading);
+}
+
+void StatisticsWindow::readingFinished() {
+  const db::BackgroundWork::Outcome outcome = reading_->outcome();
+  const QString failure = reading_->failure();
+  const ReadEnded ended = std::move(readingEnded_);
+  readingEnded_ = {};
+  // Not deleted while it tells of its end.
+  reading_.release()->deleteLater();
+  showReading(false);
+  if (outcome == db::BackgroundWork::Outcome::Failed) platform::Prompt::message(failure, this);
+  if (ended) ended(outcome);
 }
 
 void StatisticsWindow::print() {

@@ -3,6 +3,8 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/db/BackgroundWork.h"
@@ -14,7 +16,10 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace platform {
@@ -95,6 +100,7 @@ class StatisticsWindow : public shell::ChildWindow {
 
  public:
   StatisticsWindow(const shell::ProgramValues& values, StatisticsWindowLook look, QWidget* parent = nullptr);
+  ~StatisticsWindow() override;
 
   // The command of a role; null when the window has none.
   QAction* command(StatisticsCommand::Role role) const;
@@ -108,6 +114,9 @@ class StatisticsWindow : public shell::ChildWindow {
 
   // Cream and white rows in turn, the first white.
   static QColor rowColour(int row);
+
+  // Whether a read started with startReading() is still under way.
+  bool isReading() const { return bool(reading_); }
 
  protected:
   // Runs the window's statements for the toolbar's dates and location (查询).
@@ -132,6 +141,20 @@ class StatisticsWindow : public shell::ChildWindow {
   // it read to its end. A failure is shown with the engine's message.
   bool readInBackground(const db::BackgroundWork::Work& read);
 
+  // Hands something a read in the background produced to the window: `show` runs on the
+  // window's thread soon after, unless another read has started meanwhile.
+  using HandOver = std::function<void(std::function<void()> show)>;
+  using WindowRead =
+      std::function<bool(const db::Database& connection, const db::BackgroundWork::Progress& progress,
+                         const HandOver& handOver)>;
+  using ReadEnded = std::function<void(db::BackgroundWork::Outcome outcome)>;
+  // Starts `read` on a connection of its own and returns at once: the window and the program
+  // stay open to the operator while a bar in the window says it is counting, with the rows read
+  // so far, and its 停止 stops the read. 打印 and 导出 wait for the end. A read started while
+  // another runs stops that one, whose `ended` is then never called. `ended` hears how the read
+  // ended, after a failure was shown with the engine's message.
+  void startReading(const WindowRead& read, ReadEnded ended);
+
  private:
   QWidget* buildToolBar();
   QWidget* buildDateRow();
@@ -143,6 +166,10 @@ class StatisticsWindow : public shell::ChildWindow {
   void findInList();
   void setListColumns();
   void runTemplate(bool preview);
+  QWidget* buildReadingBar();
+  void stopReading();
+  void showReading(bool reading);
+  void readingFinished();
 
   db::Database database_;
   const shell::ProgramValues& values_;
@@ -154,6 +181,13 @@ class StatisticsWindow : public shell::ChildWindow {
   QVBoxLayout* body_ = nullptr;
   QString printedPeriodText_;
   std::optional<StatisticsPeriod> lastRun_;
+  QWidget* readingBar_ = nullptr;
+  QLabel* readingText_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QTimer* readingRefresh_ = nullptr;
+  ReadEnded readingEnded_;
+  int readingRun_ = 0;  // counts the reads started: a hand-over of an earlier one is dropped
+  std::unique_ptr<db::BackgroundWork> reading_;
 };
 
 }  // namespace statistics
