@@ -319,17 +319,16 @@ bool DocumentWindow::saveRows() {
 }
 
 void DocumentWindow::readListAgain() {
-  try {
-    documents_.readAgain();
-  } catch (const db::DbError& error) {
-    Prompt::message(error.text(), this);
-  }
-  if (mode_ == Mode::Editing) UpdateEditState();
+  readWith(&DocumentList::readAgain);
 }
 
 void DocumentWindow::readChangedAgain() {
+  readWith(&DocumentList::readChangedAgain);
+}
+
+void DocumentWindow::readWith(void (DocumentList::*read)()) {
   try {
-    documents_.readChangedAgain();
+    (documents_.*read)();
   } catch (const db::DbError& error) {
     Prompt::message(error.text(), this);
   }

@@ -132,6 +132,8 @@ class DocumentWindow : public shell::ChildWindow, public PostingQuestions {
   void readListAgain();
   // After a document found changed elsewhere: those documents as stored, the rest pending.
   void readChangedAgain();
+  // Runs one of the two, a failure said, and shows the current document as read.
+  void readWith(void (DocumentList::*read)());
 
   const shell::ProgramValues& values_;
   Mode mode_;

@@ -202,6 +202,8 @@ class TestStatisticsExport : public QObject {
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     auto* composite = qobject_cast<statistics::CompositeForm*>(window);
+    // The composite windows count in the background; they print once the count is whole.
+    if (composite) QTRY_VERIFY_WITH_TIMEOUT(!composite->isReading(), 30000);
     platform::DataGrid* grid =
         composite ? composite->detailGrid() : qobject_cast<statistics::StatisticsForm*>(window)->list();
     QVERIFY(grid);
