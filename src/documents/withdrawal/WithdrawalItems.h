@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 #include <memory>
 #include <vector>
 
@@ -34,12 +35,19 @@ class WithdrawalItems {
 
  private:
   WithdrawalKind kind_;
-  struct Item {
-    qlonglong id;
-    QVariantList values;
+  // A cell's text lies in text_; a cell the engine holds other than as text (or null) is kept
+  // in others_ by its index. A million rows would otherwise cost a list and three strings each.
+  struct Cell {
+    qsizetype start = 0;
+    qint32 length = kNull;
   };
+  static constexpr qint32 kNull = -1;
+  static constexpr qint32 kOther = -2;
   QStringList columns_;
-  std::vector<Item> items_;  // in id order
+  std::vector<qlonglong> ids_;  // in id order
+  std::vector<Cell> cells_;     // row by row, columns_.size() to a row
+  QByteArray text_;
+  QHash<qsizetype, QVariant> others_;
   bool read_ = false;
 };
 
