@@ -33,6 +33,14 @@ qint64 peakBytes() {
   return qint64(usage.ru_maxrss) * 1024;
 }
 
+// The address sanitizer keeps up to 256 MiB of freed memory aside before reusing it, so each
+// row's key read and let go still counts there; a copy of every key would take far more.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kFreedKeptAside = qint64(256) << 20;
+#else
+constexpr qint64 kFreedKeptAside = 0;
+#endif
+
 }  // namespace
 
 class TestSheetCheck : public QObject {
@@ -122,7 +130,8 @@ class TestSheetCheck : public QObject {
     RecordedProgress progress;
     const archivetools::SheetCheckResult result =
         SheetCheck(*ImportKind::forTable(QStringLiteral("Readers")), ColumnMap()).run(sheet, &progress);
-    QVERIFY2(peakBytes() - peakBefore < qint64(128) << 20, qPrintable(QString::number(peakBytes() >> 20)));
+    QVERIFY2(peakBytes() - peakBefore < (qint64(128) << 20) + kFreedKeptAside,
+             qPrintable(QString::number(peakBytes() >> 20)));
     QCOMPARE(result.message, QStringLiteral("第%1行，第1列效验失败！编号重复！").arg(rows + 1));
   }
 
