@@ -78,17 +78,19 @@ std::optional<QString> ArchivePosting::questionBeforePosting(const DocumentList&
 QList<PostingStatement> ArchivePosting::lockInIdOrder(const DocumentList& list, int row) const {
   // SQLite's write lock is the whole file's, taken at the transaction's start.
   if (!list.database().isPostgres()) return {};
-  QString condition = QStringLiteral("BarCode=?");
+  // Each set of rows found through its own index: joined by OR, the server scans the table.
+  QString rows = QStringLiteral("SELECT Id FROM %1 WHERE BarCode=?").arg(kind_.archiveTable);
   QVariantList values{list.value(row, barcodeColumn)};
   if (kind_.otherArchiveRows) {
     const ArchiveRows others = kind_.otherArchiveRows(list, row);
-    condition += QStringLiteral(" OR (%1)").arg(others.condition);
+    rows += QStringLiteral(" UNION ALL SELECT Id FROM %1 WHERE %2").arg(kind_.archiveTable, others.condition);
     values.append(others.values);
   }
   // count(*) reads every row the lock takes; the locks go in the sorted order.
-  return {{QStringLiteral("SELECT count(*) FROM (SELECT Id FROM %1 WHERE %2 ORDER BY Id FOR UPDATE) AS l")
-               .arg(kind_.archiveTable, condition),
-           values, false}};
+  return {
+      {QStringLiteral("SELECT count(*) FROM (SELECT Id FROM %1 WHERE Id IN (%2) ORDER BY Id FOR UPDATE) AS l")
+           .arg(kind_.archiveTable, rows),
+       values, false}};
 }
 
 QList<PostingStatement> ArchivePosting::postingStatements(const DocumentList& list, int row, int quantity) {
