@@ -6,9 +6,10 @@ struct sqlite3;
 
 namespace db {
 
-// Waits for another workstation's lock on a SQLite file in short, even steps, so that a desk
-// gets its turn soon after a commit instead of sleeping ever longer, and gives up after the
-// time-out. One per connection; it must outlive the handle it is installed on.
+// Waits for another workstation's lock on a SQLite file in steps that start short, so that a
+// desk gets its turn soon after a commit, and grow to at most 16 ms, so that many waiting desks
+// do not crowd the holder; gives up after the time-out. One per connection; it must outlive the handle it is
+// installed on.
 class SqliteBusyWait {
  public:
   explicit SqliteBusyWait(int timeoutMilliseconds) : timeoutMilliseconds_(timeoutMilliseconds) {}
