@@ -10,7 +10,7 @@ namespace db {
 namespace {
 // The first steps are short against a commit in WAL mode (one fsync), so a lone wait ends soon
 // after the lock is free. Longer ones after that: eight desks polling every half millisecond
-// kept each other and the holder busy, and together lent at 0.62 of one desk's rate (0.93 so).
+// kept each other and the holder busy, and together lent at 0.62 of one desk's rate (0.82 to 0.93 so).
 constexpr unsigned long stepMicroseconds = 250;
 constexpr unsigned long longestStepMicroseconds = 16000;
 }  // namespace
