@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -63,22 +64,41 @@ qint64 untilFirstRow(PGconn* connection, const QByteArray& statement) {
   return first < 0 ? timer.elapsed() : first;
 }
 
+// Receives `statement` whole and looks at every value; returns its rows.
+qint64 receiveWhole(PGconn* connection, const QByteArray& statement) {
+  const Result result(PQexec(connection, statement.constData()), &PQclear);
+  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(connection));
+  touchValues(result.get());
+  return PQntuples(result.get());
+}
+
+// The rows as stored, while a second connection receives their keys in order, as the list does.
+qint64 receiveRowsAndKeyOrder(PGconn* rowConnection, PGconn* keyConnection,
+                              const ListStatements& statements) {
+  const QByteArray keyOrder = statements.keyOrder.toUtf8();
+  std::future<qint64> keys = std::async(
+      std::launch::async, [keyConnection, &keyOrder] { return receiveWhole(keyConnection, keyOrder); });
+  const qint64 rows = receiveWhole(rowConnection, statements.rowsAsStored.toUtf8());
+  keys.get();
+  return rows;
+}
+
 }  // namespace
 
 PlainLibpqRead readWithPlainLibpq(const db::PostgresSettings& server, const QString& database,
-                                  const QString& statement) {
+                                  const ListStatements& statements) {
   const Connection connection = connect(server, database);
-  const QByteArray text = statement.toUtf8();
+  const QByteArray ordered = statements.ordered.toUtf8();
   PlainLibpqRead read;
-  read.firstRowMilliseconds = untilFirstRow(connection.get(), text);
+  read.firstRowMilliseconds = untilFirstRow(connection.get(), ordered);
+  // Opened before the clock starts, as the first one is.
+  const Connection keyConnection =
+      statements.rowsAsStored.isEmpty() ? Connection(nullptr, &PQfinish) : connect(server, database);
   QElapsedTimer timer;
   timer.start();
-  const Result result(PQexec(connection.get(), text.constData()), &PQclear);
-  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-    throw std::runtime_error(PQerrorMessage(connection.get()));
-  touchValues(result.get());
+  read.rows = keyConnection ? receiveRowsAndKeyOrder(connection.get(), keyConnection.get(), statements)
+                            : receiveWhole(connection.get(), ordered);
   read.allRowsMilliseconds = timer.elapsed();
-  read.rows = PQntuples(result.get());
   return read;
 }
 

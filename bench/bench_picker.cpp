@@ -2,7 +2,8 @@
 // operator waits for it at the desk: the window shown and painted with its first rows, then
 // the rest of the rows read while the window waits for the operator; then a second opening,
 // which reads nothing. Time and the peak of resident memory each opening adds; on PostgreSQL
-// the first rows and all rows beside a plain libpq program receiving the same statement.
+// the first rows and all rows beside a plain libpq program running the picker's own statements
+// the same way.
 // Options: those of LargeLibrary.h.
 //
 //   build/release/bench/bench_picker --engine sqlite --file big.db
@@ -61,8 +62,9 @@ void measure(const char* name, Opening open, const db::Database& database, QWidg
       name, static_cast<long long>(made + shown), static_cast<long long>(made), firstRows,
       picker.list().rowCount(), static_cast<long long>(allRows), bench::ResidentSize::peakMiB() - before);
   if (database.isPostgres()) {
-    const bench::PlainLibpqRead plain =
-        bench::readWithPlainLibpq(testsupport::testServer(), databaseName, picker.list().listing().statement);
+    const circulation::PickerListing& listing = picker.list().listing();
+    const bench::PlainLibpqRead plain = bench::readWithPlainLibpq(
+        testsupport::testServer(), databaseName, {listing.statement, listing.rowsAsStored, listing.keyOrder});
     bench::printBesidePlainLibpq("  first rows shown", made + shown, plain.firstRowMilliseconds);
     bench::printBesidePlainLibpq("  all rows in", allRows, plain.allRowsMilliseconds);
   }

@@ -148,7 +148,7 @@ void measure(testsupport::TestDatabase& fixture, int rows) {
              .arg(bench::ResidentSize::peakMiB() - residentBefore, 0, 'f', 1));
   if (database.isPostgres()) {
     const bench::PlainLibpqRead plain = bench::readWithPlainLibpq(
-        fixture.postgresSettings(), fixture.postgresSettings().database, table.statement());
+        fixture.postgresSettings(), fixture.postgresSettings().database, {.ordered = table.statement()});
     bench::printBesidePlainLibpq("open", opening, plain.allRowsMilliseconds);
   }
 
