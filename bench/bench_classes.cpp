@@ -80,6 +80,8 @@ void addClasses(const db::Database& database) {
   database.execute(QStringLiteral(
       "UPDATE TSDA SET TypeCode = (SELECT b.LvCode FROM BookTypeDetail b WHERE b.Id = TSDA.TypeId)"));
   transaction.commit();
+  // Each update left a dead copy of every book behind, which the measured save would wade through.
+  if (database.isPostgres()) database.execute(QStringLiteral("VACUUM ANALYZE TSDA"));
 }
 
 // The first top class put under the second one, or back under the root, as an import that
