@@ -17,7 +17,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DriverHandle.h"
 #include "platform/db/PostgresDriver.h"
-#include "platform/db/SqliteBusyWait.h"
 #include "platform/db/StatementCache.h"
 
 namespace db {
@@ -60,7 +59,6 @@ struct Database::Connection {
   int statementsLent = 0;
   // Counts reconnections: a statement lent before one belongs to a driver that is gone.
   quint64 generation = 0;
-  SqliteBusyWait busyWait{defaultBusyTimeoutMilliseconds};
   std::function<void()> beforeCommit;
   const void* unfinishedReadOwner = nullptr;
   std::function<void()> finishUnfinishedRead;
@@ -167,7 +165,7 @@ void Database::prepareSession() const {
     return;
   }
   sqlite3* handle = sqliteConnection(connection_->driver);
-  connection_->busyWait.install(handle);
+  setBusyTimeout(defaultBusyTimeoutMilliseconds);
   if (handle && connection_->databaseFile.isEmpty()) {
     if (const char* file = sqlite3_db_filename(handle, "main"); file && *file) {
       connection_->databaseFile = QString::fromUtf8(file);
@@ -204,12 +202,12 @@ void Database::switchToWriteAheadLog() const {
   mode.finish();
   // The switch needs the file to itself: while an older workstation still has it open in the
   // old mode, it is left for a later opening rather than waited for.
-  connection_->busyWait.setTimeout(1000);
+  setBusyTimeout(1000);
   try {
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
   } catch (const DbError&) {
   }
-  connection_->busyWait.setTimeout(defaultBusyTimeoutMilliseconds);
+  setBusyTimeout(defaultBusyTimeoutMilliseconds);
 }
 
 bool Database::isOpen() const {
@@ -273,7 +271,13 @@ int Database::setLikePatternLimit(int bytes) const {
 }
 
 void Database::setBusyTimeout(int milliseconds) const {
-  if (connection_) connection_->busyWait.setTimeout(milliseconds);
+  if (!connection_ || connection_->dialect != Dialect::Sqlite) return;
+  // SQLite's own wait: sleeps of 1, 2, 5 and 10 ms growing to 100 ms. Under many writers the
+  // one holding the lock goes on with its next transactions while the others sleep, and eight
+  // desks lend together at about one desk's rate. Each change of writer costs the next one its
+  // page cache, so waking sooner loses: steps of a quarter to 16 ms gave 0.8-0.9 of that rate,
+  // and a mutex that woke each waiter the moment the holder let go gave 0.7-0.85.
+  if (sqlite3* handle = sqliteConnection(connection_->driver)) sqlite3_busy_timeout(handle, milliseconds);
 }
 
 void Database::setBeforeCommit(std::function<void()> hook) const {
