@@ -159,6 +159,8 @@ class ReaderArchiveWindowTest : public QObject {
   void photoLoadedFromFileIsSavedWithItsKind();
   void unreadablePhotoSaysSo_data();
   void unreadablePhotoSaysSo();
+  void photoStoredToFileWhateverStandsThere_data();
+  void photoStoredToFileWhateverStandsThere();
   void photoDialogOffersWhatTheHolderReads_data() { testsupport::addEngineRows(); }
   void photoDialogOffersWhatTheHolderReads();
   void everyControlWithinReachAt1024x768_data() { testsupport::addEngineRows(); }
@@ -407,6 +409,45 @@ void ReaderArchiveWindowTest::unreadablePhotoSaysSo() {
   QCOMPARE(Prompt::lastText(), QStringLiteral("图片文件无法读取！"));
   QVERIFY(user.window->PhotoImage->pixmap().isNull());
   QVERIFY(!user.window->hasUnsavedRows());
+}
+
+void ReaderArchiveWindowTest::photoStoredToFileWhateverStandsThere_data() {
+  QTest::addColumn<QString>("standing");
+  QTest::newRow("sqlite:nothing") << QString();
+  QTest::newRow("sqlite:an older picture") << QStringLiteral("file");
+  QTest::newRow("sqlite:a FIFO") << QStringLiteral("fifo");
+}
+
+// "存储图片到文件" writes the photo as stored under the name chosen, and never waits on what
+// stands there: a FIFO with no reader would hold the window forever.
+void ReaderArchiveWindowTest::photoStoredToFileWhateverStandsThere() {
+  QFETCH(QString, standing);
+  LIBRARY_TEST_DATABASE(fixture);
+  addReader(fixture.database(), QStringLiteral("R1"), 0);
+  QTemporaryDir folder;
+  const QString source = folder.filePath(QStringLiteral("face.jpg"));
+  QImage face(8, 8, QImage::Format_RGB32);
+  face.fill(Qt::blue);
+  QVERIFY(face.save(source, "JPG"));
+  const QString target = folder.filePath(QStringLiteral("copy.jpg"));
+  if (standing == QLatin1String("fifo")) {
+    QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+  } else if (standing == QLatin1String("file")) {
+    QFile older(target);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(QByteArray(4096, 'x'));
+  }
+
+  RegisterWindow user(fixture.database());
+  user.window->setPhotoPathChoosers([source] { return source; }, [target] { return target; });
+  user.choose(QStringLiteral("R1"));
+  user.photoMenu(QStringLiteral("从文件载入图片"));
+  user.photoMenu(QStringLiteral("存储图片到文件"));
+  QFile written(target);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  QFile original(source);
+  QVERIFY(original.open(QIODevice::ReadOnly));
+  QCOMPARE(written.readAll(), original.readAll());
 }
 
 // The dialog that loads a photo offers the files of the kinds a photo is stored as, and no

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -399,9 +400,12 @@ void TDZDAGLForm::SaveToFile() {
                            : QFileDialog::getSaveFileName(this, QStringLiteral("存储图片到文件"), QString(),
                                                           photoSaveFilter(picture.tag()));
   if (path.isEmpty() || platform::FileDialogGuard::refuses(path, this)) return;
-  // Exactly the name chosen: no extension is added.
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(picture.bytes()) != picture.bytes().size())
+  // Exactly the name chosen: no extension is added. Written beside it and renamed into place,
+  // so a FIFO or device of that name is replaced, never waited on, and a failed write leaves
+  // what was there.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(picture.bytes()) != picture.bytes().size() ||
+      !file.commit())
     Prompt::message(QStringLiteral("图片存储失败！"), this);
 }
 
