@@ -13,6 +13,7 @@
 #include "platform/grid/GridTableView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/widgets/CheckBoxColumnDelegate.h"
+#include "platform/widgets/CtrlLetterKeys.h"
 #include "platform/widgets/TextLengthDelegate.h"
 #include "shell/ProgramValues.h"
 #include "shell/SaveFailure.h"
@@ -77,6 +78,11 @@ TCZRYGLForm::TCZRYGLForm(const db::Database& database, QWidget* parent)
   connect(DelBtn, &QPushButton::clicked, this, &TCZRYGLForm::DelBtnClick);
   connect(SaveBtn, &QPushButton::clicked, this, &TCZRYGLForm::saveRows);
   connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
+  // The toolbar's keys act wherever the focus is: the grids would take Ctrl+A as "select all".
+  platform::CtrlLetterKeys::install(this, {{Qt::Key_A, [this] { AppendBtnClick(); }},
+                                           {Qt::Key_D, [this] { DelBtnClick(); }},
+                                           {Qt::Key_S, [this] { saveRows(); }},
+                                           {Qt::Key_Q, [this] { close(); }}});
   FormCreate();
 }
 

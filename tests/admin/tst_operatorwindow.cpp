@@ -95,6 +95,39 @@ class TestOperatorWindow : public QObject {
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), operatorsLeft);
   }
 
+  // The window's Ctrl keys act wherever the focus is: in the operators' list, in a cell being
+  // typed, or in the rights' list, Ctrl+A adds an operator and never selects everything.
+  void ctrlAddsFromEveryPlace_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("place");
+    for (const char* place : {"operators", "typing", "rights"})
+      QTest::addRow("sqlite:%s", place) << QStringLiteral("sqlite") << QString::fromLatin1(place);
+  }
+  void ctrlAddsFromEveryPlace() {
+    QFETCH(QString, place);
+    LIBRARY_TEST_DATABASE(fixture);
+    Prompt::scriptAnswers({});
+    Opened opened(fixture.database());
+    admin::TCZRYGLForm* window = opened.window;
+    QVERIFY(window);
+    DataGrid* operators = window->CZRYDBGridEh;
+    const GridUser operatorsUser(operators);
+    const GridUser rightsUser(window->CZQXDBGridEh);
+    if (place == QLatin1String("rights")) {
+      rightsUser.clickCell(0, QStringLiteral("FName"));
+      rightsUser.pressKey(Qt::Key_A, Qt::ControlModifier);
+    } else {
+      operatorsUser.clickCell(1, QStringLiteral("Name"));
+      if (place == QLatin1String("typing")) {
+        operatorsUser.doubleClickCell(1, QStringLiteral("Name"));
+        QVERIFY(operatorsUser.editor());
+      }
+      operatorsUser.pressKey(Qt::Key_A, Qt::ControlModifier);
+    }
+    QCOMPARE(operators->model()->rowCount(), 3);
+    QCOMPARE(operators->currentRow(), 2);
+  }
+
   // 添加 shows the new operator with every function unchecked; clicks and the space bar grant
   // and refuse, the operator is typed into the grid, and 保存 writes both lists.
   void addingGrantingAndSaving_data() { testsupport::addEngineRows(); }
