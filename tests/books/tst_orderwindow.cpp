@@ -304,6 +304,24 @@ class OrderWindowTest : public QObject {
     QCOMPARE(summary->toPlainText(), QStringLiteral("ab\ncd"));
   }
 
+  // Enter after the period's end goes on to the list, past the action bar: a second Enter must
+  // not press 返回.
+  void enterAfterThePeriodGoesToTheList_data() { testsupport::addEngineRows(); }
+  void enterAfterThePeriodGoesToTheList() {
+    LIBRARY_TEST_DATABASE(fixture);
+    addOrder(fixture.database(), QStringLiteral("1"), 0);
+    OpenWindow<TTSDGGLForm> orders(fixture.database(), today);
+    orders.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(orders.window.data()));
+    QLineEdit* end = orders.window->MaxDateEdit;
+    QTest::mouseClick(end, Qt::LeftButton);
+    QTest::keyClick(end, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), orders.window->Grid->view());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(orders.window->isVisible());
+    QVERIFY(promptsShown().isEmpty());
+  }
+
   // The order picker reads its orders once: a second use lists what the first one did.
   void orderPickerKeepsItsFirstList_data() { testsupport::addEngineRows(); }
   void orderPickerKeepsItsFirstList() {

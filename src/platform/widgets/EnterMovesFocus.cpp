@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace platform {
@@ -41,6 +43,9 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
     // A part that hands its focus on (the text part of a drop-down one may type into) would give
     // it straight back to the control being left, as Tab never does.
     if (next->focusProxy()) continue;
+    // A toolbar's buttons are for Tab and the mouse: Enter, which moves on from what was typed,
+    // would otherwise stop on one (返回 after a period's end), and the next Enter press it.
+    if (qobject_cast<QToolButton*>(next) && qobject_cast<QToolBar*>(next->parentWidget())) continue;
     if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(dialog_) &&
         dialog_->isAncestorOf(next)) {
       next->setFocus(Qt::TabFocusReason);
