@@ -152,8 +152,10 @@ void TCZRYGLForm::DelBtnClick() {
 bool TCZRYGLForm::saveRows() {
   QString error;
   if (operators_.save(&error)) return true;
-  shell::SaySaveFailed(this, operators_.operators().saveOutcomeUnknown(), error,
-                       [this] { operators_.reload(); });
+  if (!shell::SayChangedElsewhere(this, {{&operators_.operators(), QStringLiteral("Code")},
+                                         {&operators_.rights(), QStringLiteral("FName")}}))
+    shell::SaySaveFailed(this, operators_.operators().saveOutcomeUnknown(), error,
+                         [this] { operators_.reload(); });
   return false;
 }
 

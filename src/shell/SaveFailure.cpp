@@ -1,5 +1,6 @@
 #include "shell/SaveFailure.h"
 
+#include "platform/batch/BatchTable.h"
 #include "platform/db/DbError.h"
 #include "platform/prompt/Prompt.h"
 
@@ -21,6 +22,24 @@ void SaySaveFailed(QWidget* window, bool outcomeUnknown, const QString& error,
   } catch (const db::DbError& failure) {
     Prompt::message(failure.text(), window);
   }
+}
+
+bool SayChangedElsewhere(QWidget* window, const QList<SavedList>& lists) {
+  for (const SavedList& named : lists) {
+    const QVariant key = named.rows->changedElsewhereKey();
+    if (key.isNull()) continue;
+    const QString name = named.rows->valueOfKey(key, named.nameField).toString();
+    Prompt::message(QStringLiteral("保存失败！\n记录“%1”已被其他工作站修改或删除，已重新读取。")
+                        .arg(name.isEmpty() ? key.toString() : name),
+                    window);
+    try {
+      for (const SavedList& list : lists) list.rows->readRowsChangedElsewhere();
+    } catch (const db::DbError& failure) {
+      Prompt::message(failure.text(), window);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace shell

@@ -95,6 +95,45 @@ class TestOperatorWindow : public QObject {
     QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB")), operatorsLeft);
   }
 
+  // One operator edited here and changed elsewhere, another edited here with a right granted:
+  // 保存 fails naming the first, shows it as stored, and the next 保存 writes the rest.
+  void operatorChangedElsewhereKeepsTheOtherEdits_data() { testsupport::addEngineRows(); }
+  void operatorChangedElsewhereKeepsTheOtherEdits() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    Prompt::scriptAnswers({});
+    Opened opened(database);
+    admin::TCZRYGLForm* window = opened.window;
+    QVERIFY(window);
+    DataGrid* operators = window->CZRYDBGridEh;
+    const GridUser operatorsUser(operators);
+    QCOMPARE(column(operators, QStringLiteral("Name")).last(), QStringLiteral("张"));
+    operatorsUser.doubleClickCell(0, QStringLiteral("GZGW"));
+    operatorsUser.typeAcross({QStringLiteral("馆长")});
+    const QString grantedRights =
+        QStringLiteral("SELECT count(*) FROM CZRY_Fanction WHERE RyId = 1 AND CZQX = 1");
+    const int grantedBefore = count(database, grantedRights);
+    const GridUser rightsUser(window->CZQXDBGridEh);
+    rightsUser.clickCell(3, QStringLiteral("CZQX"));
+    const int change = window->CZQXDBGridEh->model()->value(3, QStringLiteral("CZQX")).toInt() == 1 ? 1 : -1;
+    operatorsUser.doubleClickCell(1, QStringLiteral("GZGW"));
+    operatorsUser.typeAcross({QStringLiteral("流通部")});
+    db::Query(fixture.openAnother(), QStringLiteral("UPDATE CZRYB SET GZGW = '采编部' WHERE Id = 2")).exec();
+
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("保存失败！\n记录“zz”已被其他工作站修改或删除，已重新读取。"));
+    QCOMPARE(column(operators, QStringLiteral("GZGW")).last(), QStringLiteral("采编部"));
+
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
+    QVERIFY(Prompt::takeShown().isEmpty());
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE GZGW = '馆长'")), 1);
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM CZRYB WHERE GZGW = '采编部'")), 1);
+    QCOMPARE(count(database, grantedRights), grantedBefore + change);
+  }
+
   // The window's Ctrl keys act wherever the focus is: in the operators' list, in a cell being
   // typed, or in the rights' list, Ctrl+A adds an operator and never selects everything.
   void ctrlAddsFromEveryPlace_data() {

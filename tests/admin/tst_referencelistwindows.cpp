@@ -318,6 +318,39 @@ class TestReferenceListWindows : public QObject {
     QCOMPARE(count(database, QStringLiteral("SELECT TSSL FROM ReaderType WHERE Name = '教师'")), 9);
   }
 
+  // The basic codes likewise: the value changed elsewhere shows as stored, named by its number,
+  // and the next 保存 writes the other value's edit.
+  void basicCodeChangedElsewhereKeepsTheOtherEdit_data() { testsupport::addEngineRows(); }
+  void basicCodeChangedElsewhereKeepsTheOtherEdit() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    admin::TJCDMWHForm dialog(database);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DataGrid* values = dialog.dmdzbDBGridEh;
+    QCOMPARE(column(values, QStringLiteral("Name")).mid(0, 2), (QStringList{"16开", "32开"}));
+    const GridUser user(values);
+    user.doubleClickCell(0, QStringLiteral("Name"));
+    user.typeAcross({QStringLiteral("十六开")});
+    user.doubleClickCell(1, QStringLiteral("Name"));
+    user.typeAcross({QStringLiteral("三十二开")});
+    db::Query(fixture.openAnother(),
+              QStringLiteral("UPDATE DMDZB SET Name = '小32开' WHERE DMFL = 0 AND CODE = 2"))
+        .exec();
+
+    click(dialog.SaveBtn);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("保存失败！\n记录“2”已被其他工作站修改或删除，已重新读取。"));
+    QCOMPARE(column(values, QStringLiteral("Name")).mid(0, 2), (QStringList{"十六开", "小32开"}));
+
+    click(dialog.SaveBtn);
+    QCOMPARE(shownMessages(), QStringList());
+    QCOMPARE(count(database, QStringLiteral("SELECT count(*) FROM DMDZB WHERE Name IN ('十六开', '小32开')")),
+             2);
+    Prompt::scriptAnswers({PromptAnswer::No});
+  }
+
   void closingAfterAFailedSaveKeepsTheWindow_data() { testsupport::addEngineRows(); }
   void closingAfterAFailedSaveKeepsTheWindow() {
     LIBRARY_TEST_DATABASE(fixture);

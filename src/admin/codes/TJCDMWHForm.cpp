@@ -115,7 +115,8 @@ bool TJCDMWHForm::SaveBtnClick() {
   if (!dmdzbDBGridEh->postOpenEditor()) return false;
   QString error;
   if (lists_.save(&error)) return true;
-  shell::SaySaveFailed(this, lists_.values().saveOutcomeUnknown(), error, [this] { lists_.reload(); });
+  if (!shell::SayChangedElsewhere(this, {{&lists_.values(), QStringLiteral("CODE")}}))
+    shell::SaySaveFailed(this, lists_.values().saveOutcomeUnknown(), error, [this] { lists_.reload(); });
   takeInputWhileValuesShow();
   return false;
 }

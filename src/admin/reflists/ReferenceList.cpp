@@ -36,13 +36,4 @@ bool ReferenceList::save(QString* error) {
   return false;
 }
 
-QString ReferenceList::changedElsewhereText() const {
-  const QVariant key = rows_.changedElsewhereKey();
-  if (key.isNull()) return {};
-  const QVariant name =
-      kind_.columns.isEmpty() ? QVariant() : rows_.valueOfKey(key, kind_.columns.first().field);
-  return QStringLiteral("记录“%1”已被其他工作站修改或删除，已重新读取。")
-      .arg(name.isNull() ? key.toString() : name.toString());
-}
-
 }  // namespace admin

@@ -35,13 +35,6 @@ class ReferenceList {
   // False, with every row still pending and the table unchanged, when the save fails;
   // `error` then holds the engine's message.
   bool save(QString* error = nullptr);
-  // After a save that failed on rows another workstation changed or deleted since they were
-  // read: what tells the operator so, naming the first by its first column as read; empty
-  // after any other failure.
-  QString changedElsewhereText() const;
-  // Then those rows read again as stored, every other row still pending for the next save.
-  // Throws db::DbError.
-  void readRowsChangedElsewhere() { rows_.readRowsChangedElsewhere(); }
 
  private:
   ReferenceListKind kind_;

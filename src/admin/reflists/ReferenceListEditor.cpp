@@ -108,20 +108,10 @@ bool ReferenceListEditor::save() {
   if (!grid_->postOpenEditor()) return false;
   QString error;
   if (list_.save(&error)) return true;
-  if (const QString changed = list_.changedElsewhereText(); !changed.isEmpty()) {
-    // The same save would fail again: the rows changed elsewhere show what is stored, and the
-    // next save writes the others.
-    Prompt::message(QStringLiteral("保存失败！") + QLatin1Char('\n') + changed, this);
-    try {
-      list_.readRowsChangedElsewhere();
-    } catch (const db::DbError& failure) {
-      Prompt::message(failure.text(), this);
-    }
-    takeInputWhileRowsExist();
-    return false;
-  }
+  const QString nameField = list_.kind().columns.isEmpty() ? QString() : list_.kind().columns.first().field;
   // Rows that may be stored show as the database holds them, nothing pending again.
-  shell::SaySaveFailed(this, list_.rows().saveOutcomeUnknown(), error, [this] { list_.rows().reload(); });
+  if (!shell::SayChangedElsewhere(this, {{&list_.rows(), nameField}}))
+    shell::SaySaveFailed(this, list_.rows().saveOutcomeUnknown(), error, [this] { list_.rows().reload(); });
   takeInputWhileRowsExist();
   return false;
 }
