@@ -109,8 +109,8 @@ bool ReferenceListEditor::save() {
   QString error;
   if (list_.save(&error)) return true;
   const QString nameField = list_.kind().columns.isEmpty() ? QString() : list_.kind().columns.first().field;
-  // Rows that may be stored show as the database holds them, nothing pending again.
   if (!shell::SayChangedElsewhere(this, {{&list_.rows(), nameField}}))
+    // Rows that may be stored show as the database holds them, nothing pending again.
     shell::SaySaveFailed(this, list_.rows().saveOutcomeUnknown(), error, [this] { list_.rows().reload(); });
   takeInputWhileRowsExist();
   return false;
