@@ -290,6 +290,39 @@ class TestImportWindow : public QObject {
              7);
   }
 
+  // A column changed elsewhere: 保存设置 names its field, shows it as stored, and the next
+  // 保存设置 writes the other column's edit.
+  void columnChangedElsewhereKeepsTheOtherEdit_data() { testsupport::addEngineRows(); }
+  void columnChangedElsewhereKeepsTheOtherEdit() {
+    LIBRARY_TEST_DATABASE(fixture);
+    TFromExcelForm form(fixture.database());
+    QVERIFY(showReaderImport(form));
+    testsupport::GridUser map(form.mapGrid());
+    const QString field = form.mapGrid()->cellText(2, form.mapGrid()->positionOf(QStringLiteral("ZDMS")));
+    map.doubleClickCell(1, QStringLiteral("DRLH"));
+    map.type(QStringLiteral("7"));
+    map.pressKey(Qt::Key_Return);
+    map.doubleClickCell(2, QStringLiteral("DRLH"));
+    map.type(QStringLiteral("8"));
+    map.pressKey(Qt::Key_Return);
+    db::Query(fixture.openAnother(), QStringLiteral("UPDATE SJDRGZ SET DRLH = 9 WHERE Id = 'RD03'")).exec();
+
+    click(form, QStringLiteral("保存设置"));
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("保存失败！\n记录“%1”已被其他工作站修改或删除，已重新读取。").arg(field));
+    QCOMPARE(form.mapGrid()->cellText(2, form.mapGrid()->positionOf(QStringLiteral("DRLH"))),
+             QStringLiteral("9"));
+
+    click(form, QStringLiteral("保存设置"));
+    QVERIFY(Prompt::takeShown().isEmpty());
+    QCOMPARE(db::Query(fixture.database(), QStringLiteral("SELECT DRLH FROM SJDRGZ WHERE Id = 'RD02'"))
+                 .scalar()
+                 .toInt(),
+             7);
+  }
+
   // The answer to 保存设置's COMMIT is lost: that message alone, and the map as stored (the new
   // column on SQLite, where it committed; the old one on PostgreSQL).
   void unansweredColumnMapSaveReadsItAgain_data() { testsupport::addEngineRows(); }

@@ -22,6 +22,7 @@
 #include "platform/sheet/WorkbookWriter.h"
 #include "platform/widgets/FileDialogGuard.h"
 #include "platform/widgets/PostOpenEditor.h"
+#include "shell/SaveFailure.h"
 
 namespace archivetools {
 
@@ -226,7 +227,9 @@ void TFromExcelForm::SaveFileBtnClick() {
 void TFromExcelForm::SaveSZBtnClick() {
   PostOpenEditor(mapGrid_->view());
   QString error;
-  if (!importer_.rules().save(&error)) platform::Prompt::message(error, this);
+  if (importer_.rules().save(&error)) return;
+  if (!shell::SayChangedElsewhere(this, {{&importer_.rules().table(), QStringLiteral("ZDMS")}}))
+    platform::Prompt::message(error, this);
 }
 
 void TFromExcelForm::TestBtnClick() {
