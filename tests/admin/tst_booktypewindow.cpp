@@ -258,6 +258,46 @@ class TestBookTypeWindow : public QObject {
     QCOMPARE(window->DBGridEh->model()->rowCount(), 3);
   }
 
+  // A class renamed here and changed elsewhere, another renamed here only: 保存 fails naming the
+  // first, shows it as stored, and the next 保存 writes the other, the books where they were.
+  void classChangedElsewhereKeepsTheOtherEdit_data() { testsupport::addEngineRows(); }
+  void classChangedElsewhereKeepsTheOtherEdit() {
+    LIBRARY_TEST_DATABASE(fixture);
+    const db::Database& database = fixture.database();
+    addClasses(database, {{"00", "", "00", "根"}, {"0001", "00", "01", "甲"}, {"0002", "00", "02", "乙"}});
+    addBook(database, QStringLiteral("0002"));
+    Prompt::scriptAnswers({});
+    Opened opened(database);
+    TBookTypeForm* window = opened.window;
+    const GridUser grid(window->DBGridEh);
+    for (const auto& [row, name] : {std::pair{1, "甲类"}, std::pair{2, "乙类"}}) {
+      grid.doubleClickCell(row, QStringLiteral("Name"));
+      grid.pressKey(Qt::Key_A, Qt::ControlModifier);
+      grid.type(QString::fromUtf8(name));
+      grid.pressKey(Qt::Key_Return);
+    }
+    db::Query(fixture.openAnother(),
+              QStringLiteral("UPDATE BookTypeDetail SET Name = '乙二' WHERE LvCode = '0002'"))
+        .exec();
+
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
+    const QList<platform::ShownPrompt> shown = Prompt::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("保存失败！\n记录“乙”已被其他工作站修改或删除，已重新读取。"));
+    QCOMPARE(treeLines(window->DeptdxDBTreeView->model()),
+             QStringList({"[00]根", "  [01]甲类", "  [02]乙二"}));
+
+    QTest::mouseClick(window->SaveBtn, Qt::LeftButton);
+    QVERIFY(Prompt::takeShown().isEmpty());
+    QCOMPARE(db::Query(database, QStringLiteral("SELECT Name FROM BookTypeDetail WHERE LvCode = '0001'"))
+                 .scalar()
+                 .toString(),
+             QStringLiteral("甲类"));
+    QCOMPARE(db::Query(database, QStringLiteral("SELECT TypeCode FROM TSDA")).scalar().toString(),
+             QStringLiteral("0002"));
+  }
+
   // A node clicked makes its class the grid's current row and opens; a row clicked in the grid
   // selects its node; a name typed into the grid shows in the tree.
   void treeAndGridFollowEachOther_data() { testsupport::addEngineRows(); }

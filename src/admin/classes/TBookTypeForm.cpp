@@ -194,6 +194,11 @@ bool TBookTypeForm::saveRows() {
     saved = classes_.save(&error);
   }
   if (saved) return true;
+  // A class read again keeps its books where they are: a later save files them by class id.
+  if (shell::SayChangedElsewhere(this, {{&classes_.classes(), QStringLiteral("Name")}})) {
+    DeptdxDBTreeView->expandAll();
+    return false;
+  }
   shell::SaySaveFailed(this, classes_.classes().saveOutcomeUnknown(), error, [this] {
     classes_.reload();
     DeptdxDBTreeView->expandAll();
