@@ -553,4 +553,11 @@ db::Database openLibrary(const LibraryOptions& options, const std::function<void
   return database;
 }
 
+db::Database openLibraryPrinting(const LibraryOptions& options) {
+  db::Database database =
+      openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+  std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+  return database;
+}
+
 }  // namespace bench

@@ -43,6 +43,9 @@ bool answerHelp(const QStringList& arguments, const QString& usage, bool library
 // being done. A library whose generation never finished (the run was interrupted), or which was
 // made with other sizes or by an older generator, is refused. Throws db::DbError.
 db::Database openLibrary(const LibraryOptions& options, const std::function<void(const QString&)>& progress);
+// openLibrary() with its progress printed a line at a time, then the engine's name ("SQLite"
+// or "PostgreSQL"): how a benchmark begins its output. Throws db::DbError.
+db::Database openLibraryPrinting(const LibraryOptions& options);
 
 // Another connection to an existing, complete library (a second workstation). Throws
 // db::DbError.

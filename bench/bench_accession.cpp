@@ -149,9 +149,7 @@ int main(int argc, char** argv) {
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   const QDate today = bench::libraryToday();
   try {
-    const db::Database database =
-        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
-    std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+    const db::Database database = bench::openLibraryPrinting(options);
     addVouchers(database, option(options.rest, QStringLiteral("--vouchers"), 100000), today);
     measureList(database, QStringLiteral("list of the last month"), today.addMonths(-1), today);
     measureList(database, QStringLiteral("list of the year"), today.addYears(-1), today);

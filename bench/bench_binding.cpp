@@ -118,9 +118,7 @@ int main(int argc, char** argv) {
     return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   try {
-    const db::Database database =
-        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
-    std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+    const db::Database database = bench::openLibraryPrinting(options);
     measureBindings(database, static_cast<int>(option(options.rest, QStringLiteral("--rounds"), 20)),
                     static_cast<int>(option(options.rest, QStringLiteral("--issues"), 50)),
                     bench::libraryToday());

@@ -79,9 +79,7 @@ int main(int argc, char** argv) {
     return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   try {
-    const db::Database database =
-        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
-    std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+    const db::Database database = bench::openLibraryPrinting(options);
     for (const Shape& shape : shapes()) {
       qint64 latest = -1;
       for (int run = 0; run < 3; ++run) latest = std::max(latest, stopLate(database, shape.condition));

@@ -94,9 +94,7 @@ int main(int argc, char** argv) {
   const QDate today = bench::libraryToday();
   platform::setWorkstationTodayForTesting(today);
   try {
-    const db::Database database =
-        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
-    std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+    const db::Database database = bench::openLibraryPrinting(options);
     addOrders(database, ordersWanted(options.rest), today);
     measureList(database, QStringLiteral("list of the last month"), today.addMonths(-1), today);
     measureList(database, QStringLiteral("list of the year"), today.addYears(-1), today);

@@ -171,9 +171,7 @@ int main(int argc, char** argv) {
     return 0;
   const bench::LibraryOptions options = bench::parseLibraryOptions(QCoreApplication::arguments());
   try {
-    const db::Database database =
-        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
-    std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
+    const db::Database database = bench::openLibraryPrinting(options);
     run(database);
   } catch (const db::DbError& error) {
     std::fprintf(stderr, "%s\n", qPrintable(error.text()));

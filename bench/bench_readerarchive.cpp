@@ -63,13 +63,11 @@ int main(int argc, char** argv) {
   const bench::LibraryOptions options = bench::parseLibraryOptions(QApplication::arguments());
   db::Database database;
   try {
-    database =
-        bench::openLibrary(options, [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+    database = bench::openLibraryPrinting(options);
   } catch (const db::DbError& error) {
     std::fprintf(stderr, "%s\n", qPrintable(error.text()));
     return 1;
   }
-  std::printf("%s\n", options.engine == db::Dialect::Postgres ? "PostgreSQL" : "SQLite");
   measureOpening(database);
   return 0;
 }
